@@ -100,7 +100,7 @@ const doc::Level* list_level_of(const doc::Numbering& numbering, const doc::NumR
 // A level's labels as the model carries them: a bullet of a symbol font as the character it
 // shows.
 ModelListLevel list_format_of(const doc::Level& level) {
-  ModelListLevel out{level.format, level.text, level.start};
+  ModelListLevel out{level.format, level.text, level.start, level.suffix};
   if (level.format == doc::NumFormat::Bullet && level.chr.font) {
     std::string text;
     for (std::size_t i = 0; i < level.text.size();) {
@@ -139,6 +139,8 @@ StyleClass classify_props(const doc::Document& document, const doc::ParaProps& p
       c.list_kind = level->format < doc::NumFormat::Bullet ? ModelListKind::ordered : ModelListKind::bullet;
       c.list_level = std::min<std::uint8_t>(eff.numbering->level, 8);
       c.list_format = list_format_of(*level);
+      // Instances of one definition count on together.
+      c.list_id = document.numbering.num(eff.numbering->num)->abstractId + 1;
     }
   }
   // Outline levels 9 and above mean body text.
@@ -257,6 +259,7 @@ class ParagraphBuilder {
     current_.list_kind = c.list_kind;
     current_.list_level = c.list_level;
     current_.list_number = c.list_number;
+    current_.list_id = c.list_id;
     current_.list_format = c.list_format;
     current_.list_label = c.list_label;
     current_.page_break_before = paragraph.props.pageBreakBefore.value_or(false);
@@ -342,6 +345,7 @@ class ParagraphBuilder {
       next.list_kind = current_.list_kind;
       next.list_level = current_.list_level;
       next.list_number = current_.list_number;
+      next.list_id = current_.list_id;
       next.list_format = std::move(current_.list_format);
       next.list_label = std::move(current_.list_label);
     } else {

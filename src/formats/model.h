@@ -136,6 +136,7 @@ struct ModelListLevel {
   doc::NumFormat format = doc::NumFormat::Decimal;
   std::string text = "%1.";
   std::uint32_t start = 1;
+  doc::LevelSuffix suffix = doc::LevelSuffix::Tab;  // what parts the label from the text
 
   friend bool operator==(const ModelListLevel&, const ModelListLevel&) = default;
 };
@@ -147,6 +148,10 @@ struct ModelParagraph {
   // The item's number as the document counts it (an ordered list interrupted by other
   // paragraphs goes on counting); 0 when unknown.
   std::uint32_t list_number = 0;
+  // The list the item counts in, where the format tells lists apart: items of one id count on
+  // together however far apart they stand (a list interrupted by other paragraphs, headings
+  // numbered by an outline). 0: the list of the run of items the item stands in.
+  std::uint32_t list_id = 0;
   // The labels of the item's level, where the format states them (absent: the usual bullets
   // and numbers of the list kind), and the item's label as the document shows it ("a.",
   // "1.1", "•"; empty when unknown).
@@ -229,6 +234,19 @@ struct ModelDoc {
   std::optional<float> default_size;  // points
 
   friend bool operator==(const ModelDoc&, const ModelDoc&) = default;
+};
+
+// The numbers an ordered list gives as documents count them: each level on from its last
+// item, deeper levels starting again after an item of a level above them.
+struct ListCount {
+  std::array<std::uint32_t, 9> last{};
+  std::array<bool, 9> counted{};  // the level has given a number since it last started again
+
+  // The number the next item at `level` gets unless it states its own; `start` is the level's
+  // first number.
+  std::uint32_t next(std::uint8_t level, std::uint32_t start) const;
+  // Counts an item with that number at `level`.
+  void count(std::uint8_t level, std::uint32_t number);
 };
 
 // ---- The budget of one read ----
@@ -356,6 +374,7 @@ struct Classification {
   std::optional<ModelListKind> list_kind;
   std::uint8_t list_level = 0;
   std::uint32_t list_number = 0;  // see ModelParagraph
+  std::uint32_t list_id = 0;      // see ModelParagraph
   std::optional<ModelListLevel> list_format;
   std::string list_label;
 };

@@ -169,7 +169,7 @@ std::optional<model::ModelListLevel> list_level_labels(Element element, std::uin
     out.text = std::string(base::utf8::take_chars(*bullet, 1));
     return out;
   }
-  if (element != Element::list_level_style_number) return std::nullopt;
+  if (element != Element::list_level_style_number && element != Element::outline_level_style) return std::nullopt;
   const std::string_view format = attributes.get("style:num-format").value_or("");
   if (format.empty()) return std::nullopt;
   if (format == "a") out.format = doc::NumFormat::LowerLetter;
@@ -262,12 +262,27 @@ void StylePass::end(Element element) {
       style_.reset();
       return;
     case Element::list_style:
-      if (list_style_) {
-        std::string key = list_style_->name;
-        styles_.list_styles.insert_or_assign(std::move(key), std::move(*list_style_));
+    case Element::outline_style:
+      if (list_style_ && in_outline_ == (element == Element::outline_style)) {
+        for (auto& labels : list_style_->labels) {
+          // Space that ends a label before the gap to the text is part of the gap.
+          if (labels && labels->suffix == doc::LevelSuffix::Tab && labels->format != doc::NumFormat::Bullet)
+            while (labels->text.ends_with(' ')) labels->text.pop_back();
+        }
+        if (in_outline_) {
+          styles_.outline = std::move(*list_style_);
+        } else {
+          std::string key = list_style_->name;
+          styles_.list_styles.insert_or_assign(std::move(key), std::move(*list_style_));
+        }
       }
       list_style_.reset();
+      in_outline_ = false;
       return;
+    case Element::list_level_style_number:
+    case Element::list_level_style_bullet:
+    case Element::list_level_style_image:
+    case Element::outline_level_style: list_level_ = 0; return;
     case Element::automatic_styles: in_automatic_ = false; return;
     case Element::page_layout:
       if (page_layout_) styles_.page_layouts.insert_or_assign(std::move(page_layout_->first), page_layout_->second);
@@ -332,21 +347,40 @@ void StylePass::start(const OdtEvent& event) {
     }
     case Element::list_style:
       list_style_.reset();
+      in_outline_ = false;
       if (auto name = attributes.get("style:name")) list_style_ = new_list_style(std::string(*name));
+      return;
+    case Element::outline_style:
+      list_style_ = new_list_style(std::string(attributes.get("style:name").value_or("")));
+      in_outline_ = true;
       return;
     case Element::list_level_style_number:
     case Element::list_level_style_bullet:
-    case Element::list_level_style_image: {
-      if (!list_style_) return;
+    case Element::list_level_style_image:
+    case Element::outline_level_style: {
+      list_level_ = 0;
+      if (!list_style_ || in_outline_ != (event.element == Element::outline_level_style)) return;
       std::uint32_t level = 1;
       if (auto text = attributes.get("text:level"))
         if (auto parsed = parse_unsigned<std::uint32_t>(*text)) level = *parsed == 0 ? 1 : (*parsed > 10 ? 10 : *parsed);
       const auto format = attributes.get("style:num-format");
-      list_style_->numbered[level - 1] =
-          event.element == Element::list_level_style_number && format && !format->empty();
+      list_style_->numbered[level - 1] = (event.element == Element::list_level_style_number ||
+                                          event.element == Element::outline_level_style) &&
+                                         format && !format->empty();
       list_style_->labels[level - 1] = list_level_labels(event.element, level, attributes);
+      list_level_ = level;
       return;
     }
+    case Element::list_level_label_alignment:
+      // What follows a label in the label-alignment mode; a label placed by its width and
+      // distance is followed by a gap, as by a tab.
+      if (list_style_ && list_level_ > 0)
+        if (auto& labels = list_style_->labels[list_level_ - 1])
+          if (auto follow = attributes.get("text:label-followed-by"))
+            labels->suffix = *follow == "space"     ? doc::LevelSuffix::Space
+                             : *follow == "nothing" ? doc::LevelSuffix::Nothing
+                                                    : doc::LevelSuffix::Tab;
+      return;
     default: return;
   }
 }
@@ -488,6 +522,7 @@ ParagraphClass classify_paragraph(const OdtStyles& styles, std::string_view name
   for (const auto& entry : chain) {
     if (!out.master_page && entry.second->master_page) out.master_page = *entry.second->master_page;
     if (!out.size && entry.second->size) out.size = entry.second->size;
+    out.outline = out.outline || entry.second->outline_level.has_value();
   }
   for (auto it = chain.rbegin(); it != chain.rend(); ++it)
     if (it->second->automatic) it->second->apply_text(out.base);

@@ -85,15 +85,19 @@ std::string automatic_styles(const OdtWriter& writer) {
   for (std::size_t n = 0; n < writer.list_styles.size(); ++n) {
     out += R"(<text:list-style style:name="L)" + std::to_string(n + 1) + R"(">)";
     for (std::size_t g = 1; g <= 9; ++g) {
+      const OdtWriter::ListStyle& style = writer.list_styles[n];
+      const std::optional<model::ModelListLevel>& labels = style.labels[g - 1];
+      const doc::LevelSuffix suffix = labels ? labels->suffix : doc::LevelSuffix::Tab;
+      const std::string_view follow = suffix == doc::LevelSuffix::Space     ? "space"
+                                      : suffix == doc::LevelSuffix::Nothing ? "nothing"
+                                                                            : "listtab";
       const std::string indent = format_pt(static_cast<float>(g) * 36);
       const std::string level_properties =
           R"(<style:list-level-properties text:list-level-position-and-space-mode="label-alignment">)"
-          R"(<style:list-level-label-alignment text:label-followed-by="listtab" text:list-tab-stop-position=")" +
-          indent + R"(" fo:text-indent="-18pt" fo:margin-left=")" + indent +
+          R"(<style:list-level-label-alignment text:label-followed-by=")" + std::string(follow) +
+          R"(" text:list-tab-stop-position=")" + indent + R"(" fo:text-indent="-18pt" fo:margin-left=")" + indent +
           R"("/></style:list-level-properties>)";
       const std::string level = std::to_string(g);
-      const OdtWriter::ListStyle& style = writer.list_styles[n];
-      const std::optional<model::ModelListLevel>& labels = style.labels[g - 1];
       if (style.kinds[g - 1] == model::ModelListKind::bullet) {
         const std::string bullet = labels && labels->format == doc::NumFormat::Bullet && !labels->text.empty()
                                        ? escape_xml(base::utf8::take_chars(labels->text, 1))

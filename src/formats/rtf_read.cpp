@@ -899,6 +899,8 @@ class RtfReader {
     if (state_.list_override) {
       p.list_level = std::min<std::uint8_t>(state_.list_level, 8);
       p.list_kind = ModelListKind::bullet;
+      // Paragraphs of one list override count on together, whatever stands between them.
+      p.list_id = static_cast<std::uint32_t>(*state_.list_override) + 1u;
       const auto over = overrides_.find(*state_.list_override);
       if (over != overrides_.end()) {
         const auto list = lists_.find(over->second);

@@ -249,6 +249,37 @@ TEST(OdtWrite, ListRuns) {
   EXPECT_TRUE(w.body.starts_with("<text:list text:style-name=\"L1\"><text:list-item><text:list><text:list-item>")) << w.body;
 }
 
+// Items of a list the model names go on in the list they began, over the paragraphs between:
+// a later run continues the first run's text:list with the same list style, and an item
+// states its number only where the count would give another.
+TEST(OdtWrite, NamedListsContinue) {
+  const auto numbered = [](std::string text, std::uint8_t level, std::uint32_t number, std::uint32_t id) {
+    ModelParagraph p = fixtures::item(std::move(text), ModelListKind::ordered, level);
+    p.list_number = number;
+    p.list_id = id;
+    return ModelBlock(std::move(p));
+  };
+  const Written w = write({numbered("a", 0, 1, 5), numbered("b", 0, 2, 5), fixtures::para("between"),
+                           numbered("b.1", 1, 1, 5), numbered("other", 0, 1, 6), numbered("c", 0, 7, 5)});
+  ASSERT_EQ(w.writer.list_styles.size(), 2u);
+  EXPECT_EQ(w.writer.list_styles[0].kinds[1], ModelListKind::ordered);  // the later run's level
+  const std::vector<std::string> opened = [&] {
+    std::vector<std::string> out;
+    for (std::size_t at = w.body.find("<text:list "); at != std::string::npos; at = w.body.find("<text:list ", at + 1))
+      out.push_back(w.body.substr(at, w.body.find('>', at) - at + 1));
+    return out;
+  }();
+  EXPECT_EQ(opened, (std::vector<std::string>{R"(<text:list text:style-name="L1" xml:id="list1">)",
+                                              R"(<text:list text:style-name="L1" text:continue-list="list1">)",
+                                              R"(<text:list text:style-name="L2" xml:id="list2">)",
+                                              R"(<text:list text:style-name="L1" text:continue-list="list1">)"}));
+  // Only "c" breaks the count (3 would come next).
+  EXPECT_EQ(w.body.find("text:start-value"), w.body.find(R"(text:start-value="7")"));
+  EXPECT_NE(w.body.find(R"(<text:list-item text:start-value="7"><text:p text:style-name="Standard">c</text:p>)"),
+            std::string::npos)
+      << w.body;
+}
+
 TEST(OdtWrite, InlineContent) {
   struct Case {
     Inlines inlines;
@@ -423,11 +454,14 @@ TEST(OdtRoundTrip, ModelSurvivesAndSecondSaveIsStable) {
   ASSERT_TRUE(read->blocks[2].para()->list_format);
   EXPECT_EQ(read->blocks[2].para()->list_format->text, "%1.");
   EXPECT_EQ(read->blocks[2].para()->list_number, 1u);
+  EXPECT_NE(read->blocks[2].para()->list_id, 0u);
+  EXPECT_EQ(read->blocks[3].para()->list_id, read->blocks[2].para()->list_id);
   for (ModelBlock& block : read->blocks) {
     if (ModelParagraph* p = block.para()) {
       p->spacing.reset();
       p->list_format.reset();
       p->list_number = 0;
+      p->list_id = 0;
     }
   }
   EXPECT_EQ(read->blocks[0], ModelBlock(heading));
