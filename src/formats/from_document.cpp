@@ -66,6 +66,7 @@ SpanStyle span_style_of(const doc::CharProps& p, bool code_paragraph) {
   s.link = p.link;
   if (p.color && p.color->rgb) s.color = p.color->rgb;
   s.size = p.size;
+  if (p.sizeCs != p.size) s.size_complex = p.sizeCs;
   if (p.font && !s.code && !code_paragraph) s.font = p.font;
   if (p.highlight) s.highlight = highlight_rgb(*p.highlight);
   if (!s.highlight && p.shading) s.highlight = p.shading;
@@ -187,7 +188,7 @@ Classification classify_with(const doc::Paragraph& paragraph, const StyleClass& 
 
 // The character formatting a body paragraph's or heading's own style chain gives, leaving out the
 // default paragraph style and its ancestors (whose formatting is the writer's default):
-// bold, italic, underline, strike, size, colour and vertical position.
+// bold, italic, underline, strike, sizes, colour and vertical position.
 std::optional<doc::CharProps> paragraph_style_layer(const doc::Document& document, const doc::ParaProps& props) {
   if (!props.style || *props.style == "Normal") return std::nullopt;
   const std::vector<const doc::Style*> chain = document.styles.style_chain(*props.style);
@@ -203,6 +204,7 @@ std::optional<doc::CharProps> paragraph_style_layer(const doc::Document& documen
     picked.underline = c.underline;
     picked.strike = c.strike;
     picked.size = c.size;
+    picked.sizeCs = c.sizeCs;
     picked.color = c.color;
     picked.vertAlign = c.vertAlign;
     layer.overlay(picked);

@@ -39,6 +39,7 @@ struct SpanStyle {
   std::optional<std::string> link;
   std::optional<Rgb> color;
   std::optional<float> size;  // points
+  std::optional<float> size_complex;  // of complex-script text, where it differs from `size`
   std::optional<std::string> font;
   std::optional<Rgb> highlight;  // background behind the text
 
@@ -228,10 +229,13 @@ struct ModelDoc {
   std::string keywords;
   std::string description;
   std::string created;
-  // The first page's layout and the default paragraph font, where the format states them.
+  // The first page's layout, the default paragraph font and its sizes (the complex-script
+  // one where it differs) and the default paragraph spacing, where the format states them.
   std::optional<ModelPage> page;
   std::optional<std::string> default_font;
   std::optional<float> default_size;  // points
+  std::optional<float> default_size_complex;
+  std::optional<ModelSpacing> default_spacing;
 
   friend bool operator==(const ModelDoc&, const ModelDoc&) = default;
 };
@@ -437,9 +441,8 @@ class DocumentBuilder {
   DocumentBuilder(const DocumentBuilder&) = delete;
   DocumentBuilder& operator=(const DocumentBuilder&) = delete;
 
-  // The model's first page layout and default paragraph font.
-  void start(const std::optional<ModelPage>& page, const std::optional<std::string>& default_font,
-             std::optional<float> default_size);
+  // The model's first page layout and defaults of every paragraph (its blocks are not read).
+  void start(const ModelDoc& defaults);
   bool started() const;
   // Converts and removes the blocks at the front that the blocks after them cannot change:
   // with `all` every one, else all but the last block and a run of list items at the end.

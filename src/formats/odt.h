@@ -141,6 +141,7 @@ struct OdtStyle {
   std::optional<std::string> display_name;
   std::optional<std::string> font_family;
   std::optional<float> size;
+  std::optional<float> size_complex;  // "style:font-size-complex"
   std::optional<doc::Rgb> color;
   std::optional<doc::Rgb> background;
   Tri bold = Tri::unset;
@@ -191,9 +192,10 @@ struct OdtStyles {
   std::vector<std::pair<std::string, std::string>> master_pages;
   // Each master page name's first place in `master_pages`.
   std::map<std::string, std::size_t, std::less<>> master_index;
-  // The default paragraph style's font and spacing.
+  // The default paragraph style's font, its sizes and spacing.
   std::optional<std::string> default_font;
   std::optional<float> default_size;
+  std::optional<float> default_size_complex;
   OdtStyle default_paragraph;
 
   const OdtStyle* get(std::string_view name) const;
@@ -256,6 +258,10 @@ struct ParagraphClass {
   model::ModelSpacing spacing;
 };
 ParagraphClass classify_paragraph(const OdtStyles& styles, std::string_view name);
+
+// What the styles state of every paragraph (the default font, its sizes, the spacing) with the
+// first page's layout, as the model carries them: a model without blocks.
+ModelDoc document_defaults(const OdtStyles& styles, std::optional<model::ModelPage> first_page);
 
 // A length ("12pt", "0.5in", "1cm", "3mm", "2pc", "16px", or a bare number of points) in points.
 std::optional<float> parse_length(std::string_view text);
@@ -349,6 +355,8 @@ std::string escape_xml(std::string_view text);
 std::string fo_color(const doc::Rgb& rgb);
 // A length as "36pt", "10.5pt", "66.86pt": two decimals, ties to even, trailing zeros removed.
 std::string format_pt(float points);
+// A text's size and the size of its complex-script text as properties, each after a blank.
+std::string size_properties(std::optional<float> size, std::optional<float> size_complex);
 // A paragraph's space above and below and line height as properties, each after a blank.
 std::string spacing_properties(const model::ModelSpacing& spacing);
 // The master page that starts pages of `page`, added to the writer's pages when new.

@@ -760,7 +760,7 @@ class ContentReader {
   std::optional<ModelPage> first_page() const { return first_page_ ? first_page_ : styles_.initial_layout(); }
 
   void start_builder() {
-    if (!builder_->started()) builder_->start(first_page(), styles_.default_font, styles_.default_size);
+    if (!builder_->started()) builder_->start(document_defaults(styles_, first_page()));
   }
 
   // With a builder, the settled top-level blocks go to it once enough have gathered; the

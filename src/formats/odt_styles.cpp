@@ -43,8 +43,8 @@ std::string_view first_family(std::string_view family) {
   return first;
 }
 
-std::optional<float> font_size_value(const Attributes& attributes) {
-  const auto size = attributes.get("fo:font-size");
+std::optional<float> font_size_value(const Attributes& attributes, std::string_view name = "fo:font-size") {
+  const auto size = attributes.get(name);
   if (!size) return std::nullopt;
   const auto points = parse_length(*size);
   if (!points || *points < 1 || *points > 1638) return std::nullopt;
@@ -77,6 +77,7 @@ void read_text_properties(OdtStyle& style, const Attributes& attributes) {
   if (auto background = attributes.get("fo:background-color"))
     if (auto rgb = model::parse_color(*background)) style.background = rgb;
   if (auto size = font_size_value(attributes)) style.size = size;
+  if (auto size = font_size_value(attributes, "style:font-size-complex")) style.size_complex = size;
   if (auto family = font_family_value(attributes.get("fo:font-family"), attributes)) {
     const std::string_view first = first_family(*family);
     if (model::is_monospace_family(first) || attributes.get("style:font-pitch") == std::optional<std::string_view>("fixed")) {
@@ -408,6 +409,7 @@ void StylePass::read_page_element(Element element, const Attributes& attributes)
       if (auto family = font_family_value(attributes.get("fo:font-family"), attributes))
         if (const std::string_view first = first_family(*family); !first.empty()) styles_.default_font = std::string(first);
       if (auto size = font_size_value(attributes)) styles_.default_size = size;
+      if (auto size = font_size_value(attributes, "style:font-size-complex")) styles_.default_size_complex = size;
       return;
   }
 }
@@ -437,7 +439,12 @@ void OdtStyle::apply_text(SpanStyle& span) const {
   put(code, span.code);
   if (color) span.color = color;
   if (background) span.highlight = background;
-  if (size) span.size = size;
+  // A size alone sizes complex-script text too, as documents count it.
+  if (size) {
+    span.size = size;
+    span.size_complex.reset();
+  }
+  if (size_complex) span.size_complex = size_complex == span.size ? std::nullopt : size_complex;
   if (font_family) span.font = font_family;
 }
 
@@ -454,7 +461,11 @@ void OdtStyle::overlay_text(const OdtStyle& other) {
   take(other.code, code);
   if (other.color) color = other.color;
   if (other.background) background = other.background;
-  if (other.size) size = other.size;
+  if (other.size) {
+    size = other.size;
+    size_complex.reset();
+  }
+  if (other.size_complex) size_complex = other.size_complex;
   if (other.font_family) font_family = other.font_family;
 }
 
@@ -535,6 +546,16 @@ ParagraphClass classify_paragraph(const OdtStyles& styles, std::string_view name
   out.spacing.after = nearest(&OdtStyle::space_after).value_or(0);
   out.spacing.line = nearest(&OdtStyle::line_spacing).value_or(doc::LineSpacing::multiple(1));
   out.spacing.contextual = nearest(&OdtStyle::contextual_spacing).value_or(false);
+  return out;
+}
+
+ModelDoc document_defaults(const OdtStyles& styles, std::optional<model::ModelPage> first_page) {
+  ModelDoc out;
+  out.page = std::move(first_page);
+  out.default_font = styles.default_font;
+  out.default_size = styles.default_size;
+  if (styles.default_size_complex != styles.default_size) out.default_size_complex = styles.default_size_complex;
+  out.default_spacing = classify_paragraph(styles, {}).spacing;
   return out;
 }
 

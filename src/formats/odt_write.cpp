@@ -210,12 +210,15 @@ std::string master_page_name(OdtWriter& writer, const model::ModelPage& page) {
 }
 
 std::string styles_xml(const doc::Document& document, const OdtWriter& writer) {
-  const std::string font = document.styles.defaultChr.font.value_or("Aptos");
+  // The default style is the document's own: the font and sizes and the spacing its paragraphs
+  // have by default.
+  const doc::EffectiveCharFormat normal = document.styles.resolve_char(std::nullopt, nullptr, doc::CharProps{});
   std::string out;
   out.append(kDeclaration).append("\n<office:document-styles ").append(kNamespaces).append("><office:styles>");
   out += R"(<style:default-style style:family="paragraph"><style:paragraph-properties)" +
          spacing_properties(writer.default_spacing) + R"(/>)"
-         R"(<style:text-properties fo:font-family="')" + escape_xml(font) + R"('" fo:font-size="12pt"/></style:default-style>)";
+         R"(<style:text-properties fo:font-family="')" + escape_xml(normal.font) + R"('")" +
+         size_properties(normal.size, normal.sizeCs) + R"(/></style:default-style>)";
   out += R"(<style:style style:name="Standard" style:family="paragraph" style:class="text"/>)";
   out += R"(<style:style style:name="Heading" style:family="paragraph" style:parent-style-name="Standard" style:class="text">)"
          R"(<style:paragraph-properties fo:margin-top="12pt" fo:margin-bottom="4pt" fo:keep-with-next="always"/>)"

@@ -40,7 +40,7 @@ std::string text_properties(const SpanStyle& style) {
   }
   if (style.color) out += R"( fo:color=")" + fo_color(*style.color) + R"(")";
   if (style.highlight) out += R"( fo:background-color=")" + fo_color(*style.highlight) + R"(")";
-  if (style.size) out += R"( fo:font-size=")" + format_pt(*style.size) + R"(")";
+  out += size_properties(style.size, style.size_complex);
   if (style.code) {
     out += R"( fo:font-family="'Courier New'" style:font-family-generic="modern" style:font-pitch="fixed")";
   } else if (style.font) {
@@ -53,8 +53,9 @@ std::string text_properties(const SpanStyle& style) {
 }
 
 // The content of one text item with ODF's white-space elements; `line_start` carries the
-// paragraph's state from item to item.
-void write_text(std::string_view text, bool& line_start, std::string& out) {
+// paragraph's state from item to item. Blanks that end the paragraph (`last`) are all written
+// as elements: readers drop white space of character data there.
+void write_text(std::string_view text, bool last, bool& line_start, std::string& out) {
   std::size_t blanks = 0;
   const auto flush_blanks = [&] {
     if (blanks == 0) return;
@@ -99,6 +100,7 @@ void write_text(std::string_view text, bool& line_start, std::string& out) {
     ++i;
   }
   if (blanks > 0) {
+    if (last) line_start = true;
     flush_blanks();
     line_start = true;
   }
@@ -130,6 +132,15 @@ const std::string& cell_style(OdtWriter& writer, const std::optional<doc::Rgb>& 
 }
 
 }  // namespace
+
+std::string size_properties(std::optional<float> size, std::optional<float> size_complex) {
+  std::string out;
+  // East Asian text takes the size as the document sizes it; complex-script text its own.
+  if (size) out += R"( fo:font-size=")" + format_pt(*size) + R"(" style:font-size-asian=")" + format_pt(*size) + '"';
+  if (size || size_complex)
+    out += R"( style:font-size-complex=")" + format_pt(size_complex.value_or(size.value_or(0))) + '"';
+  return out;
+}
 
 // The space above and below and the line height, as a paragraph style's properties.
 std::string spacing_properties(const ModelSpacing& spacing) {
@@ -387,10 +398,11 @@ void write_inlines(OdtWriter& writer, const model::Inlines& inlines, std::string
   const model::CoalescedInlines items = model::coalesce_inlines(inlines);
   bool line_start = true;
   std::string content;
+  const ModelInline* last = items->empty() ? nullptr : &items->back();
   for (const ModelInline& item : items.get()) {
     if (const auto* text = item.get_if<ModelInline::Text>()) {
       content.clear();
-      write_text(text->text, line_start, content);
+      write_text(text->text, &item == last, line_start, content);
       if (text->style.link) out += R"(<text:a xlink:type="simple" xlink:href=")" + escape_xml(*text->style.link) + R"(">)";
       std::string properties = text_properties(text->style);
       if (properties.empty()) {

@@ -253,7 +253,9 @@ doc::CharProps span_style_to_char_props(const SpanStyle& style) {
   } else if (style.font && !style.font->empty()) {
     p.font = style.font;
   }
-  if (style.size && std::isfinite(*style.size) && *style.size >= 1 && *style.size <= 1638) p.size = style.size;
+  const auto in_range = [](const std::optional<float>& v) { return v && std::isfinite(*v) && *v >= 1 && *v <= 1638; };
+  if (in_range(style.size)) p.size = style.size;
+  if (in_range(style.size_complex) && style.size_complex != p.size) p.sizeCs = style.size_complex;
   if (style.color) p.color = doc::TextColor::of(*style.color);
   if (style.highlight) p.shading = style.highlight;
   if (style.link && !style.link->empty()) p.link = style.link;
@@ -261,6 +263,15 @@ doc::CharProps span_style_to_char_props(const SpanStyle& style) {
 }
 
 namespace {
+
+float clamped_space(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1584.0f) : 0.0f; }
+
+doc::LineSpacing clamped_line(doc::LineSpacing line) {
+  line.value = line.rule == doc::LineSpacingRule::Multiple
+                   ? (std::isfinite(line.value) ? std::clamp(line.value, 0.25f, 132.0f) : 1.0f)
+                   : (std::isfinite(line.value) ? std::clamp(line.value, 1.0f, 1584.0f) : 12.0f);
+  return line;
+}
 
 // One conversion's state: the document being built, the character properties of the span
 // styles met last (a document uses a few styles many times, and making the properties looks
@@ -308,6 +319,10 @@ class Conversion {
     return runs;
   }
 
+  // The default paragraph spacing the model states, which paragraphs spaced so leave to it.
+  void set_default_spacing(const ModelSpacing& spacing) { default_spacing_ = spacing; }
+  bool is_default_spacing(const ModelSpacing& spacing) const { return default_spacing_ == spacing; }
+
   // The list made for the model's list id, none before its first item.
   NamedList* named_list(std::uint32_t id) {
     const auto found = named_lists_.find(id);
@@ -323,6 +338,7 @@ class Conversion {
   std::size_t oldest_ = 0;  // the entry replaced next once all are taken
   std::vector<doc::Run> runs_;
   std::unordered_map<std::uint32_t, NamedList> named_lists_;
+  std::optional<ModelSpacing> default_spacing_;
 };
 
 // An object with its placeholder, which has no character properties.
@@ -361,15 +377,13 @@ doc::Paragraph convert_paragraph(Conversion& conversion, const ModelParagraph& p
   }
   out.props.align = paragraph.align;
   if (paragraph.page_break_before) out.props.pageBreakBefore = true;
-  if (const auto& spacing = paragraph.spacing) {
-    const auto points = [](float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1584.0f) : 0.0f; };
-    out.props.spaceBefore = points(spacing->before);
-    out.props.spaceAfter = points(spacing->after);
-    doc::LineSpacing line = spacing->line;
-    line.value = line.rule == doc::LineSpacingRule::Multiple
-                     ? (std::isfinite(line.value) ? std::clamp(line.value, 0.25f, 132.0f) : 1.0f)
-                     : (std::isfinite(line.value) ? std::clamp(line.value, 1.0f, 1584.0f) : 12.0f);
-    out.props.lineSpacing = line;
+  // A body paragraph spaced as every paragraph is by default leaves its spacing to the
+  // default; the styles of the other kinds have spacing of their own.
+  const bool plain = (paragraph.kind == ModelParaKind::body || paragraph.kind == ModelParaKind::rule) && !out.props.numbering;
+  if (const auto& spacing = paragraph.spacing; spacing && !(plain && conversion.is_default_spacing(*spacing))) {
+    out.props.spaceBefore = clamped_space(spacing->before);
+    out.props.spaceAfter = clamped_space(spacing->after);
+    out.props.lineSpacing = clamped_line(spacing->line);
     if (spacing->contextual) out.props.contextualSpacing = true;
   }
   const bool code = paragraph.kind == ModelParaKind::code;
@@ -588,12 +602,23 @@ struct DocumentBuilder::State {
 DocumentBuilder::DocumentBuilder() : state_(std::make_unique<State>()) {}
 DocumentBuilder::~DocumentBuilder() = default;
 
-void DocumentBuilder::start(const std::optional<ModelPage>& page, const std::optional<std::string>& default_font,
-                            std::optional<float> default_size) {
+void DocumentBuilder::start(const ModelDoc& defaults) {
   doc::Document& document = state_->document;
-  if (page) document.lastSection = section_of(*page);
-  if (default_font) document.styles.defaultChr.font = default_font;
-  if (default_size) document.styles.defaultChr.size = default_size;
+  if (defaults.page) document.lastSection = section_of(*defaults.page);
+  if (defaults.default_font) document.styles.defaultChr.font = defaults.default_font;
+  const auto size = [](std::optional<float> v) {
+    return v && std::isfinite(*v) ? std::optional<float>(std::clamp(*v, 1.0f, 1638.0f)) : std::nullopt;
+  };
+  if (auto v = size(defaults.default_size)) document.styles.defaultChr.size = v;
+  if (auto v = size(defaults.default_size_complex)) document.styles.defaultChr.sizeCs = v;
+  if (const auto& spacing = defaults.default_spacing) {
+    doc::ParaProps& para = document.styles.defaultPara;
+    para.spaceBefore = clamped_space(spacing->before);
+    para.spaceAfter = clamped_space(spacing->after);
+    para.lineSpacing = clamped_line(spacing->line);
+    para.contextualSpacing = spacing->contextual;
+    state_->conversion.set_default_spacing(*spacing);
+  }
   state_->started = true;
 }
 
@@ -636,7 +661,7 @@ doc::Document to_document(const ModelDoc& model) {
   // A read past its budget is answered by the one who opened it: nothing is built for it.
   if (budget_spent()) return empty_document();
   DocumentBuilder builder;
-  builder.start(model.page, model.default_font, model.default_size);
+  builder.start(model);
   builder.state_->convert(model.blocks, model.blocks.size());
   return builder.finish(model);
 }

@@ -571,8 +571,14 @@ TEST(OdtStyles, ParagraphSpacingAndItsInheritance) {
     EXPECT_EQ(spacing->line, expected[i].line) << i;
     EXPECT_EQ(spacing->contextual, expected[i].contextual) << i;
   }
-  // Into the document as the paragraphs' own spacing.
+  // Into the document: the default style's spacing as every paragraph's default, which the
+  // paragraphs spaced so leave to it; other spacing as the paragraphs' own.
+  EXPECT_EQ(model.default_spacing, (ModelSpacing{0, 2, doc::LineSpacing::multiple(1), false}));
   const doc::Document document = to_document(model);
+  EXPECT_EQ(document.styles.defaultPara.spaceAfter, std::optional<float>(2));
+  EXPECT_EQ(document.styles.defaultPara.lineSpacing, doc::LineSpacing::multiple(1));
+  EXPECT_FALSE(document.body[2]->para()->props.spaceAfter);
+  EXPECT_FALSE(document.body[2]->para()->props.lineSpacing);
   const doc::ParaProps& props = document.body[3]->para()->props;
   EXPECT_EQ(props.spaceBefore, std::optional<float>(3));
   EXPECT_EQ(props.lineSpacing, doc::LineSpacing::at_least(14));
