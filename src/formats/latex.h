@@ -162,7 +162,16 @@ struct LatexWriter {
   bool needs_longtable = false;
   bool needs_verbatim = false;  // a code block outside tables
   bool in_table = false;
+  bool needs_enumerate = false;  // an ordered list labels its items its own way
   std::vector<model::ModelListKind> open_lists;
+  // Per open list: the number its next item gets unless it states another, the number format
+  // of its counter, and whether its items carry their labels themselves ("\item[...]").
+  struct OpenList {
+    std::uint32_t next = 1;
+    doc::NumFormat format = doc::NumFormat::Decimal;
+    bool explicit_labels = false;
+  };
+  std::vector<OpenList> list_counts;
   ScriptNeeds scripts;
   CjkOrder cjk_order{CjkFamily::gbsn, CjkFamily::bsmi, CjkFamily::min};
 };

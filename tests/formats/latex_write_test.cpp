@@ -179,6 +179,44 @@ TEST(LatexWrite, Lists) {
             "\\begin{itemize}\n  \\item \n\\end{itemize}\n\nafter\n\n");
 }
 
+// Ordered lists label and count their items as the document does: the enumerate package's
+// sample label for letters, Roman numerals, other punctuation and the numbers of the lists
+// around; a list that goes on from an earlier one (or jumps) sets its counter; letters past z
+// and labels the package cannot make go on the item itself.
+TEST(LatexWrite, OrderedListsKeepTheirLabelsAndNumbers) {
+  const auto numbered = [](std::string text, std::uint8_t level, std::uint32_t number, doc::NumFormat format,
+                           std::string labels, std::string shown = "") {
+    ModelParagraph p = item(std::move(text), ModelListKind::ordered, level);
+    p.list_number = number;
+    p.list_format = ModelListLevel{format, std::move(labels), 1, doc::LevelSuffix::Tab};
+    p.list_label = std::move(shown);
+    return ModelBlock(std::move(p));
+  };
+  using F = doc::NumFormat;
+  ModelDoc doc;
+  doc.blocks = {numbered("one", 0, 1, F::Decimal, "%1."),
+                numbered("sub", 1, 1, F::LowerLetter, "%1.%2)"),
+                numbered("sub two", 1, 2, F::LowerLetter, "%1.%2)"),
+                para("between"),
+                numbered("two", 0, 2, F::UpperRoman, "Article %1:"),
+                numbered("five", 0, 5, F::UpperRoman, "Article %1:"),
+                para("between"),
+                numbered("letter", 0, 27, F::LowerLetter, "%1.", "aa."),
+                para("between"),
+                numbered("twice", 0, 1, F::Decimal, "%1-%1", "1-1")};
+  const std::string file = write_latex_model(doc);
+  EXPECT_NE(file.find("\\usepackage{enumerate}\n"), std::string::npos);
+  const std::string body = body_of(doc);
+  EXPECT_EQ(body,
+            "\\begin{enumerate}\n  \\item one\n"
+            "  \\begin{enumerate}[{\\arabic{enumi}}.a)]\n    \\item sub\n    \\item sub two\n  \\end{enumerate}\n"
+            "\\end{enumerate}\n\nbetween\n\n"
+            "\\begin{enumerate}[{Article }I:]\n  \\setcounter{enumi}{1}\n  \\item two\n"
+            "  \\setcounter{enumi}{4}\n  \\item five\n\\end{enumerate}\n\nbetween\n\n"
+            "\\begin{enumerate}[a.]\n  \\item[{aa.}] letter\n\\end{enumerate}\n\nbetween\n\n"
+            "\\begin{enumerate}\n  \\item[{1-1}] twice\n\\end{enumerate}\n\n");
+}
+
 TEST(LatexWrite, InlineFormatting) {
   const auto styled_with = [](auto&& set) {
     SpanStyle s;
