@@ -68,6 +68,7 @@ struct ScriptNeeds {
   bool cyrillic = false;       // T2A, through \textcyrillic
   bool greek = false;          // LGR, through \textgreek
   bool cjk = false;            // the CJK package's fonts
+  bool boxes = false;          // pmboxdraw's box drawing
   std::set<char32_t> symbols;    // set in maths type
   std::set<char32_t> stand_ins;  // set by a command of their own (stand_in_for)
   std::set<char32_t> unset;      // no font sets them: printed as "?"
@@ -114,7 +115,8 @@ bool t1_sets(std::string_view text);
 // can; records what the runs need.
 std::string set_scripts(std::string_view text, ScriptNeeds& needs, const CjkOrder& order,
                         ScriptContext context = ScriptContext::text);
-// The fontenc line (T1 last, the default) and the CJK package, as the needs ask.
+// The fontenc line (T1 last, the default) and the CJK and box-drawing packages, as the needs
+// ask.
 std::string font_encodings(const ScriptNeeds& needs);
 // The script commands and the declarations of symbol and unset characters.
 std::string script_definitions(const ScriptNeeds& needs);

@@ -247,7 +247,16 @@ std::size_t write_code_group(LatexWriter& writer, const std::vector<ModelBlock>&
   return end;
 }
 
-void write_paragraph(LatexWriter& writer, const ModelParagraph& p, std::size_t index) {
+// Whether a run-in heading (\paragraph, \subparagraph) may run into the block after it: only
+// into text set as ordinary running text (a blank paragraph sets nothing).
+bool runs_into(const ModelBlock* next) {
+  const ModelParagraph* p = next ? next->para() : nullptr;
+  return p && !p->list_kind && p->kind == ModelParaKind::body && !p->page_break_before &&
+         p->align != doc::Align::Center && p->align != doc::Align::Right &&
+         !base::trim_white_space(model::inline_plain_text(p->inlines)).empty();
+}
+
+void write_paragraph(LatexWriter& writer, const ModelParagraph& p, std::size_t index, const ModelBlock* next) {
   write_page_break(writer, p.page_break_before);
   if (p.kind == ModelParaKind::rule) {
     writer.output += "\\noindent\\rule{\\linewidth}{0.4pt}\n\n";
@@ -269,7 +278,8 @@ void write_paragraph(LatexWriter& writer, const ModelParagraph& p, std::size_t i
     out += kCommands[level - 1];
     out += "*{";
     out += replaced(text, "\\\\\n", " ");
-    out += "}\n\n";
+    // A run-in heading before a rule, a table, a list or another heading stands on its own.
+    out += level >= 4 && !runs_into(next) ? "}\\mbox{}\\par\n\n" : "}\n\n";
   } else if (p.kind == ModelParaKind::heading) {
     out += "\\textbf{";
     out += text;
@@ -639,7 +649,7 @@ void write_blocks(LatexWriter& writer, const std::vector<ModelBlock>& blocks) {
     } else if (p.kind == ModelParaKind::code) {
       index = write_code_group(writer, blocks, index);
     } else {
-      write_paragraph(writer, p, index);
+      write_paragraph(writer, p, index, index + 1 < blocks.size() ? &blocks[index + 1] : nullptr);
       ++index;
     }
   }

@@ -75,12 +75,12 @@ TEST(LatexWrite, ScriptsGetTheirFontSetUp) {
        "\\textgreek{\u039A\u03B1\u03BB\u03B7\u03BC\u03AD\u03C1\u03B1 \u1F04\u03BD\u03B8\u03C1\u03C9\u03C0\u03BF\u03C2}",
        {"\\usepackage[LGR,T1]{fontenc}\n", "\\DeclareTextFontCommand{\\textgreek}{\\fontencoding{LGR}\\selectfont}\n"},
        {}},
-      {"\u4E2D\u6587\u6587\u6863\uFF0C\u6D4B\u8BD5", "\\begin{CJK}{UTF8}{gbsn}\u4E2D\u6587\u6587\u6863\uFF0C\u6D4B\u8BD5\\end{CJK}",
+      {"\u4E2D\u6587\u6587\u6863\uFF0C\u6D4B\u8BD5", "\\leavevmode\\begin{CJK}{UTF8}{gbsn}\u4E2D\u6587\u6587\u6863\uFF0C\u6D4B\u8BD5\\end{CJK}",
        {"\\usepackage[T1]{fontenc}\n\\usepackage{CJKutf8}\n\\renewcommand{\\CJKbold}{\\CJKnormal}\n"}, {}},
       // Traditional characters that GB 2312 lacks choose the Big5 font first.
-      {"\u6F22\u5B57\u6E2C\u8A66", "\\begin{CJK}{UTF8}{bsmi}\u6F22\u5B57\u6E2C\u8A66\\end{CJK}", {"\\usepackage{CJKutf8}\n"}, {}},
+      {"\u6F22\u5B57\u6E2C\u8A66", "\\leavevmode\\begin{CJK}{UTF8}{bsmi}\u6F22\u5B57\u6E2C\u8A66\\end{CJK}", {"\\usepackage{CJKutf8}\n"}, {}},
       // Kana make the document Japanese: its kanji take the Japanese font too.
-      {"\u3072\u3089\u304C\u306A\u6F22\u5B57", "\\begin{CJK}{UTF8}{min}\u3072\u3089\u304C\u306A\u6F22\u5B57\\end{CJK}", {}, {}},
+      {"\u3072\u3089\u304C\u306A\u6F22\u5B57", "\\leavevmode\\begin{CJK}{UTF8}{min}\u3072\u3089\u304C\u306A\u6F22\u5B57\\end{CJK}", {}, {}},
       {"a \u2211 b \u2234", "a \u2211 b \u2234",
        {"\\usepackage{amssymb}\n", "\\DeclareUnicodeCharacter{2211}{\\ensuremath{\\sum}}\n",
         "\\DeclareUnicodeCharacter{2234}{\\ensuremath{\\therefore}}\n"},
@@ -94,6 +94,13 @@ TEST(LatexWrite, ScriptsGetTheirFontSetUp) {
         "\\DeclareUnicodeCharacter{1D44E}{\\ensuremath{a}}\n", "\\DeclareUnicodeCharacter{1D400}{\\ensuremath{\\mathbf{A}}}\n"},
        {}},
       {"there \uF0B7", "there \uF0B7", {"\\DeclareUnicodeCharacter{F0B7}{?}\n"}, {0xF0B7}},
+      // Box drawing with pmboxdraw (which declares its characters); a ballot box with a check
+      // drawn as a box and a check mark.
+      {"a\u2500\u2502b \u2611", "a\u2500\u2502b \u2611",
+       {"\\usepackage{pmboxdraw}\n", "\\usepackage{amssymb}\n",
+        "\\DeclareUnicodeCharacter{2611}{\\rlap{\\ensuremath{\\square}}\\raisebox{0.15ex}{\\hspace{0.12em}"
+        "\\ensuremath{\\scriptstyle\\checkmark}}}\n"},
+       {}},
       {"caf\u00E9 \u2014 \u201Cq\u201D \u20AC \u0141\u00F3d\u017A", "caf\u00E9 \u2014 \u201Cq\u201D \u20AC \u0141\u00F3d\u017A",
        {"\\documentclass{article}\n\\usepackage[T1]{fontenc}\n\\usepackage{hyperref}\n\\setlength"}, {}},
   };
@@ -150,10 +157,15 @@ TEST(LatexWrite, ParagraphKinds) {
   ModelParagraph spaces = para("   ");
   ModelParagraph spaces_break = spaces;
   spaces_break.page_break_before = true;
+  // A run-in heading runs into the text after it, and stands on its own before anything else
+  // (here a heading; a rule would run past the margin).
   EXPECT_EQ(body_of({heading, broken_heading, centred, right, spaces, spaces_break, para("", ModelParaKind::rule)}),
-            "\\subparagraph*{Head}\n\n\\section*{a b}\n\n\\begin{center}\nmid\n\\end{center}\n\n"
+            "\\subparagraph*{Head}\\mbox{}\\par\n\n\\section*{a b}\n\n\\begin{center}\nmid\n\\end{center}\n\n"
             "\\begin{flushright}\nend\n\\end{flushright}\n\n\\clearpage\n\n"
             "\\noindent\\rule{\\linewidth}{0.4pt}\n\n");
+  EXPECT_EQ(body_of({heading, para("text")}), "\\subparagraph*{Head}\n\ntext\n\n");
+  EXPECT_EQ(body_of({heading, para("", ModelParaKind::rule)}),
+            "\\subparagraph*{Head}\\mbox{}\\par\n\n\\noindent\\rule{\\linewidth}{0.4pt}\n\n");
 }
 
 TEST(LatexWrite, QuoteAndCodeGroups) {
@@ -340,6 +352,29 @@ TEST(LatexWrite, NumberForms) {
   EXPECT_EQ(round_hundredths(1.005 + 1e-12), 1.01);
   EXPECT_EQ(round_hundredths(-2.345), -2.35);
   EXPECT_EQ(round_hundredths(16.799999), 16.8);
+}
+
+// Words too long for the line they stand in may break: after their punctuation when longer
+// than most lines or than a narrow cell holds, and after any character when a piece between
+// those breaks is wider than the whole line; an environment's arguments are never broken.
+TEST(LatexWrite, LongWordsBreakWithinTheirWidth) {
+  const auto in_width = [](std::string s, double width, bool code = false) {
+    LatexWriter writer;
+    writer.text_width = width;
+    SpanStyle style;
+    style.code = code;
+    return write_inlines(writer, {ModelInline::Text{std::move(s), style}});
+  };
+  EXPECT_EQ(in_width("V=(523+20)/100;", 345), "V=(523+20)/100;");
+  EXPECT_EQ(in_width("V=(523+20)/100;", 40), "V=\\allowbreak{}(523+\\allowbreak{}20)/\\allowbreak{}100;");
+  EXPECT_EQ(in_width("apply-to-whole-cell-of-the-table", 345, true),
+            "\\texttt{apply-\\allowbreak{}to-\\allowbreak{}whole-\\allowbreak{}cell-\\allowbreak{}of-\\allowbreak{}the-"
+            "\\allowbreak{}table}");
+  EXPECT_EQ(in_width("ABCDEFGHIJ", 30), "A\\allowbreak{}B\\allowbreak{}C\\allowbreak{}D\\allowbreak{}E\\allowbreak{}F"
+                                         "\\allowbreak{}G\\allowbreak{}H\\allowbreak{}I\\allowbreak{}J");
+  EXPECT_EQ(in_width("\u4E2D\u6587\u4E2D\u6587\u4E2D\u6587\u4E2D\u6587", 10),
+            "\\leavevmode\\begin{CJK}{UTF8}{gbsn}\u4E2D\\allowbreak{}\u6587\\allowbreak{}\u4E2D\\allowbreak{}\u6587"
+            "\\allowbreak{}\u4E2D\\allowbreak{}\u6587\\allowbreak{}\u4E2D\\allowbreak{}\u6587\\allowbreak{}\\end{CJK}");
 }
 
 // Line breaks and list items that look ahead for an optional argument or a star.
