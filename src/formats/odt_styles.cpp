@@ -189,8 +189,8 @@ std::optional<model::ModelListLevel> list_level_labels(Element element, std::uin
     out.text += static_cast<char>('0' + std::min<std::uint32_t>(k, 9));
   }
   out.text += attributes.get("style:num-suffix").value_or("");
-  if (auto start = attributes.get("text:start-value"))
-    out.start = std::max<std::uint32_t>(parse_unsigned<std::uint32_t>(*start).value_or(1), 1);
+  // A list may count from 0.
+  if (auto start = attributes.get("text:start-value")) out.start = parse_unsigned<std::uint32_t>(*start).value_or(1);
   return out;
 }
 

@@ -384,7 +384,8 @@ doc::Paragraph convert_paragraph(Conversion& conversion, const ModelParagraph& p
     out.props.spaceBefore = clamped_space(spacing->before);
     out.props.spaceAfter = clamped_space(spacing->after);
     out.props.lineSpacing = clamped_line(spacing->line);
-    if (spacing->contextual) out.props.contextualSpacing = true;
+    // Stated either way: a list item's style would leave out the space between items.
+    out.props.contextualSpacing = spacing->contextual;
   }
   const bool code = paragraph.kind == ModelParaKind::code;
   std::size_t bytes = 0;  // the text's size, unless characters are dropped
