@@ -40,7 +40,7 @@ void BM_TableSort(benchmark::State& state) {
     state.PauseTiming();
     s.doc = model.doc;
     s.selection = model.selection;
-    s.undo_stack.clear();
+    s.history.undo_stack.clear();
     state.ResumeTiming();
     const engine::session::Reply r = s.execute("table.sort", params);
     if (!r) state.SkipWithError(r.error().fmt().c_str());
@@ -58,7 +58,7 @@ void BM_TableDeleteColumn(benchmark::State& state) {
     state.PauseTiming();
     s.doc = model.doc;
     s.selection = model.selection;
-    s.undo_stack.clear();
+    s.history.undo_stack.clear();
     state.ResumeTiming();
     const engine::session::Reply r = s.execute("table.deleteColumn", base::Json::object());
     if (!r) state.SkipWithError(r.error().fmt().c_str());

@@ -10,7 +10,8 @@ HTML table cells, LaTeX past 32 MiB, and the shared hostile fixtures when presen
 27 million and a .docx of 7.9 million empty paragraphs); then many separate lists, paragraphs
 hidden in nesting and in other parts, one paragraph of a million runs in every text format,
 list numbers starting at 2147483647, 84 nested tables, tables of 40,000 rows and a row of 100
-cells (kept whole, with the reader's warning) and lists nested 65 deep. `--only TEXT`
+cells (kept whole, with the reader's warning), a row of 63 cells over up to 160,000 rows of one
+(read, and a .docx of 8,000 such rows saved as .odt and .md) and lists nested 65 deep. `--only TEXT`
 makes and runs only the cases whose label holds TEXT.
 
     benches/hostile_limits.py [--cli PATH] [--keep DIR] [--only TEXT]
@@ -348,6 +349,29 @@ def make_growth_cases(folder, wanted):
     add("DOCX, a row of 100 cells", "cells.docx", pdf,
         lambda p: docx_streamed(p, [("<w:tbl><w:tr>" + "".join("<w:tc><w:p><w:r><w:t>c%d</w:t></w:r></w:p></w:tc>" % c
                                                               for c in range(100)) + "</w:tr></w:tbl><w:p/>").encode()]))
+    # A row of 63 cells, then rows of one cell: read without a cell for every column of the
+    # short rows, and written the same way.
+    wide = "".join("<table:table-cell><text:p>w%d</text:p></table:table-cell>" % c for c in range(63))
+    for count in (40000, 160000):
+        add("ODT, a row of 63 cells then {:,} rows of one".format(count), "ragged_%d.odt" % count, ["text"],
+            lambda p, count=count: odt(p, [("<table:table><table:table-row>" + wide + "</table:table-row>").encode()] +
+                                       [("<table:table-row><table:table-cell><text:p>r%d</text:p></table:table-cell>"
+                                         "</table:table-row>" % r).encode() for r in range(count)] + [b"</table:table>"]))
+    add("HTML, a row of 63 cells then 160,000 rows of one", "ragged.html", ["text"],
+        lambda p: write_chunks(p, "<table><tr>" + "".join("<td>w%d</td>" % c for c in range(63)) + "</tr>",
+                               [("<tr><td>r%d</td></tr>" % r).encode() for r in range(160000)], "</table>"))
+    add("RTF, a row of 63 cells then 160,000 rows of one", "ragged.rtf", ["text"],
+        lambda p: write_chunks(p, "{\\rtf1 \\trowd" + "".join("\\cellx%d" % (100 * (c + 1)) for c in range(63)) +
+                               "\\pard\\intbl " + "".join("w%d\\cell " % c for c in range(63)) + "\\row\n",
+                               [("\\trowd\\cellx100\\pard\\intbl r%d\\cell\\row\n" % r).encode()
+                                for r in range(160000)], "\\pard after\\par}"))
+    for target in ("odt", "md"):
+        add("DOCX, 8,000 one-cell rows under a row of 63, saved as .%s" % target, "ragged_8000.docx",
+            ["convert", "@", "out." + target],
+            lambda p: docx_streamed(p, [("<w:tbl><w:tr>" + "".join("<w:tc><w:p><w:r><w:t>w%d</w:t></w:r></w:p></w:tc>" % c
+                                                                   for c in range(63)) + "</w:tr>").encode()] +
+                                    [("<w:tr><w:tc><w:p><w:r><w:t>r%d</w:t></w:r></w:p></w:tc></w:tr>" % r).encode()
+                                     for r in range(8000)] + [b"</w:tbl><w:p/>"]))
     add("ODT, lists nested 65 deep", "deep_lists.odt", ["text"],
         lambda p: odt(p, [b"<text:list><text:list-item>" * 65, b"<text:p>x</text:p>",
                           b"</text:list-item></text:list>" * 65]))

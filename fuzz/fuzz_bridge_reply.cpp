@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/control_proof.h"
 #include "mcp/bridge.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -31,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (auto line = reader.read_line(); line; line = reader.read_line()) {
     base::Result<base::Json> reply = mcp::backend::parse_reply(*line);
     if (reply) {
-      (void)mcp::backend::reply_proves(*reply, std::string(64, 'a'), 7981, std::string(64, 'b'));
+      (void)base::proven_server_nonce(*reply, std::string(64, 'a'), std::string(64, 'b'),
+                                      base::ConnectionEnds{"127.0.0.1:40000", "127.0.0.1:7981"});
       (void)mcp::backend::is_refusal(*reply);
       (void)mcp::backend::reply_result(*reply, key_allowed, "127.0.0.1:7981");
     }

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstring>
 #include <deque>
+#include <expected>
 #include <vector>
 
 #include "base/ascii.h"
@@ -151,7 +152,7 @@ class DeadlineStream {
 Json error_reply(std::string_view error) { return Json{{"error", std::string(error)}, {"ok", false}}; }
 
 constexpr std::string_view kChallengeRefused =
-    "challenge refused: one a connection, with a `nonce` of 32 to 128 hexadecimal digits";
+    "challenge refused: one per connection, with a `nonce` of 32 to 128 hexadecimal digits";
 
 bool set_blocking(int socket, bool blocking) {
   const int flags = ::fcntl(socket, F_GETFL);
@@ -234,7 +235,7 @@ Verdict read_waiting(Waiting& w, const ServerKey& server, const Limits& limits, 
 // way to a new one once it has waited `least_wait`; before that no connection is taken, and
 // new ones wait in the system's queue (which hands over only connections that have sent
 // something, as long as it can hold the others).
-void accept_loop(int listener, const ui::control::RequestSender& requests,
+void accept_loop(const std::vector<int>& listeners, const ui::control::RequestSender& requests,
                  const std::shared_ptr<ui::toolkit::Waker>& waker, const ServerKey& server, const Limits& limits) {
   std::deque<Waiting> waiting;  // oldest first
   std::vector<pollfd> polled;
@@ -267,7 +268,8 @@ void accept_loop(int listener, const ui::control::RequestSender& requests,
   for (;;) {
     SteadyClock::time_point now = SteadyClock::now();
     const bool room = waiting.size() < limits.most_waiting || giving_way(now) != waiting.end();
-    polled.assign(1, pollfd{room ? listener : -1, POLLIN, 0});
+    polled.clear();
+    for (const int listener : listeners) polled.push_back(pollfd{room ? listener : -1, POLLIN, 0});
     for (const Waiting& w : waiting) polled.push_back(pollfd{w.socket, POLLIN, 0});
     int timeout = -1;
     if (!waiting.empty()) {
@@ -285,9 +287,9 @@ void accept_loop(int listener, const ui::control::RequestSender& requests,
     }
     // Those that sent something first, then those out of time.
     now = SteadyClock::now();
-    std::size_t index = 0;
+    std::size_t index = listeners.size();
     std::erase_if(waiting, [&](Waiting& w) {
-      const short events = polled[++index].revents;
+      const short events = polled[index++].revents;
       Verdict verdict = Verdict::Keep;
       Handoff handoff;
       if (events != 0) verdict = read_waiting(w, server, limits, handoff);
@@ -296,32 +298,35 @@ void accept_loop(int listener, const ui::control::RequestSender& requests,
       if (verdict == Verdict::Authorized) hand_on(w.socket, std::move(handoff));
       return verdict != Verdict::Keep;
     });
-    if ((polled[0].revents & POLLIN) == 0) continue;
-    // A few connections at a time, each read at once: a client sends its first line right
-    // after connecting, so it is usually here already.
-    for (int taken = 0; taken < kAcceptsAtOnce && make_room(now); ++taken) {
-      const int socket = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-      if (socket < 0) {
-        // A failed accept is dropped. Out of descriptors, a waiting connection that may give
-        // way does; otherwise (and out of memory) the loop waits a moment instead of spinning.
-        if ((errno == EMFILE || errno == ENFILE) && waiting.size() > 0 && giving_way(now) != waiting.end()) {
-          const auto gives_way = giving_way(now);
-          ::close(gives_way->socket);
-          waiting.erase(gives_way);
-          continue;
+    for (std::size_t l = 0; l < listeners.size(); ++l) {
+      if ((polled[l].revents & POLLIN) == 0) continue;
+      // A few connections at a time, each read at once: a client sends its first line right
+      // after connecting, so it is usually here already.
+      for (int taken = 0; taken < kAcceptsAtOnce && make_room(now); ++taken) {
+        const int socket = ::accept4(listeners[l], nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (socket < 0) {
+          // A failed accept is dropped. Out of descriptors, a waiting connection that may give
+          // way does; otherwise (and out of memory) the loop waits a moment instead of spinning.
+          if ((errno == EMFILE || errno == ENFILE) && waiting.size() > 0 && giving_way(now) != waiting.end()) {
+            const auto gives_way = giving_way(now);
+            ::close(gives_way->socket);
+            waiting.erase(gives_way);
+            continue;
+          }
+          if (errno != EINTR && errno != ECONNABORTED && errno != EAGAIN) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+          }
+          break;
         }
-        if (errno != EINTR && errno != ECONNABORTED && errno != EAGAIN) {
-          std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        break;
+        const SteadyClock::time_point taken_at = SteadyClock::now();
+        Waiting fresh{socket, taken_at + limits.before_authorization, taken_at, {}, {}, false, 0};
+        fresh.connection.ends = base::connection_ends(socket, true);
+        Handoff handoff;
+        const Verdict verdict = read_waiting(fresh, server, limits, handoff);
+        if (verdict == Verdict::Close) ::close(socket);
+        if (verdict == Verdict::Authorized) hand_on(socket, std::move(handoff));
+        if (verdict == Verdict::Keep) waiting.push_back(std::move(fresh));
       }
-      const SteadyClock::time_point taken_at = SteadyClock::now();
-      Waiting fresh{socket, taken_at + limits.before_authorization, taken_at, {}, {}, false, 0};
-      Handoff handoff;
-      const Verdict verdict = read_waiting(fresh, server, limits, handoff);
-      if (verdict == Verdict::Close) ::close(socket);
-      if (verdict == Verdict::Authorized) hand_on(socket, std::move(handoff));
-      if (verdict == Verdict::Keep) waiting.push_back(std::move(fresh));
     }
   }
 }
@@ -402,18 +407,48 @@ Step process_line(std::string_view line, Connection& connection, const ServerKey
         !base::is_nonce(nonce->get_ref<const std::string&>())) {
       return step::Reply{reply_line(id, error_reply(kChallengeRefused)), true};
     }
+    base::Result<std::string> own_nonce = base::random_hex();
+    if (!connection.ends || !own_nonce) {
+      return step::Reply{reply_line(id, error_reply("challenge not answered: the connection's addresses are unknown")), true};
+    }
     connection.challenged = true;
-    const std::string proof = base::control_proof(server.key, server.port, nonce->get_ref<const std::string&>());
-    return step::Reply{reply_line(id, Json{{"ok", true}, {"result", Json{{base::kProofMember, proof}}}}), false};
+    connection.client_nonce = nonce->get<std::string>();
+    connection.server_nonce = std::move(*own_nonce);
+    const std::string proof =
+        base::control_proof(server.key, base::ProofRole::Server,
+                            {connection.client_nonce, connection.server_nonce, *connection.ends});
+    return step::Reply{reply_line(id, Json{{"ok", true},
+                                           {"result", Json{{base::kNonceMember, connection.server_nonce},
+                                                           {base::kProofMember, proof}}}}),
+                       false};
   }
-  const std::optional<std::string>& chosen = offered ? offered : connection.remembered_key;
-  if (!chosen || !key_matches(*chosen, server.key)) return step::Reply{reply_line(id, error_reply("unauthorized")), true};
+  if (method == base::kProofMethod) {
+    // The client's proof, over the exchange this connection's challenge began; once.
+    const auto proof = params.is_object() ? params.find(base::kProofMember) : params.end();
+    const bool proven = connection.challenged && !connection.proven && connection.ends && proof != params.end() &&
+                        proof->is_string() &&
+                        base::proof_matches(proof->get_ref<const std::string&>(), server.key, base::ProofRole::Client,
+                                            {connection.client_nonce, connection.server_nonce, *connection.ends});
+    if (!proven) return step::Reply{reply_line(id, error_reply("unauthorized")), true};
+    connection.proven = true;
+    if (!connection.authorized_once) {
+      connection.authorized_once = true;
+      first_authorization = true;
+    }
+    return step::Reply{reply_line(id, Json{{"ok", true}, {"result", Json::object()}}), false};
+  }
+  // A key given with the request is checked whatever the connection proved before.
+  const bool authorized = offered                   ? key_matches(*offered, server.key)
+                          : connection.proven       ? true
+                          : connection.remembered_key ? key_matches(*connection.remembered_key, server.key)
+                                                      : false;
+  if (!authorized) return step::Reply{reply_line(id, error_reply("unauthorized")), true};
   if (!connection.authorized_once) {
     connection.authorized_once = true;
     first_authorization = true;
   }
   if (method == "auth") {
-    connection.remembered_key = *chosen;
+    if (offered) connection.remembered_key = *offered;
     return step::Reply{reply_line(id, Json{{"ok", true}, {"result", Json::object()}}), false};
   }
   return step::Forward{std::move(id), std::move(method), std::move(params)};
@@ -489,12 +524,8 @@ bool proves_key(std::uint16_t port, std::string_view key, std::chrono::milliseco
     line.append(chunk, static_cast<std::size_t>(n));
   }
   const base::Result<Json> reply = base::parse_json(base::trim_ascii_space(line.substr(0, line.find('\n'))));
-  if (!reply || !reply->is_object()) return false;
-  const auto result = reply->find("result");
-  if (result == reply->end() || !result->is_object()) return false;
-  const auto proof = result->find(base::kProofMember);
-  return proof != result->end() && proof->is_string() &&
-         base::proof_matches(proof->get_ref<const std::string&>(), key, port, *nonce);
+  const std::optional<base::ConnectionEnds> ends = base::connection_ends(socket, false);
+  return reply && ends && base::proven_server_nonce(*reply, key, *nonce, *ends);
 }
 
 namespace {
@@ -511,45 +542,88 @@ void remove_stale_key_file(const std::filesystem::path& path, std::uint16_t port
   if (::unlink(path.c_str()) == 0) log_at(spdlog::level::info, "removed the stale control key file {}", path.string());
 }
 
+// A listening socket on the family's loopback address and the port (0: a free one), or the
+// system's error. The system hands over a connection only once it has sent something (or
+// after a few seconds), so silent ones take no place in the listener's thread.
+std::expected<int, int> listen_on_loopback(int family, std::uint16_t port, const Limits& limits) {
+  const int listener = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (listener < 0) return std::unexpected(errno);
+  sockaddr_storage storage{};
+  socklen_t length = 0;
+  if (family == AF_INET6) {
+    auto& address = reinterpret_cast<sockaddr_in6&>(storage);
+    address.sin6_family = AF_INET6;
+    address.sin6_port = htons(port);
+    address.sin6_addr = in6addr_loopback;
+    length = sizeof address;
+  } else {
+    auto& address = reinterpret_cast<sockaddr_in&>(storage);
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    length = sizeof address;
+  }
+  const int on = 1;
+  (void)::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  if (family == AF_INET6) (void)::setsockopt(listener, IPPROTO_IPV6, IPV6_V6ONLY, &on, sizeof on);
+  if (::bind(listener, reinterpret_cast<const sockaddr*>(&storage), length) != 0 || ::listen(listener, SOMAXCONN) != 0) {
+    const int error = errno;
+    ::close(listener);
+    return std::unexpected(error);
+  }
+  const int defer = static_cast<int>(std::max<std::int64_t>(
+      1, std::chrono::ceil<std::chrono::seconds>(limits.before_authorization).count()));
+  (void)::setsockopt(listener, IPPROTO_TCP, TCP_DEFER_ACCEPT, &defer, sizeof defer);
+  return listener;
+}
+
+std::uint16_t bound_port(int listener) {
+  sockaddr_in address{};
+  socklen_t length = sizeof address;
+  (void)::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+  return ntohs(address.sin_port);
+}
+
 }  // namespace
 
 base::Result<ControlServer> start(std::uint16_t port, const std::optional<std::filesystem::path>& settings_folder,
                                   std::shared_ptr<ui::toolkit::Waker> waker, Limits limits) {
-  const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  const int on = 1;
-  if (listener >= 0) (void)::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-  if (listener < 0 || ::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-      ::listen(listener, SOMAXCONN) != 0) {
-    const int error = errno;
-    if (listener >= 0) ::close(listener);
-    log_at(spdlog::level::err, "control server failed to bind 127.0.0.1:{}: {}", port, system_error(error));
+  const std::expected<int, int> v4 = listen_on_loopback(AF_INET, port, limits);
+  if (!v4) {
+    log_at(spdlog::level::err, "control server failed to bind 127.0.0.1:{}: {}", port, system_error(v4.error()));
     if (settings_folder && port != 0) remove_stale_key_file(base::control_key_path(*settings_folder, port), port);
-    return base::fail("cannot listen on 127.0.0.1:" + std::to_string(port) + ": " + system_error(error));
+    return base::fail("cannot listen on 127.0.0.1:" + std::to_string(port) + ": " + system_error(v4.error()));
   }
-  // The system hands over a connection only once it has sent something (or after a few
-  // seconds), so silent ones take no place here.
-  const int defer = static_cast<int>(std::max<std::int64_t>(
-      1, std::chrono::ceil<std::chrono::seconds>(limits.before_authorization).count()));
-  (void)::setsockopt(listener, IPPROTO_TCP, TCP_DEFER_ACCEPT, &defer, sizeof defer);
+  std::vector<int> listeners{*v4};
+  const std::uint16_t bound = bound_port(*v4);
+  // The same port on ::1, where localhost may lead first: held here, no other program can
+  // take it. Held by another, it is only told: what answers there cannot prove the key.
+  if (const std::expected<int, int> v6 = listen_on_loopback(AF_INET6, bound, limits); v6) {
+    listeners.push_back(*v6);
+    log_at(spdlog::level::info, "control server also listening on [::1]:{}", bound);
+  } else if (v6.error() == EADDRNOTAVAIL || v6.error() == EAFNOSUPPORT) {
+    log_at(spdlog::level::debug, "no IPv6 loopback address to listen on: {}", system_error(v6.error()));
+  } else {
+    log_at(spdlog::level::warn,
+           "control server could not take [::1]:{} ({}): another program may answer there, and clients that reach "
+           "the port through ::1 or localhost meet it first; it cannot prove the key, so the bridge passes it by",
+           bound, system_error(v6.error()));
+  }
+  const auto close_all = [&listeners] {
+    for (const int listener : listeners) ::close(listener);
+  };
   // Each waiting connection holds a descriptor: a few of those the process may open at most.
   if (rlimit files{}; ::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY) {
     limits.most_waiting = std::clamp<std::size_t>(files.rlim_cur / 4, 16, std::max<std::size_t>(16, limits.most_waiting));
   }
-  socklen_t length = sizeof address;
-  (void)::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-  const std::uint16_t bound = ntohs(address.sin_port);
 
   base::Result<std::string> made = make_key();
   if (!made) {
-    ::close(listener);
+    close_all();
     log_at(spdlog::level::err, "control server not started: {}", made.error().text);
     return base::fail(std::move(made.error()));
   }
-  ServerKey server{std::move(*made), bound};
+  const ServerKey server{std::move(*made)};
 
   std::optional<std::filesystem::path> key_path;
   std::optional<std::string> problem;
@@ -571,10 +645,10 @@ base::Result<ControlServer> start(std::uint16_t port, const std::optional<std::f
 
   auto [sender, receiver] = ui::control::make_request_queue();
   try {
-    base::start_thread("", [listener, sender, waker, server, limits] { accept_loop(listener, sender, waker, server, limits); })
+    base::start_thread("", [listeners, sender, waker, server, limits] { accept_loop(listeners, sender, waker, server, limits); })
         .detach();
   } catch (const std::system_error& e) {
-    ::close(listener);
+    close_all();
     if (key_path) (void)::unlink(key_path->c_str());
     log_at(spdlog::level::err, "control server not started: {}", e.what());
     return base::fail(std::string("control server not started: ") + e.what());

@@ -102,6 +102,12 @@ base::Status save_with(Session& s, const std::string& target, base::Json params,
   params["path"] = target;
   base::Result<base::Json> reply = execute(s, command, params);
   if (!reply) return base::fail(std::move(reply.error()));
+  // What the writer changed to fit the format, as the reader's changes are told.
+  if (const auto warnings = reply->find("warnings"); warnings != reply->end() && warnings->is_array()) {
+    for (const base::Json& warning : *warnings) {
+      if (warning.is_string()) err << target << ": " << warning.get_ref<const std::string&>() << '\n';
+    }
+  }
   err << "wrote " << target << '\n';
   return {};
 }

@@ -26,9 +26,9 @@ std::vector<CommandSpec> specs_of(std::span<const CommandRow> rows) {
   std::vector<CommandSpec> out;
   out.reserve(rows.size());
   for (const CommandRow& r : rows) {
-    CommandSpec spec{std::string(r.id), std::string(r.label),    std::string(r.group),
+    CommandSpec spec{std::string(r.id),       std::string(r.label),  std::string(r.group),
                      std::string(r.shortcut), std::string(r.params), nullptr,
-                     nullptr,                 r.edits};
+                     nullptr,                 r.edits,               r.facts};
     spec.available = r.available != nullptr ? AvailabilityTest(r.available) : AvailabilityTest(always_available);
     spec.handler = r.handler != nullptr ? CommandHandler(r.handler) : session::not_built(spec.id);
     out.push_back(std::move(spec));

@@ -73,7 +73,8 @@ using AvailabilityFn = std::optional<std::string> (*)(const Session&);
 using HandlerFn = Reply (*)(Session&, const base::Json&);
 
 // One row of a command table, as constant data. A null test is `always_available`; a null
-// handler fails with "{id}: not built yet".
+// handler fails with "{id}: not built yet". The facts say what the dispatcher does around the
+// handler besides the edits flag (protection, the history, equation editing, added objects).
 struct CommandRow {
   std::string_view id;
   std::string_view label;
@@ -83,7 +84,20 @@ struct CommandRow {
   AvailabilityFn available;
   HandlerFn handler;
   bool edits;
+  session::CommandFacts facts = {};
 };
+
+// Facts that groups of rows share: the file commands and protection itself, which protection
+// never refuses; comment commands, which a document open to comments only allows; caret moves
+// and selection changes, which macros record and which end equation editing as typing does;
+// the commands that replay the history or macros.
+inline constexpr session::CommandFacts kProtectionExempt{.protection = session::Protection::Exempt};
+inline constexpr session::CommandFacts kCommentCommand{.protection = session::Protection::Comments};
+inline constexpr session::CommandFacts kCaretMove{.history = session::HistoryKind::CaretMove,
+                                                  .leaves_equation = true};
+inline constexpr session::CommandFacts kSelects{.history = session::HistoryKind::Selects, .leaves_equation = true};
+inline constexpr session::CommandFacts kLeavesEquation{.leaves_equation = true};
+inline constexpr session::CommandFacts kReplays{.history = session::HistoryKind::Replays};
 
 // The specs of a table's rows, in order.
 std::vector<CommandSpec> specs_of(std::span<const CommandRow> rows);

@@ -63,6 +63,36 @@ using CommandHandler = std::function<Reply(Session&, const base::Json&)>;
 // test lets the command always run.
 using AvailabilityTest = std::function<std::optional<std::string>(const Session&)>;
 
+// What the document's protection lets an editing command do.
+enum class Protection : std::uint8_t {
+  Guarded,   // refused under "readOnly", "forms" and "comments"
+  Comments,  // works on comments: refused under "readOnly" and "forms" only
+  Exempt,    // never refused (the file commands, undo and redo, protection itself)
+};
+
+// How a command meets the undo history, the typing run, macro recording and repeat.
+enum class HistoryKind : std::uint8_t {
+  // As the edits flag says: an editing command takes an undo step under its label, ends the
+  // typing run, is remembered for repeat and recorded into a macro; another does none of these.
+  Plain,
+  // An editing command whose undo step is "Typing", one step for the whole typing run.
+  Typing,
+  // Moves the caret: ends the typing run and is recorded into a macro.
+  CaretMove,
+  // Changes the selection: recorded into a macro.
+  Selects,
+  // Undo, redo, repeat and the macro commands: never recorded nor remembered for repeat.
+  Replays,
+};
+
+// What the dispatcher does around a command besides running it, said by its table row.
+struct CommandFacts {
+  Protection protection = Protection::Guarded;
+  HistoryKind history = HistoryKind::Plain;
+  bool leaves_equation = false;      // equation editing ends before it runs
+  bool keeps_added_objects = false;  // the objects added to the selection stay after it
+};
+
 // One command of the registry. All texts are constants of the program.
 struct CommandSpec {
   std::string id;        // "para.alignLeft"
@@ -73,6 +103,7 @@ struct CommandSpec {
   AvailabilityTest available;
   CommandHandler handler;
   bool edits = false;    // protection, snapshot, undo step and rollback apply
+  CommandFacts facts;
 };
 
 }  // namespace engine::session

@@ -11,8 +11,6 @@ namespace engine::session {
 
 namespace {
 
-bool starts_with(std::string_view s, std::string_view prefix) { return s.starts_with(prefix); }
-
 // What an editing command's failure puts back. The document before the command is the one of
 // the undo step the command pushed, when it pushed one; else the snapshot keeps a copy.
 struct SessionSnapshot {
@@ -20,47 +18,36 @@ struct SessionSnapshot {
   std::optional<doc::Document> doc;
   doc::Pos anchor;
   doc::Pos focus;
-  UndoStack undo_stack;
-  UndoStack redo_stack;
-  bool typing_run = false;
-  std::uint64_t undo_trimmed = 0;
+  History history;
   std::optional<ColumnSelection> column_selection;
 
   const doc::Document& before() const { return doc ? *doc : step->doc; }
 };
 
 // Why protection refuses an editing command, or none.
-std::optional<std::string> protection_refusal(Session& s, std::string_view id) {
+std::optional<std::string> protection_refusal(Session& s, const CommandSpec& spec) {
   if (!s.doc.settings.protection) return std::nullopt;
   const std::string& mode = *s.doc.settings.protection;
-  const bool exempt = starts_with(id, "file.") || starts_with(id, "review.restrict") ||
-                      id == "edit.undo" || id == "edit.redo";
-  const bool comment_command =
-      starts_with(id, "review.") &&
-      (id.find("Comment") != std::string_view::npos || id == "review.reply");
+  const Protection protection = spec.facts.protection;
   if (mode == "readOnly" || mode == "forms") {
-    if (!exempt) return std::string(id) + ": the document is protected (read only)";
+    if (protection != Protection::Exempt) return spec.id + ": the document is protected (read only)";
   } else if (mode == "comments") {
-    if (!exempt && !comment_command) {
-      return std::string(id) + ": only comments are allowed in this document";
-    }
+    if (protection == Protection::Guarded) return spec.id + ": only comments are allowed in this document";
   } else if (mode == "trackedChanges") {
     s.doc.settings.trackChanges = true;
   }
   return std::nullopt;
 }
 
-bool recorded_in_macro(std::string_view id, bool edits) {
-  if (id == "edit.undo" || id == "edit.redo" || id == "edit.repeat" || id == "tools.macros" ||
-      id == "tools.recordMacro") {
-    return false;
+bool recorded_in_macro(const CommandSpec& spec) {
+  switch (spec.facts.history) {
+    case HistoryKind::Replays: return false;
+    case HistoryKind::CaretMove:
+    case HistoryKind::Selects: return true;
+    case HistoryKind::Plain:
+    case HistoryKind::Typing: break;
   }
-  return edits || starts_with(id, "caret.") || starts_with(id, "select.");
-}
-
-bool leaves_equation(std::string_view id) {
-  return starts_with(id, "text.") || starts_with(id, "caret.") || starts_with(id, "select.") ||
-         starts_with(id, "edit.paste");
+  return spec.edits;
 }
 
 CommandError panicked(std::string_view id, std::string_view what) {
@@ -117,20 +104,21 @@ Reply Session::execute(std::string_view id, const base::Json& params) {
     return fail(std::move(*refused));
   }
   if (edits) {
-    if (std::optional<std::string> refused = protection_refusal(*this, id)) {
+    if (std::optional<std::string> refused = protection_refusal(*this, *spec)) {
       return fail(CommandError::unavailable(std::move(*refused)));
     }
   }
 
   // 6-8: what stays even when the handler fails. A command run by a command that was itself
   // recorded or remembered is part of that one: replaying the outer command runs it again.
+  const CommandFacts& facts = spec->facts;
   bool kept = false;
   if (kept_depth_ == 0) {
-    if (recording && recorded_in_macro(id, edits)) {
+    if (recording && recorded_in_macro(*spec)) {
       recording->steps.push_back(MacroStep{std::string(id), params});
       kept = true;
     }
-    if (edits && id != "edit.repeat" && id != "edit.undo" && id != "edit.redo") {
+    if (edits && facts.history != HistoryKind::Replays) {
       last_edit = MacroStep{std::string(id), params};
       kept = true;
     }
@@ -143,7 +131,7 @@ Reply Session::execute(std::string_view id, const base::Json& params) {
     }
   } kept_scope{kept_depth_, kept};
   if (kept) ++kept_depth_;
-  if (equation_edit && leaves_equation(id)) {
+  if (equation_edit && facts.leaves_equation) {
     doc::Pos after = equation_edit->object;
     after.off += 3;  // just after the object's placeholder
     equation_edit.reset();
@@ -155,13 +143,12 @@ Reply Session::execute(std::string_view id, const base::Json& params) {
   if (edits) {
     const bool deferred = defer_history;
     if (!deferred) {
-      snapshot = SessionSnapshot{nullptr,    std::nullopt, selection.anchor, selection.focus, undo_stack,
-                                 redo_stack, typing_run,   undo_trimmed,     column_selection};
+      snapshot = SessionSnapshot{nullptr, std::nullopt, selection.anchor, selection.focus, history, column_selection};
     }
-    const bool typing = id == "text.insert" || id == "equation.type";
-    if (!typing) typing_run = false;
-    const UndoStep* newest = undo_stack.empty() ? nullptr : undo_stack.back().get();
-    if (!(skip_undo && !undo_stack.empty())) {
+    const bool typing = facts.history == HistoryKind::Typing;
+    if (!typing) history.typing_run = false;
+    const UndoStep* newest = history.undo_stack.empty() ? nullptr : history.undo_stack.back().get();
+    if (!(skip_undo && !history.undo_stack.empty())) {
       const std::string_view label = typing ? kTypingLabel : std::string_view(spec->label);
       if (deferred) {
         push_undo_trimmed(label);
@@ -170,14 +157,14 @@ Reply Session::execute(std::string_view id, const base::Json& params) {
       }
     }
     if (snapshot) {
-      if (!undo_stack.empty() && undo_stack.back().get() != newest) {
-        snapshot->step = undo_stack.back();
+      if (!history.undo_stack.empty() && history.undo_stack.back().get() != newest) {
+        snapshot->step = history.undo_stack.back();
       } else {
         snapshot->doc = doc;
       }
     }
-  } else if (starts_with(id, "caret.")) {
-    typing_run = false;
+  } else if (facts.history == HistoryKind::CaretMove) {
+    history.typing_run = false;
   }
 
   // 11-12: run the handler.
@@ -191,10 +178,7 @@ Reply Session::execute(std::string_view id, const base::Json& params) {
     if (snapshot) {
       doc = snapshot->doc ? std::move(*snapshot->doc) : snapshot->step->doc;
       selection = Selection{std::move(snapshot->anchor), std::move(snapshot->focus)};
-      undo_stack = std::move(snapshot->undo_stack);
-      redo_stack = std::move(snapshot->redo_stack);
-      typing_run = snapshot->typing_run;
-      undo_trimmed = snapshot->undo_trimmed;
+      history = std::move(snapshot->history);
       column_selection = std::move(snapshot->column_selection);
     }
     status = reply.error().fmt();
@@ -203,10 +187,7 @@ Reply Session::execute(std::string_view id, const base::Json& params) {
 
   // 14: success. An edit that changed nothing keeps the history it found.
   if (unchanged) {
-    undo_stack = std::move(snapshot->undo_stack);
-    redo_stack = std::move(snapshot->redo_stack);
-    typing_run = snapshot->typing_run;
-    undo_trimmed = snapshot->undo_trimmed;
+    history = std::move(snapshot->history);
     snapshot.reset();
   }
   if (snapshot && reg->record_edit != nullptr) reg->record_edit(*this, id, snapshot->before());
@@ -219,7 +200,7 @@ Reply Session::execute(std::string_view id, const base::Json& params) {
     doc.prune_parts();
   }
   normalize_selection();
-  if (id != "arrange.ungroup" && id != "select.addObject" && (edits || selection != before)) {
+  if (!facts.keeps_added_objects && (edits || selection != before)) {
     added_objects.clear();
   }
   return reply;

@@ -57,6 +57,15 @@ using UndoStack = std::deque<SharedStep>;  // newest last
 // The label of the step that consecutive typing shares.
 inline constexpr std::string_view kTypingLabel = "Typing";
 
+// The undo history: both stacks, whether typing goes on joining the newest step, and how many
+// steps went off the bottom of the undo stack. A failed command puts all of it back at once.
+struct History {
+  UndoStack undo_stack;
+  UndoStack redo_stack;
+  bool typing_run = false;
+  std::uint64_t trimmed = 0;
+};
+
 class Session {
  public:
   static constexpr std::size_t kMaxUndoSteps = 500;
@@ -151,8 +160,7 @@ class Session {
   FindState find;
   std::string author = "Scrivano User";
   std::string status;  // display text of the last failed command
-  UndoStack undo_stack;
-  UndoStack redo_stack;
+  History history;
   std::vector<std::pair<std::string, std::string>> autocorrect_entries;
   std::deque<VersionEntry> versions;  // oldest first, at most kMaxVersions
   std::string citation_style = "APA";
@@ -176,7 +184,6 @@ class Session {
   speech::ReadAloud read_aloud;
   std::unordered_map<std::string, doc::SharedBytes> picture_sources;
   std::size_t caret_hint = 0;
-  std::uint64_t undo_trimmed = 0;
   std::uint64_t revision = 1;
   std::uint64_t doc_generation = 1;
   std::map<std::string, std::vector<MacroStep>> macros;
@@ -184,7 +191,6 @@ class Session {
   bool count_all_stories = true;
   MarkupOptions markup;
   bool dirty = false;
-  bool typing_run = false;
   bool skip_next_undo = false;
   // While set, editing commands keep no copy of the document: their undo steps are counted as
   // trimmed (push_undo_trimmed), a failure is not put back, and the trailing-paragraph and

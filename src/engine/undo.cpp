@@ -33,22 +33,22 @@ std::shared_ptr<UndoStep> make_step(std::string label, doc::Document d, Selectio
 }  // namespace
 
 void Session::push_step(SharedStep step) {
-  undo_stack.push_back(std::move(step));
+  history.undo_stack.push_back(std::move(step));
   std::size_t held = 0;
-  for (const SharedStep& kept : undo_stack) held += kept->held;
-  while (undo_stack.size() > kMaxUndoSteps || (undo_stack.size() > 1 && held > kMaxUndoBytes)) {
-    held -= undo_stack.front()->held;
-    undo_stack.pop_front();
-    ++undo_trimmed;
+  for (const SharedStep& kept : history.undo_stack) held += kept->held;
+  while (history.undo_stack.size() > kMaxUndoSteps || (history.undo_stack.size() > 1 && held > kMaxUndoBytes)) {
+    held -= history.undo_stack.front()->held;
+    history.undo_stack.pop_front();
+    ++history.trimmed;
   }
 }
 
 bool Session::opens_step(std::string_view label) {
   if (label == kTypingLabel) {
-    if (typing_run) return false;
-    typing_run = true;
+    if (history.typing_run) return false;
+    history.typing_run = true;
   } else {
-    typing_run = false;
+    history.typing_run = false;
   }
   return true;
 }
@@ -56,52 +56,52 @@ bool Session::opens_step(std::string_view label) {
 void Session::push_undo(std::string_view label) {
   if (!opens_step(label)) return;
   push_step(make_step(std::string(label), doc, selection));
-  redo_stack.clear();
+  history.redo_stack.clear();
 }
 
 void Session::push_undo_trimmed(std::string_view label) {
   if (!opens_step(label)) return;
-  ++undo_trimmed;
-  redo_stack.clear();
+  ++history.trimmed;
+  history.redo_stack.clear();
 }
 
 void Session::push_undo_state(std::string label, doc::Document state, Selection sel) {
   push_step(make_step(std::move(label), std::move(state), sel));
-  typing_run = false;
+  history.typing_run = false;
 }
 
 bool Session::undo() {
-  typing_run = false;
-  if (undo_stack.empty()) return false;
-  UndoStep step = take_step(std::move(undo_stack.back()));
-  undo_stack.pop_back();
+  history.typing_run = false;
+  if (history.undo_stack.empty()) return false;
+  UndoStep step = take_step(std::move(history.undo_stack.back()));
+  history.undo_stack.pop_back();
   auto current = make_step(step.label, std::move(doc), selection);
   doc = std::move(step.doc);
   selection = std::move(step.selection);
-  redo_stack.push_back(std::move(current));
+  history.redo_stack.push_back(std::move(current));
   ++revision;
   dirty = true;
   return true;
 }
 
 bool Session::redo() {
-  typing_run = false;
-  if (redo_stack.empty()) return false;
-  UndoStep step = take_step(std::move(redo_stack.back()));
-  redo_stack.pop_back();
+  history.typing_run = false;
+  if (history.redo_stack.empty()) return false;
+  UndoStep step = take_step(std::move(history.redo_stack.back()));
+  history.redo_stack.pop_back();
   auto current = make_step(step.label, std::move(doc), selection);
   doc = std::move(step.doc);
   selection = std::move(step.selection);
-  undo_stack.push_back(std::move(current));
+  history.undo_stack.push_back(std::move(current));
   ++revision;
   dirty = true;
   return true;
 }
 
 void Session::clear_history() {
-  undo_stack.clear();
-  redo_stack.clear();
-  typing_run = false;
+  history.undo_stack.clear();
+  history.redo_stack.clear();
+  history.typing_run = false;
 }
 
 }  // namespace engine::session

@@ -39,7 +39,7 @@ bool never_searched(std::uint32_t c) {
 // The characters a font file's named faces map, kept after the file's first read.
 struct FileCoverage {
   hb_set_t* set = hb_set_create();
-  bool registered = false;  // the file went through register_files once; again would add nothing
+  bool registered = false;  // the file went through register_files (guarded by the load lock)
   FileCoverage() = default;
   FileCoverage(const FileCoverage&) = delete;
   FileCoverage& operator=(const FileCoverage&) = delete;
@@ -186,21 +186,19 @@ std::shared_ptr<const Face> FontDb::search_files(std::uint32_t c, std::uint32_t 
     }
     if (!hb_set_has(coverage->set, c)) continue;
     {
-      // Registering a file a second time adds nothing: faces are never removed.
-      std::lock_guard lock(file_coverage_mutex_);
-      if (coverage->registered) continue;
+      // Files are registered one at a time, under the lock families load under: a thread that
+      // finds this file being registered by another waits for it, then asks the loaded faces.
+      std::lock_guard load(load_mutex_);
+      if (!coverage->registered) {
+        if (!bytes) bytes = read_font_file(path, kMaxProbedFileBytes);
+        if (!bytes) continue;
+        coverage->registered = true;  // registering a file again would add nothing
+        std::vector<FontData> files;
+        files.push_back(FontData::owned(std::move(*bytes)));
+        register_files(std::move(files));
+      }
     }
-    if (!bytes) bytes = read_font_file(path, kMaxProbedFileBytes);
-    if (!bytes) continue;
-    {
-      std::lock_guard lock(file_coverage_mutex_);
-      coverage->registered = true;
-    }
-    std::vector<FontData> files;
-    files.push_back(FontData::owned(std::move(*bytes)));
-    if (register_files(std::move(files)) > 0) {
-      if (auto f = loaded_face_for_char(c, primary_id)) return f;
-    }
+    if (auto f = loaded_face_for_char(c, primary_id)) return f;
   }
   std::lock_guard lock(uncovered_mutex_);
   uncovered_.insert(c);

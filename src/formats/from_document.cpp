@@ -409,6 +409,21 @@ class ParagraphBuilder {
   std::function<void(ModelParagraph)> out_;
 };
 
+// Where a vertical merge that a row's cell may continue began: the grid column of the cell in
+// the row above, and the merged cell (the merge's first) by row and cell.
+struct MergeTop {
+  std::uint64_t column = 0;
+  std::size_t row = 0;
+  std::size_t cell = 0;
+};
+
+// The merge begun above the grid column; `tops` is in column order.
+std::optional<MergeTop> merge_top_at(const std::vector<MergeTop>& tops, std::uint64_t column) {
+  const auto at = std::ranges::lower_bound(tops, column, {}, &MergeTop::column);
+  if (at == tops.end() || at->column != column) return std::nullopt;
+  return *at;
+}
+
 std::optional<ModelTable> table_from_document(const doc::Document& document, const doc::Table& table,
                                               std::size_t depth, FromDocumentOptions options) {
   ModelTable out;
@@ -416,37 +431,37 @@ std::optional<ModelTable> table_from_document(const doc::Document& document, con
   out.rows.reserve(table.rows.size());
   const bool look_header = table.props.look.headerRow && table.rows.size() > 1;
   while (out.repeated_rows < table.rows.size() && table.rows[out.repeated_rows].props.header) ++out.repeated_rows;
+  std::vector<MergeTop> tops;  // of the row above
   for (std::size_t r = 0; r < table.rows.size(); ++r) {
     const doc::Row& row = table.rows[r];
     const bool header = row.props.header || (r == 0 && look_header);
     ModelRow model_row;
     model_row.reserve(row.cells.size());
     std::uint64_t column = 0;
+    std::vector<MergeTop> next_tops;
     for (const doc::Cell& cell : row.cells) {
       ModelCell m;
       m.blocks = blocks_from_document(document, cell.blocks, depth + 1, options);
       m.shading = cell.props.shading;
       m.colspan = cell.props.effective_span();
-      m.continuation = cell.props.vmerge == doc::VMerge::Continue;
       m.header = header;
-      if (cell.props.vmerge == doc::VMerge::Restart) {
-        for (std::size_t below = r + 1; below < table.rows.size(); ++below) {
-          const doc::Cell* covering = nullptr;
-          std::uint64_t sum = 0;
-          for (const doc::Cell& candidate : table.rows[below].cells) {
-            sum += candidate.props.effective_span();
-            if (sum > column) {
-              covering = &candidate;
-              break;
-            }
-          }
-          if (!covering || covering->props.vmerge != doc::VMerge::Continue) break;
-          ++m.rowspan;
-        }
+      const std::optional<MergeTop> top = cell.props.vmerge == doc::VMerge::Continue ? merge_top_at(tops, column)
+                                                                                     : std::nullopt;
+      if (top) {
+        // The cell continues the merge above: its content joins the merged cell's, as a
+        // merge moves it; the first cell of a merge without one above stands on its own.
+        m.continuation = true;
+        ModelCell& merged = out.rows[top->row][top->cell];
+        ++merged.rowspan;
+        join_merged_content(merged.blocks, m.blocks);
+        next_tops.push_back({column, top->row, top->cell});
+      } else {
+        next_tops.push_back({column, out.rows.size(), model_row.size()});
       }
       column += m.colspan;
       model_row.push_back(std::move(m));
     }
+    tops = std::move(next_tops);
     out.rows.push_back(std::move(model_row));
   }
   return out;

@@ -212,7 +212,8 @@ model::ModelCell table_cell(std::string_view text, bool header, std::optional<do
   paragraph.inlines = parse_inlines(text, SpanStyle{}, depth);
   paragraph.align = align;
   model::ModelCell cell;
-  if (model::spend_blocks()) cell.blocks.emplace_back(std::move(paragraph));
+  // The cell and its paragraph are two blocks of the read's budget, as in every reader.
+  if (model::spend_blocks(2)) cell.blocks.emplace_back(std::move(paragraph));
   cell.header = header;
   return cell;
 }
@@ -496,9 +497,16 @@ std::optional<std::pair<ModelBlock, std::size_t>> try_table(const std::vector<st
     const std::string& line = lines[i];
     if (is_blank(line) || line.find('|') == std::string::npos || starts_block(line)) break;
     std::vector<std::string> cells = split_table_row(line);
-    cells.resize(aligns.size());
+    // Cells past the header's are dropped; a row short of it is filled by one empty cell
+    // spanning the columns it lacks.
+    cells.resize(std::min(cells.size(), aligns.size()));
     model::ModelRow row;
     for (std::size_t c = 0; c < cells.size(); ++c) row.push_back(table_cell(cells[c], false, aligns[c], depth));
+    if (cells.size() < aligns.size()) {
+      model::ModelCell fill = table_cell("", false, aligns[cells.size()], depth);
+      fill.colspan = static_cast<std::uint32_t>(aligns.size() - cells.size());
+      row.push_back(std::move(fill));
+    }
     table.rows.push_back(std::move(row));
   }
   return std::pair<ModelBlock, std::size_t>{ModelBlock(std::move(table)), i};

@@ -136,7 +136,14 @@ class Writer {
     delimiters.resize(n);
     lines_.push_back(pipe_line(delimiters));
     for (std::size_t r = 1; r < t.rows.size(); ++r) {
-      lines_.push_back(pipe_line(table_row_cells(n, t.rows[r], links_)));
+      // A row ends with its last cell: what that cell spans past its first column and the
+      // columns the row does not reach are left to the reader to fill, not written as
+      // empty cells.
+      std::vector<std::string> entries = table_row_cells(n, t.rows[r], links_);
+      std::size_t extent = 0;
+      for (const ModelCell& cell : t.rows[r]) extent += &cell == &t.rows[r].back() ? 1 : cell.effective_colspan();
+      entries.resize(std::clamp<std::size_t>(extent, 1, entries.size()));
+      lines_.push_back(pipe_line(entries));
     }
     blank();
   }

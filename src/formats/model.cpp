@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 
 #include "base/ascii.h"
 #include "doc/para.h"
@@ -173,6 +174,25 @@ std::string cell_plain_text(const ModelCell& cell) {
   std::string out;
   append_cell_text(cell, out, 0);
   return out;
+}
+
+namespace {
+
+// Whether blocks hold anything beyond empty paragraphs.
+bool holds_content(const std::vector<ModelBlock>& blocks) {
+  return std::ranges::any_of(blocks, [](const ModelBlock& block) {
+    const ModelParagraph* p = block.para();
+    return p == nullptr || !p->inlines.empty() || p->list_kind;
+  });
+}
+
+}  // namespace
+
+void join_merged_content(std::vector<ModelBlock>& into, std::vector<ModelBlock>& away) {
+  if (!holds_content(away)) return;
+  if (!holds_content(into)) into.clear();
+  std::ranges::move(away, std::back_inserter(into));
+  away.clear();
 }
 
 std::vector<ModelBlock> header_cell_blocks(const ModelCell& cell) {

@@ -323,6 +323,11 @@ std::string cell_plain_text(const ModelCell& cell);
 // A copy of the cell's blocks whose own paragraphs' text is bold when the cell is a header.
 std::vector<ModelBlock> header_cell_blocks(const ModelCell& cell);
 
+// Moves the content of a cell merged into another (`away`) to the end of the merged cell's
+// (`into`), as a merge does: nothing when `away` holds only empty paragraphs; an `into` that
+// holds only empty paragraphs is replaced.
+void join_merged_content(std::vector<ModelBlock>& into, std::vector<ModelBlock>& away);
+
 // Inserts continuation placeholders under every row-spanning cell.
 void expand_row_spans(std::vector<ModelRow>& rows);
 // The leading rows whose cells are all header cells: what repeats on every page of a table

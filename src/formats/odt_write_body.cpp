@@ -336,6 +336,18 @@ void write_paragraph(OdtWriter& writer, const ModelParagraph& paragraph, std::st
   out += heading ? "</text:h>" : "</text:p>";
 }
 
+namespace {
+
+// The covered cells after a cell spanning `count` more columns, as one element.
+void write_covered_cells(std::uint64_t count, std::string& out) {
+  if (count == 0) return;
+  out += "<table:covered-table-cell";
+  if (count > 1) out += R"( table:number-columns-repeated=")" + std::to_string(count) + R"(")";
+  out += "/>";
+}
+
+}  // namespace
+
 void write_table(OdtWriter& writer, const ModelTable& table, std::size_t depth, std::string& out) {
   std::uint64_t columns = 0;
   for (const auto& row : table.rows) {
@@ -368,7 +380,7 @@ void write_table(OdtWriter& writer, const ModelTable& table, std::size_t depth, 
     for (const ModelCell& cell : table.rows[r]) {
       const std::uint32_t span = cell.effective_colspan();
       if (cell.continuation) {
-        for (std::uint32_t k = 0; k < span; ++k) out += "<table:covered-table-cell/>";
+        write_covered_cells(span, out);
       } else {
         out += R"(<table:table-cell table:style-name=")" + cell_style(writer, cell.shading, style_name) +
                R"(" office:value-type="string")";
@@ -378,15 +390,17 @@ void write_table(OdtWriter& writer, const ModelTable& table, std::size_t depth, 
         if (cell.blocks.empty()) out += R"(<text:p text:style-name="Standard"/>)";
         write_blocks(writer, cell.blocks, depth + 1, out);
         out += "</table:table-cell>";
-        for (std::uint32_t k = 1; k < span; ++k) out += "<table:covered-table-cell/>";
+        write_covered_cells(span - 1, out);
       }
       sum += span;
     }
+    // A row short of the grid is filled by one empty cell spanning the rest of it.
     if (sum < grid) {
-      do {
-        out += R"(<table:table-cell office:value-type="string"><text:p/></table:table-cell>)";
-        ++sum;
-      } while (sum < columns);
+      const std::uint64_t rest = grid - sum;
+      out += R"(<table:table-cell office:value-type="string")";
+      if (rest > 1) out += R"( table:number-columns-spanned=")" + std::to_string(rest) + R"(")";
+      out += "><text:p/></table:table-cell>";
+      write_covered_cells(rest - 1, out);
     }
     out += "</table:table-row>";
     if (r + 1 == header_rows) out += "</table:table-header-rows>";

@@ -67,6 +67,8 @@ struct RtfWriter {
     model::ListCount count;
   };
   std::unordered_map<std::uint32_t, NamedList> named_lists;
+  // Whether a table inside a table cell was written as its cells' paragraphs.
+  bool flattened_tables = false;
 
   // The number of the font, matched by length and ASCII case, appended when new.
   std::size_t font_index(std::string_view name);
@@ -79,6 +81,11 @@ struct ListInfo {
   std::size_t number = 0;
   std::string marker;
 };
+
+// What a save notes (base::note_write_change) when it wrote tables inside table cells as their
+// cells' paragraphs.
+inline constexpr std::string_view kFlattenedTablesNote =
+    "tables inside table cells were written as the paragraphs of their cells";
 
 // Blocks as RTF body text: every block but the last ends with "\par", the last with `last`.
 // Tables at the top level become rows; tables in cells (or flattened ones, depth > 0) become

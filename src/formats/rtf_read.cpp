@@ -948,9 +948,16 @@ class RtfReader {
 
   void finish_cell() {
     finish_paragraph(true);
-    // However many: cells past the model's last column join the row's last cell.
+    push_cell();
+  }
+
+  // The paragraphs gathered so far as the row's next cell, a block of the read's budget as in
+  // every reader. However many: cells past the model's last column join the row's last cell.
+  void push_cell() {
+    std::vector<ModelBlock> blocks = std::exchange(cell_blocks_, {});
+    if (!model::spend_blocks()) return;
     ModelCell cell;
-    cell.blocks = std::exchange(cell_blocks_, {});
+    cell.blocks = std::move(blocks);
     row_.push_back(std::move(cell));
   }
 
@@ -979,14 +986,10 @@ class RtfReader {
 
   void finish_table() {
     if (!row_.empty() || !cell_blocks_.empty()) {
-      if (!cell_blocks_.empty()) {
-        ModelCell cell;
-        cell.blocks = std::exchange(cell_blocks_, {});
-        row_.push_back(std::move(cell));
-      }
+      if (!cell_blocks_.empty()) push_cell();
       finish_row();
     }
-    if (!rows_.empty()) {
+    if (!rows_.empty() && model::spend_blocks()) {
       model::ModelTable table;
       table.rows = std::exchange(rows_, {});
       table.repeated_rows = model::leading_header_rows(table.rows);

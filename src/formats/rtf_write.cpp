@@ -11,6 +11,7 @@
 
 #include "base/ascii.h"
 #include "base/utf8.h"
+#include "base/write_notes.h"
 #include "formats/rtf.h"
 #include "formats/text.h"
 #include "picture/codec.h"
@@ -434,6 +435,7 @@ void write_blocks(RtfWriter& w, const std::vector<ModelBlock>& blocks, bool in_c
     }
     const model::ModelTable& table = *blocks[i].table();
     if (in_cell || depth > 0) {
+      w.flattened_tables = true;
       std::vector<ModelBlock> flat;
       for (const model::ModelRow& row : table.rows) {
         for (const model::ModelCell& cell : row) flat.insert(flat.end(), cell.blocks.begin(), cell.blocks.end());
@@ -619,6 +621,7 @@ std::string write_rtf(const doc::Document& document) {
   w.fonts.push_back(document.styles.defaultChr.font.value_or("Aptos"));
   std::string body;
   write_blocks(w, m.blocks, false, "\\par", 0, body);
+  if (w.flattened_tables) base::note_write_change(kFlattenedTablesNote);
 
   std::string out;
   out.reserve(body.size() + 4096);

@@ -449,7 +449,9 @@ std::optional<doc::Table> convert_table(Conversion& conversion, const ModelTable
   const std::size_t columns = static_cast<std::size_t>(std::clamp<std::uint64_t>(widest, 1, doc::Table::kMaxColumns));
   const doc::SectionProps& section = document.lastSection;
   const float total = std::max(72.0f, section.pageW - section.marginLeft - section.marginRight - section.gutter);
-  doc::Table out = doc::Table::create(row_count, columns, total);
+  // One row of the new table's shape gives its properties and grid; the rows are built below,
+  // each holding only the cells the file gives it.
+  doc::Table out = doc::Table::create(1, columns, total);
   if (table.borderless) out.props.style.reset();
   if (table.widths.size() == columns &&
       std::ranges::all_of(table.widths, [](float w) { return std::isfinite(w) && w > 1; })) {

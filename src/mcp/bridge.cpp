@@ -207,7 +207,8 @@ bool is_loopback(const SocketAddress& address) {
 std::string loopback_message(std::string_view address) {
   return std::string(address) +
          " is not a loopback address, so the control key is not sent (it only goes to 127.0.0.0/8, ::1 and "
-         "localhost) and halcyon-write refuses requests; reach it through 127.0.0.1, for example with an SSH tunnel";
+         "localhost) and halcyon-write refuses requests; run the bridge where halcyon-write runs and reach it through "
+         "127.0.0.1 (no tunnel or relay can carry the proof of the key)";
 }
 
 base::Result<std::string> control_key_from(std::string_view address, const char* environment_key,
@@ -260,9 +261,17 @@ base::Status BridgeBackend::connect() {
   base::Result<std::vector<SocketAddress>> addresses = options_.resolver(address_);
   if (!addresses) return base::fail(std::move(addresses.error()));
   if (addresses->empty()) return base::fail("cannot resolve " + address_);
+  addresses_ = std::move(*addresses);
+  if (base::Result<std::size_t> at = connect_from(0); !at) return base::fail(std::move(at.error()));
+  return {};
+}
+
+base::Result<std::size_t> BridgeBackend::connect_from(std::size_t first) {
+  disconnect();
   base::Result<int> socket = base::fail("cannot resolve " + address_);
-  for (const SocketAddress& a : *addresses) {
-    socket = connect_one(a, options_.connect_timeout);
+  std::size_t index = first;
+  for (; index < addresses_.size(); ++index) {
+    socket = connect_one(addresses_[index], options_.connect_timeout);
     if (socket) break;
   }
   if (!socket) return base::fail(std::move(socket.error()));
@@ -278,12 +287,6 @@ base::Status BridgeBackend::connect() {
   peer.length = sizeof peer.storage;
   const bool peer_known = ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer.storage), &peer.length) == 0;
   key_allowed_ = is_loopback(address_) && peer_known && is_loopback(peer);
-  peer_port_ = 0;
-  if (peer_known && peer.storage.ss_family == AF_INET) {
-    peer_port_ = ntohs(reinterpret_cast<const sockaddr_in*>(&peer.storage)->sin_port);
-  } else if (peer_known && peer.storage.ss_family == AF_INET6) {
-    peer_port_ = ntohs(reinterpret_cast<const sockaddr_in6*>(&peer.storage)->sin6_port);
-  }
 
   const int reader = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
   if (reader < 0) {
@@ -294,7 +297,8 @@ base::Status BridgeBackend::connect() {
   writer_ = fd;
   reader_ = reader;
   replies_.emplace(reader);
-  return {};
+  address_index_ = index;
+  return index;
 }
 
 std::expected<std::string, ReplyReader::Error> ReplyReader::read_line() {
@@ -360,20 +364,11 @@ base::Result<Json> reply_result(const Json& reply, bool key_allowed, std::string
   return base::fail("unknown error");
 }
 
-bool reply_proves(const Json& reply, std::string_view key, std::uint16_t port, std::string_view nonce) {
-  if (!reply.is_object()) return false;
-  const auto ok = reply.find("ok");
-  const auto result = reply.find("result");
-  if (ok == reply.end() || *ok != true || result == reply.end() || !result->is_object()) return false;
-  const auto proof = result->find(base::kProofMember);
-  return proof != result->end() && proof->is_string() &&
-         base::proof_matches(proof->get_ref<const std::string&>(), key, port, nonce);
-}
-
 std::string unproven_message(std::string_view address, std::string_view answer) {
   return "halcyon-write at " + std::string(address) +
          " did not prove that it knows the control key, so neither the key nor the request was sent (another "
-         "program may hold the port, or halcyon-write is older than this bridge); it answered: " +
+         "program may hold the port or stand between the two, or halcyon-write is older than this bridge); it "
+         "answered: " +
          base::short_prefix(answer, 200);
 }
 
@@ -411,15 +406,8 @@ std::expected<Json, BridgeBackend::Failure> BridgeBackend::attempt(std::uint64_t
   if (!proven_) {
     if (std::expected<void, Failure> proved = prove(); !proved) return std::unexpected(std::move(proved.error()));
   }
-  Json request{{"id", base::json_u64(id)}, {"method", method}, {"params", params}};
-  if (key_allowed_) {
-    if (!key_) {
-      base::Result<std::string> key = options_.key_source(address_);
-      if (!key) return failure(Final, std::move(key.error().text));
-      key_ = std::move(*key);
-    }
-    request["key"] = *key_;
-  }
+  // The connection is authorized by the proofs: the request carries no key.
+  const Json request{{"id", base::json_u64(id)}, {"method", method}, {"params", params}};
   std::string text = base::to_compact(request);
   text.push_back('\n');
   std::size_t sent = 0;
@@ -437,9 +425,22 @@ std::expected<Json, BridgeBackend::Failure> BridgeBackend::attempt(std::uint64_t
   return std::move(*reply);
 }
 
+std::expected<Json, BridgeBackend::Failure> BridgeBackend::exchange(const Json& message, std::string& answer) {
+  using enum Failure::Stage;
+  std::string text = base::to_compact(message);
+  text.push_back('\n');
+  std::size_t sent = 0;
+  if (base::Status ok = send_all(writer_, text, sent); !ok) return std::unexpected(Failure{NotSent, std::move(ok.error().text)});
+  std::expected<std::string, ReplyReader::Error> line = replies_->read_line();
+  if (!line) return std::unexpected(Failure{line.error().lost ? NotSent : Final, std::move(line.error().text)});
+  answer = std::move(*line);
+  base::Result<Json> reply = parse_reply(answer);
+  return reply ? std::move(*reply) : Json();
+}
+
 std::expected<void, BridgeBackend::Failure> BridgeBackend::prove() {
   using enum Failure::Stage;
-  // A connection whose challenge went wrong is not used again.
+  // A connection whose exchange went wrong is not used again.
   const auto failure = [this](Failure::Stage stage, std::string text) {
     disconnect();
     return std::unexpected(Failure{stage, std::move(text)});
@@ -449,29 +450,43 @@ std::expected<void, BridgeBackend::Failure> BridgeBackend::prove() {
     if (!key) return std::unexpected(Failure{Final, std::move(key.error().text)});
     key_ = std::move(*key);
   }
-  const base::Result<std::string> nonce = base::random_hex();
-  if (!nonce) return failure(Final, nonce.error().text);
-  const Json challenge{{"method", base::kChallengeMethod}, {"params", Json{{base::kNonceMember, *nonce}}}};
-  std::string text = base::to_compact(challenge);
-  text.push_back('\n');
-  std::size_t sent = 0;
-  if (base::Status ok = send_all(writer_, text, sent); !ok) return failure(NotSent, std::move(ok.error().text));
-  std::expected<std::string, ReplyReader::Error> line = replies_->read_line();
-  if (!line) return failure(line.error().lost ? NotSent : Final, std::move(line.error().text));
-  const base::Result<Json> reply = parse_reply(*line);
-  const auto proves = [&](const std::string& key) { return reply && reply_proves(*reply, key, peer_port_, *nonce); };
-  if (!proves(*key_)) {
-    // The program may have been started again since the key was read: its key file then
-    // holds the key it proved.
-    base::Result<std::string> fresh = options_.key_source(address_);
-    if (!fresh || *fresh == *key_ || !proves(*fresh)) {
-      key_.reset();
-      return failure(Final, unproven_message(address_, *line));
+  for (;;) {
+    const std::optional<base::ConnectionEnds> ends = base::connection_ends(writer_, false);
+    const base::Result<std::string> nonce = base::random_hex();
+    if (!nonce) return failure(Final, nonce.error().text);
+    if (!ends) return failure(NotSent, "cannot read the connection's addresses: " + system_error(errno));
+    std::string answer;
+    std::expected<Json, Failure> reply =
+        exchange(Json{{"method", base::kChallengeMethod}, {"params", Json{{base::kNonceMember, *nonce}}}}, answer);
+    if (!reply) return failure(reply.error().stage, std::move(reply.error().text));
+    std::optional<std::string> server_nonce = base::proven_server_nonce(*reply, *key_, *nonce, *ends);
+    if (!server_nonce) {
+      // The program may have been started again since the key was read: its key file then
+      // holds the key it proved.
+      base::Result<std::string> fresh = options_.key_source(address_);
+      if (fresh && *fresh != *key_) server_nonce = base::proven_server_nonce(*reply, *fresh, *nonce, *ends);
+      if (server_nonce) key_ = std::move(*fresh);
     }
-    key_ = std::move(*fresh);
+    if (!server_nonce) {
+      // Not the desktop program, or not on this connection (something stands between): it
+      // gets nothing more, and the next address the name leads to is tried.
+      if (address_index_ + 1 < addresses_.size() && connect_from(address_index_ + 1)) continue;
+      key_.reset();
+      return failure(Final, unproven_message(address_, answer));
+    }
+    if (key_allowed_) {
+      const std::string proof =
+          base::control_proof(*key_, base::ProofRole::Client, {*nonce, *server_nonce, *ends});
+      std::expected<Json, Failure> accepted =
+          exchange(Json{{"method", base::kProofMethod}, {"params", Json{{base::kProofMember, proof}}}}, answer);
+      if (!accepted) return failure(accepted.error().stage, std::move(accepted.error().text));
+      if (const base::Result<Json> refused = reply_result(*accepted, true, address_); !refused) {
+        return failure(Final, std::move(refused.error().text));
+      }
+    }
+    proven_ = true;
+    return {};
   }
-  proven_ = true;
-  return {};
 }
 
 base::Result<Json> BridgeBackend::request(std::uint64_t id, std::string_view method, const Json& params) {

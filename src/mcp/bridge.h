@@ -1,8 +1,11 @@
 // The back end that drives a running desktop program over its control channel: one TCP
 // connection, one compact JSON request line and one reply line per call. On every connection,
-// before anything else, the server must prove that it knows the control key (a fresh nonce
-// answered with its keyed hash, base/control_proof.h): a program that took the port first
-// gets neither the key nor any request. The key goes only to loopback peers. A request is
+// before anything else, the server must prove that it knows the control key for that very
+// connection (base/control_proof.h: a keyed hash over both sides' nonces and the connection's
+// two ends); only then does the bridge prove the key in turn, never sending the key itself.
+// A program that took the port first, or a relay in front of the desktop program, gets neither
+// the key nor any request: the bridge goes on to the next address the name leads to, where
+// the desktop program listens. The proof goes only to loopback peers. A request is
 // sent again on a fresh connection only when it cannot have arrived (the connection was
 // closed before it was sent) or was refused for its key; one that may have arrived and got
 // no answer is reported as such, never resent. Used from one thread; every socket operation
@@ -21,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/control_proof.h"
 #include "base/failure.h"
 #include "base/json.h"
 #include "mcp/backend.h"
@@ -83,10 +87,6 @@ class ReplyReader {
   std::size_t end_ = 0;
 };
 
-// Whether a reply to the challenge with `nonce` holds the proof of `key` for the port:
-// {"ok": true, "result": {"proof": …}}.
-bool reply_proves(const base::Json& reply, std::string_view key, std::uint16_t port, std::string_view nonce);
-
 // The failure of a server that did not prove that it knows the control key.
 std::string unproven_message(std::string_view address, std::string_view answer);
 
@@ -130,8 +130,9 @@ class BridgeBackend : public Backend {
   bool is_desktop() const override { return true; }
   std::string describe() const override { return "connected to halcyon-write at " + address_; }
 
-  // (Re)connects: closes any connection, forgets the key, tries each resolved address. The
-  // connection is not yet proven: the first request on it asks for the proof first.
+  // (Re)connects: closes any connection, forgets the key, tries each resolved address in turn
+  // until one connects. The connection is not yet proven: the first request on it asks for
+  // the proof first, and a server that cannot give it is left for the next address.
   base::Status connect();
   // Sends one request and returns the parsed reply line. It is sent a second time, on a new
   // connection, only when the first attempt failed before any of it went out; once it may
@@ -141,7 +142,8 @@ class BridgeBackend : public Backend {
   bool connected() const { return writer_ >= 0; }
   // Whether the server on this connection has proved that it knows the key.
   bool proven() const { return proven_; }
-  // Whether requests carry the key: the address as typed and the peer are both loopback.
+  // Whether the bridge proves the key in turn: the address as typed and the peer are both
+  // loopback.
   bool key_allowed() const { return key_allowed_; }
 
  private:
@@ -152,9 +154,16 @@ class BridgeBackend : public Backend {
   };
 
   void disconnect();
-  // Asks the server on the new connection to prove the key; the key is fetched (and cached)
-  // for it. NotSent when the exchange failed on the way, Final when the answer is no proof.
+  // Connects to the resolved addresses from `first` on; the index of the one that connected.
+  base::Result<std::size_t> connect_from(std::size_t first);
+  // Asks the server on the new connection to prove the key, then proves it in turn (where the
+  // key may go); the key is fetched (and cached) for it. A server that gives no proof is left
+  // for the next resolved address. NotSent when the exchange failed on the way, Final when no
+  // address gave the proof.
   std::expected<void, Failure> prove();
+  // Sends one line of the proofs and reads its answer (its text in `answer`): the reply as
+  // JSON, null when it is not JSON.
+  std::expected<base::Json, Failure> exchange(const base::Json& message, std::string& answer);
   // Whether the other side has closed the connection (or sent what no request asked for).
   bool peer_closed() const;
   std::expected<base::Json, Failure> attempt(std::uint64_t id, std::string_view method, const base::Json& params);
@@ -165,8 +174,9 @@ class BridgeBackend : public Backend {
   int reader_ = -1;
   int writer_ = -1;
   std::optional<ReplyReader> replies_;
+  std::vector<SocketAddress> addresses_;  // as the address resolved at the last connect
+  std::size_t address_index_ = 0;         // the one connected to
   std::uint64_t next_id_ = 1;
-  std::uint16_t peer_port_ = 0;
   bool key_allowed_ = false;
   bool proven_ = false;
 };

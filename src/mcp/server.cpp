@@ -6,6 +6,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <chrono>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -357,24 +358,37 @@ base::Status handle_line_into(McpServer& server, std::string_view line, const Em
   if (parsed->empty()) return emit(base::to_compact(invalid_request(nullptr, "empty batch")));
   // The replies of one batch share the bound of one reply line: once the next one would pass
   // it (with room kept for the refusals of the requests after it), the requests left are
-  // answered with an error and not run.
+  // answered with an error and not run. So are those left once the batch has run its time.
   const std::string bound = std::to_string(server.max_reply_bytes);
-  const auto not_run = [&](const Json& id) {
-    return error_reply(id, -32603,
-                       "not run: the replies of this batch reached the limit of " + bound +
-                           " bytes; send the requests left in another batch");
-  };
+  const std::string too_long =
+      "not run: this batch ran for " +
+      std::to_string(std::chrono::ceil<std::chrono::seconds>(server.max_batch_time).count()) +
+      " seconds; send the requests left in another batch";
+  const std::string too_large =
+      "not run: the replies of this batch reached the limit of " + bound + " bytes; send the requests left in another batch";
+  const auto not_run = [&](const Json& id, const std::string& why) { return error_reply(id, -32603, why); };
+  const std::string& longer_refusal = too_long.size() > too_large.size() ? too_long : too_large;
   std::vector<std::size_t> refusals_after(parsed->size() + 1, 0);
   for (std::size_t i = parsed->size(); i-- > 0;) {
     const Json& message = (*parsed)[i];
-    refusals_after[i] = refusals_after[i + 1] + (is_request(message) ? base::to_compact(not_run(message["id"])).size() + 1 : 0);
+    refusals_after[i] =
+        refusals_after[i + 1] + (is_request(message) ? base::to_compact(not_run(message["id"], longer_refusal)).size() + 1 : 0);
   }
+  const auto started = std::chrono::steady_clock::now();
   std::size_t used = 0;
   bool full = false;
+  bool late = false;
+  bool ran = false;  // a request: the first always runs
   bool opened = false;
   for (std::size_t i = 0; i < parsed->size(); ++i) {
     const Json message = std::exchange((*parsed)[i], nullptr);
-    std::optional<Json> reply = full && is_request(message) ? not_run(message["id"]) : handle_message(server, message);
+    if (is_request(message)) {
+      if (!late && ran) late = std::chrono::steady_clock::now() - started >= server.max_batch_time;
+      ran = true;
+    }
+    std::optional<Json> reply = (full || late) && is_request(message)
+                                    ? not_run(message["id"], full ? too_large : too_long)
+                                    : handle_message(server, message);
     if (!reply) continue;
     std::string text = base::to_compact(*reply);
     if (!full && used + text.size() + refusals_after[i + 1] > server.max_reply_bytes) {

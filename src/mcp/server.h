@@ -5,6 +5,7 @@
 // cancelled a request ("notifications/cancelled").
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -19,12 +20,19 @@
 
 namespace mcp::server {
 
+// How long one batch may run before the requests left in it are answered and not run: as long
+// as a client commonly waits for one reply.
+inline constexpr std::chrono::milliseconds kMaxBatchTime{60'000};
+
 struct McpServer {
   std::unique_ptr<backend::Backend> backend;
   // The longest reply line; a tool reply past it becomes a tool error that says how to ask
   // for less, any other reply a protocol error. A batch's replies share it: the reply that
   // would pass it is left out (an error says so) and the requests after it are not run.
   std::size_t max_reply_bytes = tools::kMaxReplyBytes;
+  // How long one batch may run: once it has run this long, the requests left in it are
+  // answered with an error and not run (the one running then finishes).
+  std::chrono::milliseconds max_batch_time{kMaxBatchTime};
   // Whether the client has cancelled the request with this id, by what was read so far, and
   // reading what has arrived since; both set by `serve`. A request cancelled before it starts
   // is not run, a long tool stops between its steps, and no reply is sent for either.

@@ -100,7 +100,7 @@ TEST_F(Templates, AFailedWriteChangesNothing) {
   EXPECT_FALSE(fs::exists(dir.path / "missing"));
   EXPECT_FALSE(s.path.has_value());
   EXPECT_FALSE(s.dirty);
-  EXPECT_TRUE(s.undo_stack.empty());
+  EXPECT_TRUE(s.history.undo_stack.empty());
 }
 
 }  // namespace

@@ -186,11 +186,11 @@ TEST(CitationCommands, ListsGoInTheMainText) {
 
 TEST(CitationCommands, ResearcherAnswersUnavailableWithoutUndoStep) {
   Session s(doc_of({"x"}), program_services());
-  const std::size_t steps = s.undo_stack.size();
+  const std::size_t steps = s.history.undo_stack.size();
   const std::uint64_t revision = s.revision;
   EXPECT_EQ(run_ok(s, "references.researcher", Json::object()), (Json{{"available", false}}));
   EXPECT_EQ(s.status, "Researcher needs an online service; Scrivano keeps your documents offline.");
-  EXPECT_EQ(s.undo_stack.size(), steps);
+  EXPECT_EQ(s.history.undo_stack.size(), steps);
   EXPECT_EQ(s.revision, revision);
   EXPECT_FALSE(s.dirty);
 }

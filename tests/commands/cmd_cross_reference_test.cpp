@@ -208,7 +208,7 @@ TEST(CrossReference, BookmarksAndFailures) {
                                         {"REF open \\h", "beta gamma"}, {"PAGEREF whole \\h", "1"}}));
 
   const doc::Document before = s.doc;
-  const std::size_t steps = s.undo_stack.size();
+  const std::size_t steps = s.history.undo_stack.size();
   EXPECT_EQ(run_error(s, "insert.crossReference", Json{{"to", "bookmark"}, {"target", "closed"}}),
             "bad parameters: no bookmark `closed`");
   EXPECT_EQ(run_error(s, "insert.crossReference", Json{{"to", "figure"}, {"target", "Figure 2"}}),
@@ -217,7 +217,7 @@ TEST(CrossReference, BookmarksAndFailures) {
             "bad parameters: no chapter `Nowhere`");
   EXPECT_EQ(s.doc.bookmarks(), before.bookmarks());
   EXPECT_EQ(s.doc.body.size(), before.body.size());
-  EXPECT_EQ(s.undo_stack.size(), steps);
+  EXPECT_EQ(s.history.undo_stack.size(), steps);
 }
 
 TEST(CrossReference, SelectionIsReplacedAndTheTargetFoundAgain) {

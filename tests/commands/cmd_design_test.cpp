@@ -56,10 +56,10 @@ std::string resolved_font(const Session& s, std::string_view id) {
 // A failed editing command leaves the document as it was and no undo step.
 void expect_fails_cleanly(Session& s, std::string_view id, const Json& params, std::string_view error) {
   const doc::Document before = s.doc;
-  const std::size_t steps = s.undo_stack.size();
+  const std::size_t steps = s.history.undo_stack.size();
   EXPECT_EQ(run_error(s, id, params), error) << id << " " << params.dump();
   EXPECT_TRUE(s.doc == before) << id;
-  EXPECT_EQ(s.undo_stack.size(), steps) << id;
+  EXPECT_EQ(s.history.undo_stack.size(), steps) << id;
 }
 
 // ---- Themes ----
@@ -102,7 +102,7 @@ TEST(DesignTheme, EveryPresetSetsFontsColoursAndName) {
     EXPECT_EQ(text_color(s, "Heading1"), rgb(p.accents[0])) << p.name;
     EXPECT_EQ(text_color(s, "Heading5"), rgb(p.accents[0])) << p.name;
     EXPECT_EQ(text_color(s, "Heading6"), rgb(0x595959)) << p.name;  // not an accent heading
-    EXPECT_EQ(s.undo_stack.back()->label, "Themes");
+    EXPECT_EQ(s.history.undo_stack.back()->label, "Themes");
   }
 }
 
@@ -216,7 +216,7 @@ TEST(DesignThemes, ListAndSetAsDefault) {
   EXPECT_TRUE(reply.contains("anchor"));
   EXPECT_EQ(s.status, "These settings will be used for new documents.");
   EXPECT_TRUE(s.doc == before);
-  EXPECT_TRUE(s.undo_stack.empty());
+  EXPECT_TRUE(s.history.undo_stack.empty());
   EXPECT_FALSE(s.dirty);
 }
 
@@ -281,7 +281,7 @@ TEST(DesignStyleSet, EachSetChangesItsStyles) {
     SCOPED_TRACE(c.name);
     c.check(s, accent);
     EXPECT_EQ(style(s, "Normal"), *builtin.get("Normal"));
-    EXPECT_EQ(s.undo_stack.back()->label, "Style Set");
+    EXPECT_EQ(s.history.undo_stack.back()->label, "Style Set");
   }
   // An unknown name and a name in another case change what "default" changes: the theme
   // fonts and the accent laid on the built-in sheet.

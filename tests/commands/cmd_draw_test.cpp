@@ -52,7 +52,7 @@ TEST(DrawCommands, ToolStylesAreClampedAndChosen) {
   EXPECT_EQ(bad.error().fmt(), "bad parameters: `color` is RRGGBB");
   EXPECT_EQ(s.view.draw, before);
   // Settings are not part of the document's history.
-  EXPECT_TRUE(s.undo_stack.empty());
+  EXPECT_TRUE(s.history.undo_stack.empty());
 }
 
 TEST(DrawCommands, SelectEraserAndHideInk) {

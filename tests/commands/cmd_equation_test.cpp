@@ -218,9 +218,9 @@ TEST(EquationMove, LeavesAtBothEndsAndBuildsUpFirst) {
   const Json r = run_ok(built, "equation.move", Json{{"dir", "left"}});
   EXPECT_EQ(object_at(built)->math->nodes.at(0).kind(), doc::MKind::script);
   EXPECT_EQ(r["pos"], (Json{{"off", 1}, {"path", Json::array({Json::array({0, 2})})}}));
-  const std::size_t undo = built.undo_stack.size();
+  const std::size_t undo = built.history.undo_stack.size();
   run_ok(built, "equation.move", Json{{"dir", "up"}});
-  EXPECT_EQ(built.undo_stack.size(), undo);  // moving takes no undo step
+  EXPECT_EQ(built.history.undo_stack.size(), undo);  // moving takes no undo step
 }
 
 TEST(EquationMove, AProtectedDocumentIsNotBuiltUp) {
@@ -417,10 +417,10 @@ TEST(EquationErrors, EveryTextAndNoChangeOrUndoStepOnFailure) {
       run_ok(s, "equation.move", Json{{"dir", "home"}});
     }
     const std::string before = state_of(s);
-    const std::size_t undo = s.undo_stack.size();
+    const std::size_t undo = s.history.undo_stack.size();
     EXPECT_EQ(run_error(s, c.id, c.params), c.want) << c.id << " " << c.params.dump();
     EXPECT_EQ(state_of(s), before) << c.id;
-    EXPECT_EQ(s.undo_stack.size(), undo) << c.id;
+    EXPECT_EQ(s.history.undo_stack.size(), undo) << c.id;
   }
 
   // An edited position that no longer holds an equation.

@@ -35,7 +35,7 @@ TEST(FileProperties, CoreAndCustomProperties) {
   EXPECT_EQ(reply["description"], "c");
   EXPECT_EQ(reply["lastModifiedBy"], "");
   EXPECT_EQ(reply["custom"], Json::array());
-  EXPECT_EQ(s.undo_stack.back()->label, "Properties");
+  EXPECT_EQ(s.history.undo_stack.back()->label, "Properties");
   EXPECT_TRUE(s.dirty);
 
   reply = run_ok(s, "file.properties", Json{{"custom", {{"Dept", "A"}, {"dept", "B"}, {"X", nullptr}}}});
@@ -51,11 +51,11 @@ TEST(FileProperties, CoreAndCustomProperties) {
             "bad parameters: `custom` must be an object of name \u2192 string or null");
 
   // A failing entry undoes the whole command, title included.
-  const std::size_t steps = s.undo_stack.size();
+  const std::size_t steps = s.history.undo_stack.size();
   EXPECT_EQ(run_error(s, "file.properties", Json{{"title", "T"}, {"custom", {{"Big", std::string(1048577, 'v')}}}}),
             "bad parameters: custom property `Big` must be a string (\u2264 1048576 bytes) or null");
   EXPECT_EQ(s.doc.core.title, "");
-  EXPECT_EQ(s.undo_stack.size(), steps);
+  EXPECT_EQ(s.history.undo_stack.size(), steps);
   EXPECT_EQ(run_error(s, "file.properties", Json{{"custom", {{"N", 1}}}}),
             "bad parameters: custom property `N` must be a string (\u2264 1048576 bytes) or null");
 }
@@ -83,7 +83,7 @@ TEST(FileSetAuthor, CleansTheName) {
   run_ok(s, "file.setAuthor", Json{{"name", std::string(300, 'a')}});
   EXPECT_EQ(s.author, std::string(255, 'a'));
   EXPECT_FALSE(s.dirty);
-  EXPECT_TRUE(s.undo_stack.empty());
+  EXPECT_TRUE(s.history.undo_stack.empty());
 }
 
 TEST(DocumentInspect, BlocksRunsTablesAndLimits) {
@@ -171,7 +171,7 @@ TEST(DocumentQueries, TextParagraphSetText) {
   ASSERT_EQ(s.doc.body.size(), 3u);
   EXPECT_EQ(s.doc.story_text(doc::StoryRef::body()), "a\nb\n");
   EXPECT_EQ(s.doc.parts.size(), 1u);
-  EXPECT_EQ(s.undo_stack.back()->label, "Replace Document Text");
+  EXPECT_EQ(s.history.undo_stack.back()->label, "Replace Document Text");
   EXPECT_TRUE(s.undo());
   EXPECT_NE(s.doc.body[0]->table(), nullptr);
   EXPECT_EQ(run_error(s, "document.setText", Json::object()), "bad parameters: `text` (string) is required");

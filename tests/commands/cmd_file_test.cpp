@@ -7,6 +7,7 @@
 #include "base/base64.h"
 #include "base/json_text.h"
 #include "base/read_budget.h"
+#include "base/write_notes.h"
 #include "commands/file/file.h"
 #include "doc/block.h"
 #include "engine/io.h"
@@ -80,7 +81,7 @@ TEST(FileNew, TemplatesByExactNameOthersBlank) {
   }
   run_ok(s, "file.new", Json{{"template", "resume"}});
   EXPECT_EQ(s.doc.body.size(), 9u);
-  EXPECT_TRUE(s.undo_stack.empty());
+  EXPECT_TRUE(s.history.undo_stack.empty());
 }
 
 TEST(FileOpen, PathDataAndFailures) {
@@ -212,6 +213,14 @@ class FileSave : public ::testing::Test {
     c.formats.push_back(
         {.extensions = {"pdf"},
          .write = [](const doc::Document&, std::string_view) -> base::Result<Bytes> { return bytes_of("%PDF-"); }});
+    // A writer that changes what the document holds to fit its format, and says so.
+    c.formats.push_back({.extensions = {"rtf"},
+                         .keeps_everything = true,
+                         .write = [](const doc::Document&, std::string_view) -> base::Result<Bytes> {
+                           base::note_write_change("tables were flattened");
+                           base::note_write_change("tables were flattened");
+                           return bytes_of("{\\rtf1}");
+                         }});
     // The package takes a password, but its writer is missing.
     c.formats.push_back({.extensions = {"docx"},
                          .keeps_everything = true,
@@ -221,6 +230,19 @@ class FileSave : public ::testing::Test {
     s = Session(doc::Document::from_text("body"), services_with(std::move(c)));
   }
 };
+
+// What a writer changed to fit its format reaches the reply and the session's status, which the
+// desktop shows as its notice; a save that changed nothing says nothing.
+TEST_F(FileSave, WhatWritingChangedIsInTheReplyAndTheStatus) {
+  const Json changed = run_ok(s, "file.saveAs", Json{{"path", (dir / "t.rtf").string()}});
+  EXPECT_EQ(changed["saved"], true);
+  EXPECT_EQ(base::to_compact(changed["warnings"]), R"(["tables were flattened"])");
+  EXPECT_EQ(s.status, "tables were flattened");
+  s.status.clear();
+  const Json plain = run_ok(s, "file.saveAs", Json{{"path", (dir / "t.odt").string()}});
+  EXPECT_FALSE(plain.contains("warnings"));
+  EXPECT_EQ(s.status, "");
+}
 
 TEST_F(FileSave, WithoutAnyPathAsksForADialog) {
   EXPECT_EQ(base::to_compact(run_ok(s, "file.save", Json::object())), R"({"saved":false})");

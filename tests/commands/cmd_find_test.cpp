@@ -119,7 +119,7 @@ TEST(Find, SelectionWrapsAndTheFindBoxOpens) {
   EXPECT_EQ(run_ok(s, "edit.findNext", Json::object())["index"], 0);
   EXPECT_EQ(run_ok(s, "edit.findNext", Json::object())["index"], 1);
   EXPECT_EQ(selected(s), "one");
-  EXPECT_TRUE(s.undo_stack.empty());
+  EXPECT_TRUE(s.history.undo_stack.empty());
 
   // Without text: the find box, the stored count.
   s.view.navPane = false;
@@ -240,7 +240,7 @@ TEST(Replace, OneAtATime) {
   EXPECT_EQ(reply, (Json{{"remaining", 1}}));
   EXPECT_EQ(text_of(s), "cow dog cat");
   EXPECT_EQ(s.selection, (Selection{at({0}, 8), at({0}, 11)}));
-  EXPECT_EQ(s.undo_stack.back()->label, "Replace");
+  EXPECT_EQ(s.history.undo_stack.back()->label, "Replace");
   // An empty replacement deletes the match; the next match is selected (none is left).
   reply = run_ok(s, "edit.replace", Json{{"with", ""}});
   EXPECT_EQ(reply, (Json{{"remaining", 0}}));
@@ -261,13 +261,13 @@ TEST(Replace, AllAtOnce) {
 
   // Nothing found, nothing changed: no undo step, not marked edited, as before the command.
   s.dirty = false;
-  const std::size_t steps = s.undo_stack.size();
+  const std::size_t steps = s.history.undo_stack.size();
   const std::uint64_t revision = s.revision;
   reply = run_ok(s, "edit.replaceAll", Json{{"text", "zebra"}});
   EXPECT_EQ(reply, (Json{{"replaced", 0}}));
   EXPECT_EQ(s.status, "All done. We made 0 replacements.");
   EXPECT_FALSE(s.dirty);
-  EXPECT_EQ(s.undo_stack.size(), steps);
+  EXPECT_EQ(s.history.undo_stack.size(), steps);
   EXPECT_EQ(s.revision, revision);
 
   // Regular expressions, longer and shorter replacements and line breaks kept in one paragraph.
@@ -330,7 +330,7 @@ TEST(GoTo, BookmarkParagraphAndTheGoToBox) {
   EXPECT_EQ(s.selection, Selection::caret(at({2}, 0)));
   run_ok(s, "edit.goto", Json::object());
   EXPECT_EQ(s.ui_requests.back(), (Json{{"open", "goto"}}));
-  EXPECT_TRUE(s.undo_stack.empty());
+  EXPECT_TRUE(s.history.undo_stack.empty());
 }
 
 TEST(GoTo, PageWithoutALayoutLeavesTheSelection) {

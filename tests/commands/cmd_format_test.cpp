@@ -124,7 +124,7 @@ TEST(FormatToggles, HalfBoldSelectionGoesAllBoldThenAllOff) {
   run_ok(s, "format.bold", value(false));
   EXPECT_EQ(props_at(s, 0).bold, false);
   // The undo step carries the command's label.
-  EXPECT_EQ(s.undo_stack.back()->label, "Bold");
+  EXPECT_EQ(s.history.undo_stack.back()->label, "Bold");
 }
 
 // Each on/off edit writes only its own fields, over properties that set everything else.
@@ -313,7 +313,7 @@ TEST(FormatFontAndSize, ParameterErrorsChangeNothing) {
     const doc::Document before = s.doc;
     EXPECT_EQ(run_error(s, c.id, c.params), c.error);
     EXPECT_EQ(s.doc, before);
-    EXPECT_TRUE(s.undo_stack.empty());
+    EXPECT_TRUE(s.history.undo_stack.empty());
   }
 }
 
@@ -377,13 +377,13 @@ TEST(FormatState, RepliesWithoutEditing) {
   s.selection = Selection{at({0}, 0), at({0}, 3)};
   run_ok(s, "format.size", Json{{"size", 14}});
   run_ok(s, "format.font", Json{{"name", "Caladea"}});
-  const std::size_t steps = s.undo_stack.size();
+  const std::size_t steps = s.history.undo_stack.size();
   Json state = run_ok(s, "format.state", Json::object());
   EXPECT_EQ(state["size"], 14.0);
   EXPECT_EQ(state["font"], "Caladea");
   EXPECT_EQ(state["underline"], false);
   EXPECT_EQ(state["styleName"], "Normal");
-  EXPECT_EQ(s.undo_stack.size(), steps);
+  EXPECT_EQ(s.history.undo_stack.size(), steps);
 
   s.selection = Selection{at({0}, 0), at({0}, 7)};
   state = run_ok(s, "format.state", "not an object");
@@ -443,7 +443,7 @@ TEST(FormatValues, ColourShadingAndHighlight) {
     s.doc.para_mut(doc::StoryRef::body(), doc::Path{0}).value()->runs.front().props.shading = doc::Rgb{1, 2, 3};
     run_ok(s, c.id, c.params);
     EXPECT_TRUE(c.check(props_at(s, 0)));
-    EXPECT_EQ(s.undo_stack.size(), 1u);
+    EXPECT_EQ(s.history.undo_stack.size(), 1u);
   }
 }
 
@@ -471,7 +471,7 @@ TEST(FormatValues, ParameterErrors) {
     const doc::Document before = s.doc;
     EXPECT_EQ(run_error(s, c.id, c.params), c.error);
     EXPECT_EQ(s.doc, before);
-    EXPECT_TRUE(s.undo_stack.empty());
+    EXPECT_TRUE(s.history.undo_stack.empty());
   }
   // A record that does not decode names the decoder's message.
   Session s = selected("word");
@@ -532,7 +532,7 @@ TEST(FormatClear, CaretOutsideAWordEmptiesThePendingFormatting) {
 TEST(FormatFontDialog, AsksTheInterfaceWithoutAnUndoStep) {
   Session s = selected("word");
   run_ok(s, "format.fontDialog", Json::object());
-  EXPECT_TRUE(s.undo_stack.empty());
+  EXPECT_TRUE(s.history.undo_stack.empty());
   ASSERT_EQ(s.ui_requests.size(), 1u);
   EXPECT_EQ(s.ui_requests[0], (Json{{"open", "font"}}));
 }
@@ -554,7 +554,7 @@ TEST(ChangeCase, CycleWithoutAMode) {
   s = session_of({"a  b"});
   s.selection = Selection::caret(at({0}, 2));
   EXPECT_EQ(change_case(s), "a  b");
-  EXPECT_TRUE(s.undo_stack.empty() || s.undo_stack.size() == 1u);
+  EXPECT_TRUE(s.history.undo_stack.empty() || s.history.undo_stack.size() == 1u);
   // Digits only: upper case, which changes nothing.
   s = selected("123");
   EXPECT_EQ(change_case(s), "123");

@@ -132,7 +132,7 @@ TEST(StyleInspector, ThePaneFlagToggles) {
   EXPECT_EQ(run_ok(s, "styles.inspector", Json{{"value", false}})["pane"], false);
   EXPECT_FALSE(s.view.styleInspector);
   EXPECT_EQ(run_ok(s, "view.state", Json::object())["styleInspector"], false);
-  EXPECT_TRUE(s.undo_stack.empty());
+  EXPECT_TRUE(s.history.undo_stack.empty());
 }
 
 TEST(StyleInspectorClear, ParagraphLevels) {
@@ -148,7 +148,7 @@ TEST(StyleInspectorClear, ParagraphLevels) {
   expected.numbering = doc::NumRef{2, 1};  // still in its list
   EXPECT_EQ(first->props, expected);
   EXPECT_EQ(first->runs.size(), 3u);  // character formatting untouched
-  EXPECT_EQ(s.undo_stack.back()->label, "Clear Formatting Level");
+  EXPECT_EQ(s.history.undo_stack.back()->label, "Clear Formatting Level");
 
   run_ok(s, "styles.inspectorClear", Json{{"level", "paragraphStyle"}});
   expected.style.reset();
@@ -208,7 +208,7 @@ TEST(StyleInspectorClear, LevelErrorsChangeNothing) {
     EXPECT_EQ(run_error(s, "styles.inspectorClear", c.params), c.error) << c.params.dump();
   }
   EXPECT_TRUE(s.doc == before);
-  EXPECT_TRUE(s.undo_stack.empty());
+  EXPECT_TRUE(s.history.undo_stack.empty());
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ TEST(LayoutPageSetup, NewDocumentSectionReply) {
   EXPECT_EQ(r["header"], 36);
   EXPECT_EQ(r["columns"]["count"], 1);
   EXPECT_EQ(r["columns"]["space"], 36);
-  EXPECT_TRUE(s.undo_stack.empty());
+  EXPECT_TRUE(s.history.undo_stack.empty());
 }
 
 TEST(LayoutPageSetup, PaperSizes) {

@@ -314,7 +314,7 @@ TEST(ListGet, ReportsNineLevelsOf15KeysOfTheCaretsList) {
   EXPECT_EQ(got["levels"][0]["format"], "bullet");
   EXPECT_EQ(got["levels"][0]["text"], "•");
   EXPECT_EQ(error_of(s, "list.get", {{"num", 77}}), "bad parameters: no such list");
-  EXPECT_TRUE(s.undo_stack.size() == 1u) << "list.get records no undo step";
+  EXPECT_TRUE(s.history.undo_stack.size() == 1u) << "list.get records no undo step";
 }
 
 TEST(ListLookups, EffectiveLevelsFallBackToTheDefaults) {

@@ -166,7 +166,7 @@ TEST(MergeFieldCommands, InsertReplacesTheSelectionAtTheCaret) {
   EXPECT_EQ(first_field(s), std::make_pair(std::string("MERGEFIELD \"Last Name\""), std::string("\u00ABLast Name\u00BB")));
   EXPECT_EQ(s.doc.body[0]->para()->plain_text(), "Dear \u00ABLast Name\u00BB");
   EXPECT_EQ(reply["focus"]["off"], 8);  // after the placeholder
-  EXPECT_EQ(s.undo_stack.back()->label, "Insert Merge Field");
+  EXPECT_EQ(s.history.undo_stack.back()->label, "Insert Merge Field");
 
   run_ok(s, "text.insert", Json{{"text", ","}});
   EXPECT_EQ(s.doc.body[0]->para()->plain_text(), "Dear \u00ABLast Name\u00BB,");
@@ -206,7 +206,7 @@ TEST(MergeFieldCommands, HighlightFlag) {
   EXPECT_EQ(base::to_compact(run_ok(s, "mailings.highlightFields", Json::object())), R"({"value":false})");
   EXPECT_EQ(base::to_compact(run_ok(s, "mailings.highlightFields", Json{{"value", true}})), R"({"value":true})");
   EXPECT_EQ(base::to_compact(run_ok(s, "mailings.highlightFields", Json{{"value", true}})), R"({"value":true})");
-  EXPECT_TRUE(s.undo_stack.empty());
+  EXPECT_TRUE(s.history.undo_stack.empty());
 }
 
 TEST(RefreshFields, PreviewRestartsTheRecordInEachStory) {

@@ -235,7 +235,7 @@ TEST(MailingsFinish, IntoTheSessionStartsANewDocumentLife) {
   s.path = "letter.docx";
   run_ok(s, "mailings.preview", Json{{"value", true}});
   run_ok(s, "mailings.finish", Json::object());
-  EXPECT_TRUE(s.undo_stack.empty());
+  EXPECT_TRUE(s.history.undo_stack.empty());
   EXPECT_FALSE(s.path);
   EXPECT_TRUE(s.dirty);
   EXPECT_FALSE(s.merge.preview);
@@ -273,7 +273,7 @@ TEST(MailingsFinish, RunningOutOfPartIdsFails) {
   const doc::Document before = s.doc;
   EXPECT_EQ(run_error(s, "mailings.finish", Json::object()), "too many headers and footers to merge");
   EXPECT_EQ(s.doc, before);
-  EXPECT_TRUE(s.undo_stack.empty());
+  EXPECT_TRUE(s.history.undo_stack.empty());
 }
 
 TEST(MailingsCheckErrors, UnknownMergeFieldsInOrder) {
@@ -300,7 +300,7 @@ TEST(MailingsEnvelopes, PageSpacersAndIndentedDelivery) {
   s.path = "old.docx";
   EXPECT_EQ(run_ok(s, "mailings.envelopes", Json{{"delivery", "A\nB"}}), (Json{{"height", 297}, {"width", 684}}));
   EXPECT_FALSE(s.path);
-  EXPECT_TRUE(s.undo_stack.empty());
+  EXPECT_TRUE(s.history.undo_stack.empty());
   const doc::SectionProps& page = s.doc.lastSection;
   EXPECT_EQ(page.pageW, 684.0f);
   EXPECT_EQ(page.pageH, 297.0f);

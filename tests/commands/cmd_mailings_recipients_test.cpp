@@ -199,7 +199,7 @@ TEST(MailingsStart, KindsIgnoreAsciiCase) {
   EXPECT_EQ(s.merge.kind, "directory");
   EXPECT_EQ(base::to_compact(run_ok(s, "mailings.start", Json::object())), R"({"kind":"letters"})");
   EXPECT_EQ(base::to_compact(run_ok(s, "mailings.start", Json{{"kind", 3}})), R"({"kind":"letters"})");
-  EXPECT_EQ(s.undo_stack.size(), 0u);
+  EXPECT_EQ(s.history.undo_stack.size(), 0u);
 }
 
 TEST(EditRecipients, ReportsOrReplaces) {

@@ -219,7 +219,7 @@ TEST(ParaSort, FailsAcrossPlacesOverTablesAndChangesNothing) {
   s.selection = Selection{at({0}, 0), at({2}, 1)};
   EXPECT_EQ(error_of(s, "para.sort"), "sorting tables isn't supported here; use Table › Sort");
   EXPECT_EQ(texts(s), (std::vector<std::string>{"z", "<table>", "y"}));
-  EXPECT_TRUE(s.undo_stack.empty());
+  EXPECT_TRUE(s.history.undo_stack.empty());
 
   // A sort reached directly with an end past its block list.
   s.selection = Selection{at({0}, 0), at({7}, 0)};

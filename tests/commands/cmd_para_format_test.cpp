@@ -100,7 +100,7 @@ TEST(ParaFormat, AlignTakesNamedSidesAndRejectsOtherTexts) {
     } else {
       EXPECT_EQ(error_of(s, "para.align", c.params), c.error);
       EXPECT_EQ(props(s, 0).align, Align::Center);
-      EXPECT_TRUE(s.undo_stack.empty());
+      EXPECT_TRUE(s.history.undo_stack.empty());
     }
   }
 }
@@ -300,7 +300,7 @@ TEST(ParaFormat, DialogAsksTheInterfaceWithoutAnUndoStep) {
   run(s, "para.dialog");
   ASSERT_EQ(s.ui_requests.size(), 1u);
   EXPECT_EQ(s.ui_requests[0], (Json{{"open", "paragraph"}}));
-  EXPECT_TRUE(s.undo_stack.empty());
+  EXPECT_TRUE(s.history.undo_stack.empty());
 }
 
 TEST(ParaFormat, ASelectionAcrossStoriesChangesNothingAndSucceeds) {

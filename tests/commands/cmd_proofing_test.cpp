@@ -242,7 +242,7 @@ TEST(ProofingDictionary, CheckAsYouTypeSwitch) {
   EXPECT_EQ(run_ok(s, "review.proofing", Json::object()), (Json{{"value", false}}));
   EXPECT_EQ(run_ok(s, "review.proofing", Json{{"value", false}}), (Json{{"value", false}}));
   EXPECT_EQ(run_ok(s, "review.proofing", Json{{"value", "on"}}), (Json{{"value", true}}));
-  EXPECT_TRUE(s.undo_stack.empty());
+  EXPECT_TRUE(s.history.undo_stack.empty());
 }
 
 }  // namespace

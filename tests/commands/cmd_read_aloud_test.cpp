@@ -61,7 +61,7 @@ TEST(ReadAloudCommands, NothingToReadLeavesTheEngineAlone) {
   auto blank = silent_session({"   . Words."});
   blank->selection = Selection{body_at({0}, 0), body_at({0}, 3)};
   EXPECT_EQ(run_error(*blank, "review.readAloud", Json::object()), "there's nothing to read");
-  EXPECT_TRUE(blank->undo_stack.empty());
+  EXPECT_TRUE(blank->history.undo_stack.empty());
 }
 
 TEST(ReadAloudCommands, ChoosesTheSelectionOrReadsFromTheCaret) {
@@ -90,7 +90,7 @@ TEST(ReadAloudCommands, ChoosesTheSelectionOrReadsFromTheCaret) {
   EXPECT_EQ(run_ok(*s, "readAloud.next", Json::object())["current"]["text"], "Three");
 
   // The commands edit nothing.
-  EXPECT_TRUE(s->undo_stack.empty());
+  EXPECT_TRUE(s->history.undo_stack.empty());
   EXPECT_EQ(s->revision, 1u);
 }
 

@@ -97,7 +97,7 @@ TEST(ParaStyle, BuiltInStylesAreAddedWhenMissing) {
   const auto bare = [] {
     Session s = session_of({"a", "b"});
     std::erase_if(s.doc.styles.styles, [](const doc::Style& st) { return st.id != "Normal"; });
-    s.undo_stack.clear();
+    s.history.undo_stack.clear();
     return s;
   };
   const doc::StyleSheet builtin = doc::StyleSheet::builtin();
@@ -173,7 +173,7 @@ TEST(BuiltInStyles, CommandsDefineTheStylesTheyApply) {
   for (const Case& c : cases) {
     Session s = session_of({"a", "b"});
     std::erase_if(s.doc.styles.styles, [](const doc::Style& st) { return st.id != "Normal"; });
-    s.undo_stack.clear();
+    s.history.undo_stack.clear();
     run(s, c.command, c.params);
     for (const char* id : c.ids) {
       ASSERT_NE(s.doc.styles.get(id), nullptr) << c.command << ": " << id;
@@ -211,13 +211,13 @@ TEST(StylesApply, RunsParaStyleOrOpensThePane) {
   Session s = session_of({"a"});
   EXPECT_EQ(run(s, "styles.apply"), (Json{{"pane", true}}));
   EXPECT_TRUE(s.view.stylesPane);
-  EXPECT_TRUE(s.undo_stack.empty());
+  EXPECT_TRUE(s.history.undo_stack.empty());
   EXPECT_EQ(error_of(s, "styles.apply", {{"style", "  "}}), "bad parameters: `style` must not be empty");
   EXPECT_EQ(error_of(s, "styles.apply", {{"style", 1}}), "bad parameters: `style` must be a string (name or id)");
   run(s, "styles.apply", {{"style", "Heading 2"}});
   EXPECT_EQ(props(s, 0).style, "Heading2");
-  ASSERT_EQ(s.undo_stack.size(), 1u);
-  EXPECT_EQ(s.undo_stack.back()->label, "Apply Style");
+  ASSERT_EQ(s.history.undo_stack.size(), 1u);
+  EXPECT_EQ(s.history.undo_stack.back()->label, "Apply Style");
 
   run(s, "styles.pane");
   EXPECT_FALSE(s.view.stylesPane);

@@ -147,7 +147,7 @@ TEST(TableLocation, PlaceCaretClampsAndSelectPartEndsInTheLastParagraph) {
   // A cell whose last paragraph lies inside a nested table.
   table::select_part(s, doc::Path{1, 0, 2, 1}, table::OneCell{0, 0});
   EXPECT_EQ(s.selection.focus, at({1, 0, 2, 1, 0, 0, 0}, 3));  // "0.0"
-  EXPECT_TRUE(s.undo_stack.empty());  // selecting leaves no undo step
+  EXPECT_TRUE(s.history.undo_stack.empty());  // selecting leaves no undo step
 }
 
 TEST(TableLocation, MarkTableChangedRenewsTheStampsInsideTheTableOnly) {
@@ -279,7 +279,7 @@ TEST(TableStructure, DeleteCellsTakesTheCellOutOfItsRowOnly) {
 TEST(TableStructure, MergeJoinsTheSelectedRectangle) {
   Session s = session_with(grid_table(3, 3), 1, 1);
   EXPECT_EQ(error_of(s, "table.merge"), "select two or more cells to merge");
-  EXPECT_TRUE(s.undo_stack.empty());
+  EXPECT_TRUE(s.history.undo_stack.empty());
 
   s.selection = Selection{at({1, 0, 0, 0}, 0), at({1, 1, 1, 0}, 0)};
   run(s, "table.merge");

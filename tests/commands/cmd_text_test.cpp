@@ -87,7 +87,7 @@ TEST(TypingCommands, InsertRejectsMissingTextAndTypesOverTheSelection) {
   EXPECT_EQ(error_of(s, "text.insert", Json::object()), "bad parameters: `text` (string) is required");
   EXPECT_EQ(error_of(s, "text.insert", Json{{"text", 5}}), "bad parameters: `text` (string) is required");
   EXPECT_EQ(texts(s), std::vector<std::string>{"hello"});
-  EXPECT_TRUE(s.undo_stack.empty());
+  EXPECT_TRUE(s.history.undo_stack.empty());
 
   s.selection = Selection{at({0}, 1), at({0}, 4)};
   run(s, "text.insert", Json{{"text", ""}});
@@ -367,10 +367,10 @@ TEST(TypingCommands, NewParagraphSplitsAndEndsAnEmptyListItem) {
 TEST(TypingCommands, ConsecutiveTypingIsOneUndoStep) {
   Session s(doc_of({""}), program_services());
   for (const char* t : {"a", "b", "c"}) run(s, "text.insert", Json{{"text", t}});
-  EXPECT_EQ(s.undo_stack.size(), 1u);
+  EXPECT_EQ(s.history.undo_stack.size(), 1u);
   run(s, "text.newParagraph");
   run(s, "text.insert", Json{{"text", "d"}});
-  EXPECT_EQ(s.undo_stack.size(), 3u);
+  EXPECT_EQ(s.history.undo_stack.size(), 3u);
   run(s, "edit.undo");
   run(s, "edit.undo");
   EXPECT_EQ(texts(s), std::vector<std::string>{"abc"});
@@ -418,13 +418,13 @@ TEST(TypingCommands, TypingParagraphsMatchesTheCommandsRunOneByOne) {
     EXPECT_EQ(*fast_reply, *slow_reply);
     EXPECT_EQ(texts(fast), texts(slow));
     EXPECT_EQ(fast.selection, slow.selection);
-    EXPECT_EQ(fast.undo_trimmed, slow.undo_trimmed);
+    EXPECT_EQ(fast.history.trimmed, slow.history.trimmed);
     EXPECT_EQ(fast.revision, slow.revision);
-    EXPECT_EQ(fast.typing_run, slow.typing_run);
-    ASSERT_EQ(fast.undo_stack.size(), slow.undo_stack.size());
-    for (std::size_t i = 0; i < fast.undo_stack.size(); ++i) {
-      const engine::session::UndoStep& a = *fast.undo_stack[i];
-      const engine::session::UndoStep& b = *slow.undo_stack[i];
+    EXPECT_EQ(fast.history.typing_run, slow.history.typing_run);
+    ASSERT_EQ(fast.history.undo_stack.size(), slow.history.undo_stack.size());
+    for (std::size_t i = 0; i < fast.history.undo_stack.size(); ++i) {
+      const engine::session::UndoStep& a = *fast.history.undo_stack[i];
+      const engine::session::UndoStep& b = *slow.history.undo_stack[i];
       ASSERT_EQ(a.label, b.label) << i;
       ASSERT_EQ(a.selection, b.selection) << i;
       ASSERT_EQ(a.doc.body.size(), b.doc.body.size()) << i;

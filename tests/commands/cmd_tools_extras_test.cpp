@@ -67,10 +67,10 @@ TEST(QuickParts, SaveReplaceDeleteAndInsert) {
 TEST(QuickParts, FailedInsertRollsBackTheDocumentButKeepsTheSave) {
   Session s(doc_of({"Keep me"}), program_services());
   s.selection = Selection{at({0}, 0), at({0}, 4)};
-  const std::size_t undo = s.undo_stack.size();
+  const std::size_t undo = s.history.undo_stack.size();
   EXPECT_EQ(run_error(s, "insert.quickParts", Json{{"save", "k"}, {"insert", "nope"}}),
             "bad parameters: no Quick Part `nope`");
-  EXPECT_EQ(s.undo_stack.size(), undo);
+  EXPECT_EQ(s.history.undo_stack.size(), undo);
   EXPECT_EQ(text_of(s), "Keep me");
   ASSERT_TRUE(s.quick_parts.contains("k"));
 }
@@ -296,9 +296,9 @@ TEST(TableExtras, BorderPainterRunsTheBordersCommand) {
   Session s(doc_of({"x"}), program_services());
   EXPECT_EQ(run_error(s, "table.borderPainter", Json::object()), run_error(s, "table.borders", Json{{"kind", "all"}}));
   run_ok(s, "insert.table", Json{{"rows", 1}, {"cols", 2}});
-  const std::size_t undo = s.undo_stack.size();
+  const std::size_t undo = s.history.undo_stack.size();
   run_ok(s, "table.borderPainter", Json{{"width", 2}});
-  EXPECT_EQ(s.undo_stack.size(), undo + 2);  // its own step and the nested command's
+  EXPECT_EQ(s.history.undo_stack.size(), undo + 2);  // its own step and the nested command's
   s.selection = Selection::caret(at({0, 0, 0, 0}, 0));
   const doc::Table* t = table_at(s, {0});
   ASSERT_NE(t, nullptr);

@@ -178,7 +178,7 @@ TEST(Macros, RunStopsAtFailureAndNeverRecurses) {
   EXPECT_EQ(run_error(s, "tools.macros", Json{{"run", "bad"}}), direct);
   EXPECT_EQ(first_text(s), "abc");
   // The failed step put nothing in the undo history; the bold step is the last one.
-  ASSERT_FALSE(s.undo_stack.empty());
+  ASSERT_FALSE(s.history.undo_stack.empty());
   run_ok(s, "edit.undo", Json::object());
   EXPECT_EQ(first_text(s), "abc");
 }
@@ -261,9 +261,9 @@ TEST(Protection, ModesAreStoredAndEnforced) {
   EXPECT_FALSE(s.doc.settings.protection);
   // file.protect and its nested command each take an undo step.
   run_ok(s, "review.restrict", Json{{"mode", "comments"}});
-  const std::size_t before = s.undo_stack.size();
+  const std::size_t before = s.history.undo_stack.size();
   run_ok(s, "file.protect", Json{{"mode", ""}});
-  EXPECT_EQ(s.undo_stack.size(), before + 2);
+  EXPECT_EQ(s.history.undo_stack.size(), before + 2);
   EXPECT_EQ(s.doc.settings.protection, std::optional<std::string>(""));
 }
 
@@ -426,7 +426,7 @@ TEST(Inspection, ReportsBeforeRemovingAndRemovesEachKind) {
 
 TEST(Inspection, HeadersLeaveNoSectionLinkedAndNoPartBehind) {
   Session s(three_sections(), program_services());
-  const std::size_t undo = s.undo_stack.size();
+  const std::size_t undo = s.history.undo_stack.size();
   const Json reply = run_ok(s, "file.inspect", Json{{"remove", Json::array({"headers"})}});
   EXPECT_EQ(reply["found"]["headers"], 6);
   EXPECT_EQ(run_ok(s, "file.inspect", Json::object())["found"]["headers"], 0);
@@ -440,7 +440,7 @@ TEST(Inspection, HeadersLeaveNoSectionLinkedAndNoPartBehind) {
   EXPECT_EQ(s.doc.lastSection.footers, none);
   EXPECT_TRUE(s.doc.parts.empty());
   // The inspection, its two nested removals, and the report-only inspection after it.
-  EXPECT_EQ(s.undo_stack.size(), undo + 4);
+  EXPECT_EQ(s.history.undo_stack.size(), undo + 4);
   for (int i = 0; i < 4; ++i) run_ok(s, "edit.undo", Json::object());
   EXPECT_EQ(run_ok(s, "file.inspect", Json::object())["found"]["headers"], 6);
 }

@@ -71,7 +71,7 @@ TEST(ViewCommands, FlagsTakeABoolValueAndToggleOtherwise) {
     // Only the one field changed; nothing was edited.
     expected.*c.field = false;
     EXPECT_EQ(s.view, expected) << c.id;
-    EXPECT_TRUE(s.undo_stack.empty()) << c.id;
+    EXPECT_TRUE(s.history.undo_stack.empty()) << c.id;
     EXPECT_FALSE(s.dirty) << c.id;
     EXPECT_TRUE(s.ui_requests.empty()) << c.id;
   }
@@ -113,7 +113,7 @@ TEST(ViewCommands, ViewModesSetModeAndReadMode) {
   run_ok(s, "view.webLayout", Json::object());
   EXPECT_EQ(s.view.mode, ViewMode::Web);
   EXPECT_FALSE(s.view.readMode);
-  EXPECT_TRUE(s.undo_stack.empty());
+  EXPECT_TRUE(s.history.undo_stack.empty());
 }
 
 TEST(ViewCommands, OutlineOpensTheNavigationPaneAndAnswersTheSelection) {

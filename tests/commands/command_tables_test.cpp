@@ -218,7 +218,7 @@ TEST(CommandTables, FailingRowsLeaveNoUndoStep) {
   for (const Case& c : cases) {
     EXPECT_EQ(session_run_test::run_error(s, c.id, base::Json::object()), c.error);
   }
-  EXPECT_TRUE(s.undo_stack.empty());
+  EXPECT_TRUE(s.history.undo_stack.empty());
   EXPECT_FALSE(s.dirty);
 }
 

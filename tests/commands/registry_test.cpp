@@ -108,7 +108,7 @@ TEST(Registry, InlineTableDrawingCommandsRunTheirHandlers) {
     ASSERT_FALSE(r) << id;
     EXPECT_EQ(r.error().fmt(), "bad parameters: `page` (number) is required");
   }
-  EXPECT_TRUE(s.undo_stack.empty());
+  EXPECT_TRUE(s.history.undo_stack.empty());
   EXPECT_EQ(s.revision, 1u);
   EXPECT_EQ(s.status, "bad parameters: `page` (number) is required");
 }

@@ -33,7 +33,7 @@ TEST(Dispatch, UnavailableCommandNamesItselfAndChangesNothing) {
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().kind, CommandError::Kind::Unavailable);
   EXPECT_EQ(r.error().fmt(), "not available: table.insertRowBelow: the cursor isn't in a table");
-  EXPECT_TRUE(s.undo_stack.empty());
+  EXPECT_TRUE(s.history.undo_stack.empty());
   EXPECT_FALSE(s.last_edit.has_value());
   EXPECT_EQ(s.status, "");
   EXPECT_EQ(text_of(s), "abc");
@@ -72,7 +72,7 @@ TEST(Dispatch, ProtectionModes) {
       ASSERT_FALSE(r);
       EXPECT_EQ(r.error().fmt(), *c.error);
       EXPECT_EQ(s.doc, before);
-      EXPECT_TRUE(s.undo_stack.empty());
+      EXPECT_TRUE(s.history.undo_stack.empty());
       EXPECT_FALSE(s.last_edit.has_value());
       EXPECT_EQ(s.status, "");
     } else {
@@ -102,9 +102,9 @@ TEST(Dispatch, SuccessfulEditAdvancesTheSession) {
   EXPECT_EQ(text_of(s), "abcd");
   EXPECT_EQ(s.revision, 2u);
   EXPECT_TRUE(s.dirty);
-  ASSERT_EQ(s.undo_stack.size(), 1u);
-  EXPECT_EQ(s.undo_stack.back()->label, "Label of para.alignLeft");
-  EXPECT_EQ(para_text(s.undo_stack.back()->doc), "abc");
+  ASSERT_EQ(s.history.undo_stack.size(), 1u);
+  EXPECT_EQ(s.history.undo_stack.back()->label, "Label of para.alignLeft");
+  EXPECT_EQ(para_text(s.history.undo_stack.back()->doc), "abc");
   EXPECT_EQ((*r)["focus"]["off"], 4);
   ASSERT_TRUE(s.last_edit);
   EXPECT_EQ(s.last_edit->command, "para.alignLeft");
@@ -115,7 +115,7 @@ TEST(Dispatch, NonEditingCommandTakesNoStepAndKeepsRevision) {
   Session s = test_session(doc_of({"abc"}));
   ASSERT_TRUE(s.execute("view.zoom", Json::object()));
   EXPECT_EQ(s.view.zoom, 2.0F);
-  EXPECT_TRUE(s.undo_stack.empty());
+  EXPECT_TRUE(s.history.undo_stack.empty());
   EXPECT_EQ(s.revision, 1u);
   EXPECT_FALSE(s.dirty);
   EXPECT_FALSE(s.last_edit.has_value());
@@ -130,17 +130,17 @@ TEST(Dispatch, FailedHandlerRollsEverythingBack) {
   ASSERT_TRUE(s.execute("para.alignLeft", Json::object()));
   ASSERT_TRUE(s.execute("edit.undo", Json::object()));  // one step on each stack
   ASSERT_TRUE(s.execute("text.insert", text_param("t")));  // an open typing run
-  s.undo_trimmed = 7;
+  s.history.trimmed = 7;
   s.selection = Selection{at({0}, 1), at({1}, 2)};
   engine::session::ColumnSelection block{s.selection.anchor, s.selection.focus, {}, 1, 2};
   s.column_selection = block;
 
   const doc::Document doc_before = s.doc;
   const Selection sel_before = s.selection;
-  const auto undo_before = s.undo_stack;
-  const auto redo_before = s.redo_stack;
+  const auto undo_before = s.history.undo_stack;
+  const auto redo_before = s.history.redo_stack;
   const std::uint64_t revision_before = s.revision;
-  ASSERT_TRUE(s.typing_run);
+  ASSERT_TRUE(s.history.typing_run);
 
   for (const char* id : {"test.failAfterEdit", "test.throwAfterEdit"}) {
     SCOPED_TRACE(id);
@@ -148,10 +148,10 @@ TEST(Dispatch, FailedHandlerRollsEverythingBack) {
     ASSERT_FALSE(r);
     EXPECT_EQ(s.doc, doc_before);
     EXPECT_EQ(s.selection, sel_before);
-    EXPECT_EQ(s.undo_stack, undo_before);  // the very same steps
-    EXPECT_EQ(s.redo_stack, redo_before);
-    EXPECT_TRUE(s.typing_run);
-    EXPECT_EQ(s.undo_trimmed, 7u);
+    EXPECT_EQ(s.history.undo_stack, undo_before);  // the very same steps
+    EXPECT_EQ(s.history.redo_stack, redo_before);
+    EXPECT_TRUE(s.history.typing_run);
+    EXPECT_EQ(s.history.trimmed, 7u);
     EXPECT_EQ(s.column_selection, block);
     EXPECT_EQ(s.revision, revision_before);
     EXPECT_EQ(s.status, r.error().fmt());
@@ -200,14 +200,14 @@ TEST(Dispatch, SkipNextUndoFoldsOneCommandIntoTheStepOnTheStack) {
   Session s = test_session(doc_of({"abc"}));
   s.skip_next_undo = true;  // empty stack: the step is pushed anyway
   ASSERT_TRUE(s.execute("para.alignLeft", Json::object()));
-  EXPECT_EQ(s.undo_stack.size(), 1u);
+  EXPECT_EQ(s.history.undo_stack.size(), 1u);
   EXPECT_FALSE(s.skip_next_undo);
   s.skip_next_undo = true;
   ASSERT_TRUE(s.execute("para.alignLeft", Json::object()));
-  EXPECT_EQ(s.undo_stack.size(), 1u);
+  EXPECT_EQ(s.history.undo_stack.size(), 1u);
   EXPECT_FALSE(s.skip_next_undo);
   ASSERT_TRUE(s.execute("para.alignLeft", Json::object()));
-  EXPECT_EQ(s.undo_stack.size(), 2u);
+  EXPECT_EQ(s.history.undo_stack.size(), 2u);
 }
 
 TEST(Dispatch, CaretCommandLeavesTheEquationFirst) {
@@ -252,6 +252,61 @@ TEST(Dispatch, SuccessfulCommandsNormaliseTheSelectionAndTheDocument) {
   ASSERT_TRUE(s.execute("file.properties", Json::object()));
   ASSERT_EQ(s.doc.body.size(), 1u);
   EXPECT_TRUE(s.doc.body[0]->is_para());
+}
+
+// The dispatcher reads what it does around a handler from the spec's facts alone: an identifier
+// of a family means nothing to it.
+TEST(Dispatch, FactsComeFromTheSpecNotTheIdentifier) {
+  using engine::session::CommandFacts;
+  using engine::session::HistoryKind;
+  using engine::session::Protection;
+  std::vector<CommandSpec> specs;
+  specs.push_back(spec("a.type", true, insert_at_caret, nullptr, {.history = HistoryKind::Typing}));
+  specs.push_back(spec("text.insert", true, insert_at_caret));  // plain facts under a typing name
+  specs.push_back(spec("a.exempt", true, insert_at_caret, nullptr, {.protection = Protection::Exempt}));
+  specs.push_back(spec("file.guarded", true, insert_at_caret));
+  specs.push_back(spec("a.move", false, reply_selection, nullptr,
+                       {.history = HistoryKind::CaretMove, .leaves_equation = true}));
+  specs.push_back(spec("caret.still", false, reply_selection));
+  specs.push_back(spec("a.keep", true, insert_at_caret, nullptr, {.keeps_added_objects = true}));
+  specs.push_back(spec("a.replay", true, insert_at_caret, nullptr, {.history = HistoryKind::Replays}));
+  const auto registry = std::make_shared<const CommandRegistry>(CommandRegistry::from_specs(std::move(specs)));
+  Session s(doc_of({"abcdefgh"}), services_with(registry));
+
+  for (int i = 0; i < 2; ++i) ASSERT_TRUE(s.execute("a.type", Json::object()));
+  ASSERT_EQ(s.history.undo_stack.size(), 1u);
+  EXPECT_EQ(s.history.undo_stack.back()->label, engine::session::kTypingLabel);
+  ASSERT_TRUE(s.execute("caret.still", Json::object()));  // no caret move by its facts
+  ASSERT_TRUE(s.execute("a.type", Json::object()));
+  EXPECT_EQ(s.history.undo_stack.size(), 1u);
+  ASSERT_TRUE(s.execute("a.move", Json::object()));  // ends the typing run
+  ASSERT_TRUE(s.execute("a.type", Json::object()));
+  EXPECT_EQ(s.history.undo_stack.size(), 2u);
+  for (int i = 0; i < 2; ++i) ASSERT_TRUE(s.execute("text.insert", Json::object()));
+  EXPECT_EQ(s.history.undo_stack.size(), 4u);
+  EXPECT_EQ(s.history.undo_stack.back()->label, "Label of text.insert");
+
+  s.equation_edit = engine::session::EquationEdit{at({0}, 2), {}};
+  s.selection = Selection::caret(at({0}, 1));
+  ASSERT_TRUE(s.execute("caret.still", Json::object()));  // the caret stays
+  EXPECT_EQ(s.selection, Selection::caret(at({0}, 1)));
+  s.equation_edit = engine::session::EquationEdit{at({0}, 2), {}};
+  ASSERT_TRUE(s.execute("a.move", Json::object()));  // the caret goes after the equation
+  EXPECT_FALSE(s.equation_edit.has_value());
+  EXPECT_EQ(s.selection, Selection::caret(at({0}, 5)));
+
+  s.added_objects = {at({0}, 1)};
+  ASSERT_TRUE(s.execute("a.keep", Json::object()));
+  EXPECT_EQ(s.added_objects.size(), 1u);
+
+  ASSERT_TRUE(s.execute("a.replay", Json::object()));  // an edit that repeat does not remember
+  EXPECT_EQ(s.last_edit->command, "a.keep");
+
+  s.doc.settings.protection = "readOnly";
+  EXPECT_TRUE(s.execute("a.exempt", Json::object()));
+  const Reply refused = s.execute("file.guarded", Json::object());
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().fmt(), "not available: file.guarded: the document is protected (read only)");
 }
 
 }  // namespace

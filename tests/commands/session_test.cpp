@@ -57,7 +57,7 @@ TEST(Session, NewSessionStartsInTheFirstParagraphOfTheBody) {
   EXPECT_EQ(s.selection, Selection::caret(at({0, 0, 0, 0}, 0)));
   EXPECT_EQ(s.author, "Scrivano User");
   EXPECT_EQ(s.revision, 1u);
-  EXPECT_TRUE(s.undo_stack.empty());
+  EXPECT_TRUE(s.history.undo_stack.empty());
   EXPECT_EQ(s.registry().find("para.alignLeft"), program_services().registry->find("para.alignLeft"));
 }
 
@@ -132,8 +132,8 @@ TEST(Session, ReplaceDocumentResetsWhatBelongedToTheOldOne) {
 
   EXPECT_EQ(s.doc.body.size(), 1u);
   EXPECT_EQ(s.selection, Selection::caret(at({0}, 0)));
-  EXPECT_TRUE(s.undo_stack.empty());
-  EXPECT_TRUE(s.redo_stack.empty());
+  EXPECT_TRUE(s.history.undo_stack.empty());
+  EXPECT_TRUE(s.history.redo_stack.empty());
   EXPECT_FALSE(s.password.has_value());
   EXPECT_FALSE(s.caret_props.has_value());
   EXPECT_TRUE(s.added_objects.empty());

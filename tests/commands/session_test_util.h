@@ -68,7 +68,8 @@ inline Reply insert_at_caret(Session& s, const Json& params) {
 inline Reply reply_selection(Session& s, const Json&) { return commands::selection_reply(s); }
 
 inline CommandSpec spec(std::string id, bool edits, engine::session::CommandHandler handler,
-                        engine::session::AvailabilityTest available = nullptr) {
+                        engine::session::AvailabilityTest available = nullptr,
+                        engine::session::CommandFacts facts = {}) {
   CommandSpec c;
   c.id = std::move(id);
   c.label = "Label of " + c.id;
@@ -76,32 +77,43 @@ inline CommandSpec spec(std::string id, bool edits, engine::session::CommandHand
   c.handler = std::move(handler);
   c.available = std::move(available);
   c.edits = edits;
+  c.facts = facts;
   return c;
 }
 
+// The facts of the program's rows for the commands the test registry stands in for.
+inline constexpr engine::session::CommandFacts kTyping{.history = engine::session::HistoryKind::Typing,
+                                                       .leaves_equation = true};
+inline constexpr engine::session::CommandFacts kExempt{.protection = engine::session::Protection::Exempt};
+inline constexpr engine::session::CommandFacts kComment{.protection = engine::session::Protection::Comments};
+inline constexpr engine::session::CommandFacts kCaretMove{.history = engine::session::HistoryKind::CaretMove,
+                                                          .leaves_equation = true};
+inline constexpr engine::session::CommandFacts kReplay{.protection = engine::session::Protection::Exempt,
+                                                       .history = engine::session::HistoryKind::Replays};
+
 inline std::vector<CommandSpec> test_specs() {
   std::vector<CommandSpec> out;
-  out.push_back(spec("text.insert", true, insert_at_caret));
-  out.push_back(spec("equation.type", true, insert_at_caret));
+  out.push_back(spec("text.insert", true, insert_at_caret, nullptr, kTyping));
+  out.push_back(spec("equation.type", true, insert_at_caret, nullptr, {.history = engine::session::HistoryKind::Typing}));
   out.push_back(spec("para.alignLeft", true, insert_at_caret));
   out.push_back(spec("file.properties", true, [](Session& s, const Json&) -> Reply {
     s.doc.core.title = "changed";
     return Json::object();
-  }));
-  out.push_back(spec("review.newComment", true, insert_at_caret));
-  out.push_back(spec("review.reply", true, insert_at_caret));
-  out.push_back(spec("review.restrictEditing", true, insert_at_caret));
+  }, nullptr, kExempt));
+  out.push_back(spec("review.newComment", true, insert_at_caret, nullptr, kComment));
+  out.push_back(spec("review.reply", true, insert_at_caret, nullptr, kComment));
+  out.push_back(spec("review.restrictEditing", true, insert_at_caret, nullptr, kExempt));
   out.push_back(spec("caret.left", false, [](Session& s, const Json&) -> Reply {
     doc::Pos p = s.selection.focus;
     if (p.off > 0) --p.off;
     s.selection = Selection::caret(p);
     return commands::selection_reply(s);
-  }));
-  out.push_back(spec("caret.stay", false, reply_selection));
+  }, nullptr, kCaretMove));
+  out.push_back(spec("caret.stay", false, reply_selection, nullptr, kCaretMove));
   out.push_back(spec("select.addObject", false, [](Session& s, const Json&) -> Reply {
     s.added_objects.push_back(s.selection.focus);
     return commands::selection_reply(s);
-  }));
+  }, nullptr, {.history = engine::session::HistoryKind::Selects, .leaves_equation = true, .keeps_added_objects = true}));
   out.push_back(spec("view.zoom", false, [](Session& s, const Json&) -> Reply {
     s.view.zoom = 2.0F;
     return Json::object();
@@ -109,11 +121,11 @@ inline std::vector<CommandSpec> test_specs() {
   out.push_back(spec("edit.undo", false, [](Session& s, const Json&) -> Reply {
     s.undo();
     return commands::selection_reply(s);
-  }));
+  }, nullptr, kReplay));
   out.push_back(spec("edit.redo", false, [](Session& s, const Json&) -> Reply {
     s.redo();
     return commands::selection_reply(s);
-  }));
+  }, nullptr, kReplay));
   out.push_back(spec(
       "table.insertRowBelow", true, insert_at_caret,
       [](const Session&) -> std::optional<std::string> { return "the cursor isn't in a table"; }));
@@ -122,15 +134,15 @@ inline std::vector<CommandSpec> test_specs() {
     (void)insert_at_caret(s, Json::object());
     s.selection = Selection::caret(at({0}, 0));
     s.clear_history();
-    s.undo_trimmed = 99;
-    s.typing_run = true;
+    s.history.trimmed = 99;
+    s.history.typing_run = true;
     s.column_selection.reset();
     s.view.zoom = 3.0F;  // outside the snapshot: stays
     return engine::session::fail(CommandError::failed("boom"));
   }));
   out.push_back(spec("test.throwAfterEdit", true, [](Session& s, const Json&) -> Reply {
     (void)insert_at_caret(s, Json::object());
-    s.undo_stack.clear();
+    s.history.undo_stack.clear();
     throw std::runtime_error("kaboom");
   }));
   out.push_back(spec("test.throwOther", false, [](Session&, const Json&) -> Reply { throw 7; }));

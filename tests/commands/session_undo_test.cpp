@@ -44,7 +44,7 @@ TEST(Undo, TypingMergesIntoOneStepUntilACaretMoveOrAnotherEdit) {
       (void)s.execute(id == "t" ? "text.insert" : id, text_param("a"));
     }
     SCOPED_TRACE(trace);
-    EXPECT_EQ(labels(s.undo_stack), c.steps);
+    EXPECT_EQ(labels(s.history.undo_stack), c.steps);
   }
 }
 
@@ -58,17 +58,17 @@ TEST(Undo, OneUndoTakesBackAWholeTypingRunAndRedoBringsItBack) {
   EXPECT_EQ(text_of(s), "");
   EXPECT_EQ(s.selection, Selection::caret(at({0}, 0)));
   EXPECT_EQ(s.revision, rev + 1);
-  EXPECT_EQ(labels(s.redo_stack), std::vector<std::string>{"Typing"});
+  EXPECT_EQ(labels(s.history.redo_stack), std::vector<std::string>{"Typing"});
 
   ASSERT_TRUE(s.redo());
   EXPECT_EQ(text_of(s), "abc");
   EXPECT_EQ(s.selection, Selection::caret(at({0}, 3)));
-  EXPECT_EQ(labels(s.undo_stack), std::vector<std::string>{"Typing"});
-  EXPECT_TRUE(s.redo_stack.empty());
+  EXPECT_EQ(labels(s.history.undo_stack), std::vector<std::string>{"Typing"});
+  EXPECT_TRUE(s.history.redo_stack.empty());
 
   // Typing after a redo starts a new step.
   ASSERT_TRUE(s.execute("text.insert", text_param("d")));
-  EXPECT_EQ(labels(s.undo_stack), (std::vector<std::string>{"Typing", "Typing"}));
+  EXPECT_EQ(labels(s.history.undo_stack), (std::vector<std::string>{"Typing", "Typing"}));
 }
 
 TEST(Undo, UndoRedoAlternateBetweenTwoDocuments) {
@@ -79,12 +79,12 @@ TEST(Undo, UndoRedoAlternateBetweenTwoDocuments) {
   for (int i = 0; i < 2; ++i) {
     ASSERT_TRUE(s.undo());
     EXPECT_EQ(text_of(s), "abc");
-    EXPECT_EQ(s.undo_stack.size(), 0u);
-    EXPECT_EQ(s.redo_stack.size(), 1u);
+    EXPECT_EQ(s.history.undo_stack.size(), 0u);
+    EXPECT_EQ(s.history.redo_stack.size(), 1u);
     ASSERT_TRUE(s.redo());
     EXPECT_EQ(s.doc, after);
-    EXPECT_EQ(s.undo_stack.size(), 1u);
-    EXPECT_EQ(s.redo_stack.size(), 0u);
+    EXPECT_EQ(s.history.undo_stack.size(), 1u);
+    EXPECT_EQ(s.history.redo_stack.size(), 0u);
   }
 }
 
@@ -92,40 +92,40 @@ TEST(Undo, NewEditEmptiesTheRedoStack) {
   Session s = test_session(doc_of({"abc"}));
   ASSERT_TRUE(s.execute("para.alignLeft", Json::object()));
   ASSERT_TRUE(s.execute("edit.undo", Json::object()));
-  ASSERT_EQ(s.redo_stack.size(), 1u);
+  ASSERT_EQ(s.history.redo_stack.size(), 1u);
   ASSERT_TRUE(s.execute("para.alignLeft", Json::object()));
-  EXPECT_TRUE(s.redo_stack.empty());
+  EXPECT_TRUE(s.history.redo_stack.empty());
   EXPECT_FALSE(s.redo());
 }
 
 TEST(Undo, EmptyStackReturnsFalseAndOnlyEndsTheTypingRun) {
   Session s = test_session(doc_of({"abc"}));
-  s.typing_run = true;
+  s.history.typing_run = true;
   const doc::Document before = s.doc;
   EXPECT_FALSE(s.undo());
-  EXPECT_FALSE(s.typing_run);
+  EXPECT_FALSE(s.history.typing_run);
   EXPECT_EQ(s.doc, before);
   EXPECT_EQ(s.revision, 1u);
   EXPECT_FALSE(s.dirty);
-  s.typing_run = true;
+  s.history.typing_run = true;
   EXPECT_FALSE(s.redo());
-  EXPECT_FALSE(s.typing_run);
+  EXPECT_FALSE(s.history.typing_run);
 }
 
 TEST(Undo, FiveHundredAndOneEditsKeepFiveHundredSteps) {
   Session s = test_session(doc_of({""}));
   for (int i = 0; i < 501; ++i) ASSERT_TRUE(s.execute("para.alignLeft", text_param("x")));
-  EXPECT_EQ(s.undo_stack.size(), Session::kMaxUndoSteps);
-  EXPECT_EQ(s.undo_trimmed, 1u);
+  EXPECT_EQ(s.history.undo_stack.size(), Session::kMaxUndoSteps);
+  EXPECT_EQ(s.history.trimmed, 1u);
   while (s.undo()) {
   }
   EXPECT_EQ(text_of(s), "x");  // the first edit can no longer be undone
-  EXPECT_EQ(s.redo_stack.size(), 500u);
+  EXPECT_EQ(s.history.redo_stack.size(), 500u);
   while (s.redo()) {
   }
   EXPECT_EQ(text_of(s), std::string(501, 'x'));
-  EXPECT_EQ(s.undo_stack.size(), 500u);
-  EXPECT_EQ(s.undo_trimmed, 1u);
+  EXPECT_EQ(s.history.undo_stack.size(), 500u);
+  EXPECT_EQ(s.history.trimmed, 1u);
 }
 
 // A step shares every block its edit left alone; the lists of blocks are the steps' own
@@ -139,19 +139,19 @@ TEST(Undo, StepsShareUnchangedBlocksAndLargeDocumentsKeepFewerSteps) {
   constexpr int kEdits = 200;
   for (int i = 0; i < kEdits; ++i) ASSERT_TRUE(s.execute("para.alignLeft", text_param("x")));
 
-  const doc::Blocks& before = s.undo_stack.back()->doc.body;
+  const doc::Blocks& before = s.history.undo_stack.back()->doc.body;
   ASSERT_EQ(before.size(), s.doc.body.size());
   std::size_t shared = 0;
   for (std::size_t i = 0; i < before.size(); ++i) shared += before[i] == s.doc.body[i] ? 1 : 0;
   EXPECT_EQ(shared, before.size() - 1);
 
   const std::size_t per_step = before.size() * sizeof(doc::BlockPtr);
-  EXPECT_EQ(s.undo_stack.size(), Session::kMaxUndoBytes / per_step);
-  EXPECT_LT(s.undo_stack.size(), static_cast<std::size_t>(kEdits));
-  EXPECT_EQ(s.undo_trimmed, kEdits - s.undo_stack.size());
+  EXPECT_EQ(s.history.undo_stack.size(), Session::kMaxUndoBytes / per_step);
+  EXPECT_LT(s.history.undo_stack.size(), static_cast<std::size_t>(kEdits));
+  EXPECT_EQ(s.history.trimmed, kEdits - s.history.undo_stack.size());
   while (s.undo()) {
   }
-  EXPECT_EQ(text_of(s), std::string(s.undo_trimmed, 'x') + "p");  // the oldest edits stay
+  EXPECT_EQ(text_of(s), std::string(s.history.trimmed, 'x') + "p");  // the oldest edits stay
 }
 
 TEST(Undo, PushUndoStateRecordsAGivenStateAndEndsTheTypingRun) {
@@ -160,8 +160,8 @@ TEST(Undo, PushUndoStateRecordsAGivenStateAndEndsTheTypingRun) {
   ASSERT_TRUE(s.execute("text.insert", text_param("\"")));
   s.push_undo_state("AutoFormat", s.doc, s.selection);
   s.doc = doc_of({"\u201C"});
-  EXPECT_FALSE(s.typing_run);
-  EXPECT_EQ(labels(s.undo_stack), (std::vector<std::string>{"Typing", "AutoFormat"}));
+  EXPECT_FALSE(s.history.typing_run);
+  EXPECT_EQ(labels(s.history.undo_stack), (std::vector<std::string>{"Typing", "AutoFormat"}));
 
   ASSERT_TRUE(s.undo());
   EXPECT_EQ(text_of(s), "\"");
@@ -170,19 +170,19 @@ TEST(Undo, PushUndoStateRecordsAGivenStateAndEndsTheTypingRun) {
 
   // It leaves the redo stack alone.
   s.push_undo_state("AutoFormat", s.doc, s.selection);
-  EXPECT_EQ(s.redo_stack.size(), 2u);
+  EXPECT_EQ(s.history.redo_stack.size(), 2u);
 }
 
 TEST(Undo, UndoStepSharesBlocksWithTheDocument) {
   Session s = test_session(doc_of({"abc", "def", "ghi"}));
   s.push_undo("Edit");
-  ASSERT_EQ(s.undo_stack.size(), 1u);
-  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(s.undo_stack.back()->doc.body[i], s.doc.body[i]);
+  ASSERT_EQ(s.history.undo_stack.size(), 1u);
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(s.history.undo_stack.back()->doc.body[i], s.doc.body[i]);
   // Changing one paragraph copies that block only.
   ASSERT_TRUE(s.doc.insert_text(at({1}, 0), "x", {}));
-  EXPECT_EQ(s.undo_stack.back()->doc.body[0], s.doc.body[0]);
-  EXPECT_NE(s.undo_stack.back()->doc.body[1], s.doc.body[1]);
-  EXPECT_EQ(para_text(s.undo_stack.back()->doc, {1}), "def");
+  EXPECT_EQ(s.history.undo_stack.back()->doc.body[0], s.doc.body[0]);
+  EXPECT_NE(s.history.undo_stack.back()->doc.body[1], s.doc.body[1]);
+  EXPECT_EQ(para_text(s.history.undo_stack.back()->doc, {1}), "def");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/read_budget.h"
 #include "docx/read/comments.h"
 #include "docx/read/notes.h"
 #include "read_parts_util.h"
@@ -53,7 +54,7 @@ TEST(DocxReadNotes, NormalNotesBecomePartsThatReferencesFind) {
   EXPECT_EQ(body.objects[1], doc::InlineObject(doc::InlineObject::NoteRef{doc::NoteKind::Endnote, 4, ""}));
 }
 
-TEST(DocxReadNotes, LaterNoteTakesOverTheIdAndPartLimitStopsReading) {
+TEST(DocxReadNotes, LaterNoteTakesOverTheIdAndNotesPastThePartLimitAreCounted) {
   ReadContext ctx = test::context_with({{"word/footnotes.xml",
                                          part_xml("w:footnotes", note("footnote", "w:id=\"1\"", "a") +
                                                                      note("footnote", "w:id=\"1\"", "b"))}});
@@ -63,11 +64,15 @@ TEST(DocxReadNotes, LaterNoteTakesOverTheIdAndPartLimitStopsReading) {
   EXPECT_FALSE(ctx.note_kind);
   EXPECT_EQ(ctx.current_part, 0u);
 
+  // Past the limit notes are left out, and the read says how many.
   while (ctx.doc.parts.size() < kMaxStoryParts) (void)ctx.doc.add_part(doc::PartKind::TextBox, {});
   ctx.footnote_ids.clear();
+  const base::ReadBudget budget;
   ASSERT_TRUE(read_notes(ctx, "word/footnotes.xml", doc::NoteKind::Footnote));
   EXPECT_TRUE(ctx.footnote_ids.empty());
   EXPECT_EQ(ctx.doc.parts.size(), kMaxStoryParts);
+  EXPECT_EQ(budget.changes(), Strings{"2 footnotes past the 200,000 parts a document keeps (notes, comments, headers, "
+                                      "footers and text boxes) were left out, with their marks in the text"});
 }
 
 std::string comment(std::string_view id, std::string_view para_id, std::string_view text,
@@ -129,7 +134,7 @@ TEST(DocxReadComments, KeysRepliesAndResolvedState) {
   EXPECT_EQ(body.objects[2], doc::InlineObject(doc::InlineObject::CommentEnd{0}));
 }
 
-TEST(DocxReadComments, ExtendedPartIsOptionalAndPartLimitApplies) {
+TEST(DocxReadComments, ExtendedPartIsOptionalAndCommentsPastThePartLimitAreCounted) {
   const std::string comments = part_xml("w:comments", comment("1", "P1", "a"));
   const doc::Document d = read_package(package_with_parts(
       "<w:p/>", {{"comments", "comments.xml", comments}, {"commentsExtended", "ext.xml", "<broken"}}));
@@ -138,9 +143,46 @@ TEST(DocxReadComments, ExtendedPartIsOptionalAndPartLimitApplies) {
 
   ReadContext ctx = test::context_with({{"word/comments.xml", comments}});
   while (ctx.doc.parts.size() < kMaxStoryParts) (void)ctx.doc.add_part(doc::PartKind::TextBox, {});
+  const base::ReadBudget budget;
   ASSERT_TRUE(read_comments(ctx, "word/comments.xml", std::nullopt));
   EXPECT_TRUE(ctx.doc.comments.empty());
   EXPECT_TRUE(ctx.comment_ids.empty());
+  EXPECT_EQ(budget.changes(), Strings{"1 comment past the 200,000 parts a document keeps (notes, comments, headers, "
+                                      "footers and text boxes) were left out, with their marks in the text"});
+}
+
+// Many comments leave the document's headers and footers be.
+TEST(DocxReadComments, HeadersStayWhateverTheCommentsNumber) {
+  std::string comments;
+  for (int i = 0; i < 50'001; ++i) comments += "<w:comment w:id=\"" + std::to_string(i) + "\"/>";
+  const doc::Document d = read_package(package_with_parts(
+      "<w:p/><w:sectPr><w:headerReference w:type=\"default\" r:id=\"rId1\"/></w:sectPr>",
+      {{"header", "header1.xml", part_xml("w:hdr", "<w:p><w:r><w:t>Head</w:t></w:r></w:p>")},
+       {"comments", "comments.xml", part_xml("w:comments", comments)}}));
+  EXPECT_EQ(d.comments.size(), 50'001u);
+  ASSERT_TRUE(d.lastSection.headers.default_);
+  EXPECT_EQ(texts(d.parts.at(*d.lastSection.headers.default_).blocks), Strings{"Head"});
+}
+
+// 60,000 comments, each with its mark in the text, as they come: all kept.
+TEST(DocxReadComments, SixtyThousandCommentsAreKept) {
+  constexpr int kCount = 60'000;
+  std::string comments;
+  std::string body;
+  for (int i = 0; i < kCount; ++i) {
+    const std::string id = std::to_string(i);
+    comments += "<w:comment w:id=\"" + id + "\" w:author=\"A\"><w:p><w:r><w:t>c" + id + "</w:t></w:r></w:p></w:comment>";
+    body += "<w:p><w:commentRangeStart w:id=\"" + id + "\"/><w:r><w:t>p" + id + "</w:t></w:r><w:commentRangeEnd w:id=\"" + id +
+            "\"/><w:r><w:commentReference w:id=\"" + id + "\"/></w:r></w:p>";
+  }
+  const base::ReadBudget budget;
+  const doc::Document d =
+      read_package(package_with_parts(body, {{"comments", "comments.xml", part_xml("w:comments", comments)}}));
+  ASSERT_EQ(d.comments.size(), static_cast<std::size_t>(kCount));
+  EXPECT_EQ(texts(d.parts.at(d.comments.rbegin()->second.part).blocks), Strings{"c59999"});
+  EXPECT_EQ(d.body.size(), static_cast<std::size_t>(kCount));
+  EXPECT_EQ(d.body.back()->para()->objects.front(), doc::InlineObject(doc::InlineObject::CommentStart{kCount - 1}));
+  EXPECT_TRUE(budget.changes().empty());
 }
 
 }  // namespace

@@ -20,6 +20,26 @@ doc::Numbering with_numbering(std::string_view inner, std::string_view styles = 
   return read_package(package_with_parts("<w:p/>", rels)).numbering;
 }
 
+// A label template past 64 characters is cut there, but keeps each level's number where it
+// stands: the label goes on counting.
+TEST(DocxReadNumbering, ALongLabelKeepsItsNumber) {
+  const std::string a(10'000, 'A');
+  const std::string b(10'000, 'B');
+  const std::pair<std::string, std::string> cases[] = {
+      {a + "%1" + b, std::string(62, 'A') + "%1"},
+      {"%1" + b, "%1" + std::string(62, 'B')},
+      {std::string(70, 'x') + "%2.%1", std::string(60, 'x') + "%2%1"},
+      {"%1%1" + a, "%1%1" + std::string(60, 'A')},
+      {"(%1.%2)", "(%1.%2)"},
+  };
+  for (const auto& [given, kept] : cases) {
+    const doc::Numbering n = with_numbering("<w:abstractNum w:abstractNumId=\"1\"><w:lvl w:ilvl=\"0\"><w:lvlText w:val=\"" +
+                                            given + "\"/></w:lvl></w:abstractNum>");
+    ASSERT_EQ(n.abstracts.size(), 1u);
+    EXPECT_EQ(n.abstracts[0].levels[0].text, kept) << given.substr(0, 80);
+  }
+}
+
 TEST(DocxReadNumbering, LevelsOfADefinition) {
   const std::string text70(70, 'x');
   const doc::Numbering n = with_numbering(

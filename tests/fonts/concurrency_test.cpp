@@ -1,6 +1,7 @@
 // The database is shared by every thread: concurrent first uses must agree and not race.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "fonts/font_fixture.h"
@@ -50,6 +51,33 @@ TEST(FontDbThreads, ConcurrentLookupsAgree) {
   for (const auto& f : db.faces()) instances += f->style.find('{') != std::string::npos;
   EXPECT_GE(instances, 4u);
   EXPECT_EQ(db.face("SourceSans3VF", "Regular{wght:300}")->weight, 300);
+}
+
+// A character only a catalogued file maps, asked for by many threads of a fresh database at once:
+// each must get the face that file registers, not only the thread that registered it.
+TEST(FontDbThreads, ConcurrentFallbackToAFileAllFindIt) {
+  fonts_test::TempDir dir;
+  dir.copy(fonts_test::kDejaVuSans, "DejaVuSans.ttf");
+  dir.copy(fonts_test::kDejaVuSerif, "DejaVuSerif.ttf");
+  dir.copy(fonts_test::kLiberationSans, "LiberationSans-Regular.ttf");
+  constexpr std::uint32_t kOnlyInSerif = 0x2900;
+  for (int round = 0; round < 12; ++round) {
+    FontDb db({dir.path()});
+    const std::uint32_t primary = db.faces()[0]->id;
+    std::vector<std::string> families(8);
+    std::atomic<std::size_t> waiting{families.size()};
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < families.size(); ++t) {
+      threads.emplace_back([&, t] {
+        waiting.fetch_sub(1);
+        while (waiting.load() > 0) std::this_thread::yield();
+        const auto face = db.fallback_face(kOnlyInSerif, primary, false, false);
+        families[t] = face ? face->family : "(none)";
+      });
+    }
+    for (auto& th : threads) th.join();
+    for (const auto& family : families) EXPECT_EQ(family, "DejaVu Serif") << "round " << round;
+  }
 }
 
 }  // namespace

@@ -183,6 +183,49 @@ TEST(FromDocument, ObjectsPicturesAndTables) {
   EXPECT_FALSE(table.rows[1][0].header);
 }
 
+// Vertical merges as the writers get them: a merged-away cell's content moves into the cell
+// the merge began with (an empty one adds nothing), a merge may begin with a cell that does not
+// say so, and a cell continuing nothing above stands on its own with its content.
+TEST(FromDocument, MergedAwayCellsGiveTheirContentToTheMergedCell) {
+  doc::Table t = doc::Table::create(4, 2, 200);
+  const auto set = [&](std::size_t r, std::size_t c, std::string_view text, doc::VMerge merge) {
+    t.rows[r].cells[c].blocks = {doc::share_block(para(text))};
+    t.rows[r].cells[c].props.vmerge = merge;
+  };
+  set(0, 0, "", doc::VMerge::Restart);
+  set(1, 0, "one", doc::VMerge::Continue);
+  set(2, 0, "", doc::VMerge::Continue);
+  set(3, 0, "three", doc::VMerge::Continue);
+  set(0, 1, "top", doc::VMerge::None);
+  set(1, 1, "below", doc::VMerge::Continue);
+  const doc::Document d = with_body({t, doc::Paragraph()});
+  const ModelDoc model = from_document(d);
+  const ModelTable& m = *model.blocks.at(0).table();
+  const auto texts = [](const ModelCell& cell) {
+    std::vector<std::string> out;
+    for (const ModelBlock& b : cell.blocks) out.push_back(text_of(*b.para()));
+    return out;
+  };
+  EXPECT_EQ(texts(m.rows[0][0]), (std::vector<std::string>{"one", "three"}));
+  EXPECT_EQ(m.rows[0][0].rowspan, 4u);
+  EXPECT_EQ(texts(m.rows[0][1]), (std::vector<std::string>{"top", "below"}));
+  EXPECT_EQ(m.rows[0][1].rowspan, 2u);
+  for (std::size_t r = 1; r < 4; ++r) {
+    EXPECT_TRUE(m.rows[r][0].continuation);
+    EXPECT_TRUE(m.rows[r][0].blocks.empty() || texts(m.rows[r][0]) == std::vector<std::string>{""}) << r;
+  }
+  EXPECT_TRUE(m.rows[1][1].continuation);
+  EXPECT_FALSE(m.rows[2][1].continuation);
+
+  doc::Table orphan = doc::Table::create(1, 1, 100);
+  orphan.rows[0].cells[0].blocks = {doc::share_block(para("alone"))};
+  orphan.rows[0].cells[0].props.vmerge = doc::VMerge::Continue;
+  const ModelDoc alone = from_document(with_body({orphan, doc::Paragraph()}));
+  const ModelTable& o = *alone.blocks.at(0).table();
+  EXPECT_FALSE(o.rows[0][0].continuation);
+  EXPECT_EQ(texts(o.rows[0][0]), (std::vector<std::string>{"alone"}));
+}
+
 TEST(FromDocument, TablesDeeperThanSevenFlatten) {
   const auto nest = [](int depth) {
     doc::Block inner = para("core");

@@ -166,7 +166,7 @@ TEST(MarkdownBlocks, PipeTables) {
   ModelCell wide = cell("W");
   wide.colspan = 2;
   spans.rows = {{wide, cell("c")}, {cell("x"), cell("y")}};
-  EXPECT_EQ(markdown_of({spans}), "| W |  | c |\n| --- | --- | --- |\n| x | y |  |\n");
+  EXPECT_EQ(markdown_of({spans}), "| W |  | c |\n| --- | --- | --- |\n| x | y |\n");
 
   ModelCell two_paras = cell("x");
   two_paras.blocks.push_back(para("y|z"));

@@ -430,7 +430,7 @@ TEST(OdtWrite, Tables) {
             R"(<table:table-column table:style-name="Table1.C2"/><table:table-header-rows><table:table-row>)"
             R"(<table:table-cell table:style-name="Cell1" office:value-type="string" table:number-columns-spanned="2">)"
             "<text:p text:style-name=\"Standard\">w</text:p>\n</table:table-cell><table:covered-table-cell/></table:table-row>"
-            R"(</table:table-header-rows><table:table-row><table:covered-table-cell/><table:covered-table-cell/></table:table-row>)"
+            R"(</table:table-header-rows><table:table-row><table:covered-table-cell table:number-columns-repeated="2"/></table:table-row>)"
             R"(<table:table-row><table:table-cell table:style-name="Cell2" office:value-type="string">)"
             "<text:p text:style-name=\"Standard\">a</text:p>\n</table:table-cell>"
             R"(<table:table-cell office:value-type="string"><text:p/></table:table-cell></table:table-row></table:table>)"

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 
+#include "base/write_notes.h"
+#include "doc/block.h"
 #include "formats/model.h"
 #include "formats/rtf.h"
 #include "picture/codec.h"
@@ -207,6 +209,28 @@ TEST(RtfWriteTables, RowsWidthsMergesAndNesting) {
             std::string::npos)
       << n;
   EXPECT_TRUE(n.ends_with("\\row\n"));  // a table last in the body gets no \par
+}
+
+// RTF as written here has no tables in tables: a save that flattens one says so.
+TEST(RtfWriteTables, FlatteningATableInACellIsNoted) {
+  const auto table_of = [](doc::Block inside) {
+    doc::Table t = doc::Table::create(1, 2, 200);
+    t.rows[0].cells[0].blocks = {doc::share_block(std::move(inside)), doc::share_block(doc::Paragraph())};
+    return t;
+  };
+  doc::Document nested = doc::Document::create();
+  nested.body = {doc::share_block(table_of(table_of(doc::Paragraph::from_text("inner", {})))),
+                 doc::share_block(doc::Paragraph())};
+  doc::Document flat = doc::Document::create();
+  flat.body = {doc::share_block(table_of(doc::Paragraph::from_text("only", {}))), doc::share_block(doc::Paragraph())};
+  {
+    const base::WriteNotes notes;
+    EXPECT_NE(rtf::write_rtf(nested).find("inner"), std::string::npos);
+    EXPECT_EQ(notes.changes(), std::vector<std::string>{std::string(rtf::kFlattenedTablesNote)});
+  }
+  const base::WriteNotes notes;
+  EXPECT_NE(rtf::write_rtf(flat).find("only"), std::string::npos);
+  EXPECT_TRUE(notes.changes().empty());
 }
 
 TEST(RtfWritePictures, DataGoalsAndConversion) {

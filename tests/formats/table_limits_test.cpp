@@ -181,6 +181,21 @@ TEST(TableLimits, RowsPastTheLimitContinueInAFollowingTable) {
   }
 }
 
+// Each cell is a block of the read's budget, as each paragraph is: a table of 250,001 one-cell
+// rows (500,002 blocks) is refused in every format alike.
+TEST(TableLimits, CellsCountAgainstTheReadBudget) {
+  std::vector<std::vector<std::string>> rows(base::kMaxReadBlocks / 2 + 1, std::vector<std::string>{"x"});
+  for (const FormatCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = c.table(rows);
+    const base::ReadBudget budget;
+    const auto document =
+        formats::read_format(c.format, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    ASSERT_FALSE(document);
+    EXPECT_EQ(document.error().text, "limit exceeded: too many paragraphs");
+  }
+}
+
 TEST(TableLimits, CellsPastTheLastColumnJoinTheRowsLastCell) {
   std::vector<std::string> row;
   for (std::size_t k = 0; k < 70; ++k) row.push_back("c" + std::to_string(k));

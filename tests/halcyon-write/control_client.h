@@ -10,9 +10,11 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "base/control_proof.h"
 #include "base/json.h"
 #include "base/json_text.h"
 
@@ -24,16 +26,31 @@ using base::Json;
 // A connection to the server; lines are read with a time limit.
 class Client {
  public:
-  explicit Client(std::uint16_t port) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  // To 127.0.0.1 at the port, or to `host` ("::1", "127.0.0.2").
+  explicit Client(std::uint16_t port, const char* host = "127.0.0.1") {
+    const bool v6 = std::string_view(host).find(':') != std::string_view::npos;
+    fd_ = ::socket(v6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_storage address{};
+    socklen_t length = 0;
+    if (v6) {
+      auto& a = reinterpret_cast<sockaddr_in6&>(address);
+      a.sin6_family = AF_INET6;
+      a.sin6_port = htons(port);
+      ::inet_pton(AF_INET6, host, &a.sin6_addr);
+      length = sizeof a;
+    } else {
+      auto& a = reinterpret_cast<sockaddr_in&>(address);
+      a.sin_family = AF_INET;
+      a.sin_port = htons(port);
+      ::inet_pton(AF_INET, host, &a.sin_addr);
+      length = sizeof a;
+    }
+    connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), length) == 0;
   }
   ~Client() { ::close(fd_); }
   bool connected() const { return connected_; }
+  // The connection's two ends as this side sees them.
+  std::optional<base::ConnectionEnds> ends() const { return base::connection_ends(fd_, false); }
 
   void send(std::string_view bytes) {
     while (!bytes.empty()) {

@@ -19,11 +19,16 @@
 #include <thread>
 #include <vector>
 
+#include <spdlog/sinks/ringbuffer_sink.h>
+#include <spdlog/spdlog.h>
+
 #include "base/control_proof.h"
 #include "base/json_parse.h"
 #include "base/json_text.h"
+#include "base/log_target.h"
 #include "base/settings_folder.h"
 #include "control_client.h"
+#include "mcp/control_relay.h"
 #include "control_server.h"
 
 namespace {
@@ -221,30 +226,106 @@ TEST_F(ControlServerTest, DeadlineBeforeAuthorizationOnly) {
   EXPECT_EQ(idle.call(request("later")), R"({"id":1,"ok":true,"result":{"method":"later","params":{}}})");
 }
 
-// A client may have the server prove that it knows the key before it sends the key: the proof
-// of its nonce under the key and the port, once a connection; it authorizes nothing.
-TEST_F(ControlServerTest, ChallengeIsAnsweredWithTheProofOfTheKey) {
+// The two proofs over one connection: the server answers a challenge with its nonce and its
+// proof for this connection's ends; the client's proof of the same exchange authorizes the
+// connection without the key ever being sent. The answer and the reply to the client's proof.
+struct Proved {
+  std::string challenge_reply;
+  std::string proof_reply;
+};
+Proved prove_key(Client& c, std::string_view key, const std::string& nonce = std::string(64, 'c'),
+                 const std::optional<base::ConnectionEnds>& claimed = std::nullopt) {
+  Proved out;
+  out.challenge_reply = c.call(Json{{"id", "c"}, {"method", "auth.challenge"}, {"params", Json{{"nonce", nonce}}}});
+  const base::Result<Json> reply = base::parse_json(out.challenge_reply);
+  const std::optional<base::ConnectionEnds> ends = claimed ? claimed : c.ends();
+  if (!reply || !ends || !reply->is_object() || !(*reply)["result"].is_object()) return out;
+  const std::string server_nonce = (*reply)["result"].value("nonce", "");
+  const std::string proof = base::control_proof(key, base::ProofRole::Client, {nonce, server_nonce, *ends});
+  out.proof_reply = c.call(Json{{"id", "p"}, {"method", "auth.proof"}, {"params", Json{{"proof", proof}}}});
+  return out;
+}
+
+TEST_F(ControlServerTest, ProofsEachWayAuthorizeWithoutTheKey) {
   start();
   const std::string nonce(64, 'c');
-  const Json challenge{{"id", "c"}, {"method", "auth.challenge"}, {"params", Json{{"nonce", nonce}}}};
-  {
-    Client c(port_);
-    const Json reply = *base::parse_json(c.call(challenge));
+  for (const char* host : {"127.0.0.1", "::1"}) {
+    SCOPED_TRACE(host);
+    Client c(port_, host);
+    ASSERT_TRUE(c.connected());
+    const Proved proved = prove_key(c, key_, nonce);
+    const Json reply = *base::parse_json(proved.challenge_reply);
     EXPECT_EQ(reply["id"], "c");
     EXPECT_EQ(reply["ok"], true);
-    EXPECT_TRUE(base::proof_matches(reply["result"]["proof"].get<std::string>(), key_, port_, nonce));
-    EXPECT_FALSE(base::proof_matches(reply["result"]["proof"].get<std::string>(), key_, port_ + 1, nonce));
-    // Then the key as ever.
-    EXPECT_EQ(c.call(request("after")), R"({"id":1,"ok":true,"result":{"method":"after","params":{}}})");
+    EXPECT_EQ(base::proven_server_nonce(reply, key_, nonce, *c.ends()), reply["result"]["nonce"].get<std::string>());
+    EXPECT_EQ(proved.proof_reply, R"({"id":"p","ok":true,"result":{}})");
+    // Requests without the key on the proven connection; a wrong key given is still refused.
+    EXPECT_EQ(c.call(Json{{"id", 2}, {"method", "after"}}), R"({"id":2,"ok":true,"result":{"method":"after","params":{}}})");
+    EXPECT_EQ(c.call(Json{{"id", 3}, {"method", "after"}, {"key", "nope"}}), R"({"error":"unauthorized","id":3,"ok":false})");
+    EXPECT_EQ(c.line(), "<closed>");
   }
+  // Fresh nonces from the server on every connection.
+  Client one(port_);
+  Client two(port_);
+  EXPECT_NE(base::parse_json(prove_key(one, key_).challenge_reply)->at("result").at("nonce"),
+            base::parse_json(prove_key(two, key_).challenge_reply)->at("result").at("nonce"));
+  // The key itself still authorizes, on ::1 too.
+  Client keyed(port_, "::1");
+  EXPECT_EQ(keyed.call(request("keyed")), R"({"id":1,"ok":true,"result":{"method":"keyed","params":{}}})");
+}
+
+TEST_F(ControlServerTest, WrongOrMissingProofsAreRefused) {
+  start();
+  const std::string nonce(64, 'c');
   {
+    // A challenge authorizes nothing.
     Client c(port_);
-    (void)c.call(challenge);
+    (void)c.call(Json{{"method", "auth.challenge"}, {"params", Json{{"nonce", nonce}}}});
     EXPECT_EQ(c.call(Json{{"id", 2}, {"method", "doc.x"}}), R"({"error":"unauthorized","id":2,"ok":false})");
     EXPECT_EQ(c.line(), "<closed>");
   }
+  // The client's proof under another key, or for ends other than the connection's.
+  struct Case {
+    const char* what;
+    std::string key;
+    base::ConnectionEnds (*ends)(const base::ConnectionEnds& real, std::uint16_t port);
+  };
+  const Case cases[] = {
+      {"another key", std::string(64, '0'), [](const base::ConnectionEnds& real, std::uint16_t) { return real; }},
+      {"another client end", key_,
+       [](const base::ConnectionEnds& real, std::uint16_t) { return base::ConnectionEnds{"127.0.0.1:1", real.server}; }},
+      {"the server's end as a relay on ::1 would see it", key_,
+       [](const base::ConnectionEnds& real, std::uint16_t port) {
+         return base::ConnectionEnds{real.client, "[::1]:" + std::to_string(port)};
+       }},
+  };
+  for (const Case& k : cases) {
+    Client c(port_);
+    EXPECT_EQ(prove_key(c, k.key, nonce, k.ends(*c.ends(), port_)).proof_reply,
+              R"({"error":"unauthorized","id":"p","ok":false})")
+        << k.what;
+    EXPECT_EQ(c.line(), "<closed>") << k.what;
+  }
+  for (const Json& params : {Json{{"proof", std::string(64, '0')}}, Json{{"proof", 5}}, Json::object()}) {
+    // No proof before a challenge, and none that is not the proof.
+    Client c(port_);
+    EXPECT_EQ(c.call(Json{{"method", "auth.proof"}, {"params", params}}), R"({"error":"unauthorized","id":null,"ok":false})");
+    EXPECT_EQ(c.line(), "<closed>");
+  }
+  {
+    // A proof seen on one connection is of no use on another: its nonces differ.
+    Client first(port_);
+    const std::string server_nonce =
+        base::parse_json(first.call(Json{{"method", "auth.challenge"}, {"params", Json{{"nonce", nonce}}}}))
+            ->at("result").value("nonce", "");
+    const std::string proof = base::control_proof(key_, base::ProofRole::Client, {nonce, server_nonce, *first.ends()});
+    Client second(port_);
+    (void)second.call(Json{{"method", "auth.challenge"}, {"params", Json{{"nonce", nonce}}}});
+    EXPECT_EQ(second.call(Json{{"method", "auth.proof"}, {"params", Json{{"proof", proof}}}}),
+              R"({"error":"unauthorized","id":null,"ok":false})");
+  }
   const std::string refused =
-      R"({"error":"challenge refused: one a connection, with a `nonce` of 32 to 128 hexadecimal digits","id":null,"ok":false})";
+      R"({"error":"challenge refused: one per connection, with a `nonce` of 32 to 128 hexadecimal digits","id":null,"ok":false})";
   for (const Json& params : {Json{{"nonce", "short"}}, Json{{"nonce", std::string(64, 'x')}}, Json{{"nonce", 5}},
                              Json::object(), Json(nullptr)}) {
     Client c(port_);
@@ -252,8 +333,50 @@ TEST_F(ControlServerTest, ChallengeIsAnsweredWithTheProofOfTheKey) {
     EXPECT_EQ(c.line(), "<closed>");
   }
   Client twice(port_);
-  (void)twice.call(challenge);
+  (void)twice.call(Json{{"method", "auth.challenge"}, {"params", Json{{"nonce", nonce}}}});
   EXPECT_EQ(twice.call(Json{{"method", "auth.challenge"}, {"params", Json{{"nonce", nonce}}}}), refused);
+}
+
+// A relay on an address the server does not hold passes the server's proof on, but it names
+// the ends the server sees, which are not the client's: the client sends nothing more, and a
+// proof the client makes for its own ends does not pass the server either.
+TEST_F(ControlServerTest, ARelaysConnectionCannotBeProven) {
+  start();
+  control_test::Relay relay("127.0.0.2", port_, port_);
+  ASSERT_TRUE(relay.listening());
+  Client c(relay.port(), "127.0.0.2");
+  ASSERT_TRUE(c.connected());
+  const std::string nonce(64, 'e');
+  const Proved proved = prove_key(c, key_, nonce);
+  const base::Result<Json> reply = base::parse_json(proved.challenge_reply);
+  ASSERT_TRUE(reply) << proved.challenge_reply;
+  EXPECT_EQ((*reply)["ok"], true) << proved.challenge_reply;
+  EXPECT_FALSE(base::proven_server_nonce(*reply, key_, nonce, *c.ends()));
+  EXPECT_EQ(proved.proof_reply, R"({"error":"unauthorized","id":"p","ok":false})");
+  EXPECT_EQ(c.line(), "<closed>");
+  for (const std::string& line : relay.to_program()) EXPECT_EQ(line.find(key_), std::string::npos) << line;
+}
+
+// Another program holding ::1 at the port keeps the server from nothing but ::1: it listens on
+// 127.0.0.1 and says so.
+TEST_F(ControlServerTest, AnotherProgramOnTheIPv6LoopbackIsToldNotFatal) {
+  const std::uint16_t port = control_test::free_port();
+  control_test::Relay squatter("::1", port, port);
+  ASSERT_TRUE(squatter.listening());
+  const auto log = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(16);
+  base::target_logger("halcyon_write::control_server")->sinks().push_back(log);
+  base::Result<cs::ControlServer> server = cs::start(port, folder_, nullptr, short_limits());
+  base::target_logger("halcyon_write::control_server")->sinks().pop_back();
+  ASSERT_TRUE(server) << server.error().text;
+  EXPECT_EQ(server->port, port);
+  bool warned = false;
+  for (const std::string& line : log->last_formatted()) {
+    warned = warned || line.find("could not take [::1]:" + std::to_string(port)) != std::string::npos;
+  }
+  EXPECT_TRUE(warned);
+  std::ifstream in(*server->key_path, std::ios::binary);
+  const std::string key{std::istreambuf_iterator<char>(in), {}};
+  EXPECT_TRUE(cs::proves_key(port, key, 30'000ms));
 }
 
 TEST_F(ControlServerTest, UnansweredRequestTimesOutAndTheConnectionStays) {
@@ -379,8 +502,8 @@ TEST_F(ControlServerTest, SilentStrangersNeverLockTheOwnerOut) {
 
 // A flood of new connections from 64 threads, each keeping its last 60 open, does not push out
 // the owner's: every request whose connection gives the key on its first line is served, also
-// when that line comes a moment after the connection, and so is every one that first asks the
-// server to prove the key.
+// when that line comes a moment after the connection, and so is every one that proves the key
+// instead.
 TEST_F(ControlServerTest, OwnerIsServedUnderAConnectionFlood) {
   cs::Limits limits = short_limits();
   limits.before_authorization = 5s;
@@ -414,13 +537,13 @@ TEST_F(ControlServerTest, OwnerIsServedUnderAConnectionFlood) {
     Client owner(port_);
     // A client on a busy machine may take a moment between connecting and its first line.
     if (i % 3 == 1) std::this_thread::sleep_for(50ms);
+    Json mine = request("mine", i);
     if (i % 3 == 2) {
-      const std::string nonce(64, static_cast<char>('a' + i % 6));
-      const base::Result<Json> proof = base::parse_json(
-          owner.call(Json{{"method", "auth.challenge"}, {"params", Json{{"nonce", nonce}}}}, 30'000ms));
-      if (!proof || !base::proof_matches((*proof)["result"].value("proof", ""), key_, port_, nonce)) continue;
+      const Proved proved = prove_key(owner, key_, std::string(64, static_cast<char>('a' + i % 6)));
+      if (proved.proof_reply != R"({"id":"p","ok":true,"result":{}})") continue;
+      mine.erase("key");
     }
-    const std::string reply = owner.call(request("mine", i), 30'000ms);
+    const std::string reply = owner.call(mine, 30'000ms);
     served += reply == R"({"id":)" + std::to_string(i) + R"(,"ok":true,"result":{"method":"mine","params":{}}})";
   }
   stop = true;

@@ -120,7 +120,7 @@ class DesktopProgram : public ::testing::Test {
   void launch(const std::vector<std::string>& args) {
     std::error_code ignored;
     fs::remove(config_ / "stderr.txt", ignored);
-    port_ = free_port();
+    port_ = choose_port();
     program_ = ::fork();
     if (program_ == 0) {
       ::setenv("XDG_CONFIG_HOME", config_.c_str(), 1);
@@ -137,6 +137,9 @@ class DesktopProgram : public ::testing::Test {
       ::_exit(127);
     }
   }
+
+  // The control port of the next launch.
+  virtual std::uint16_t choose_port() { return free_port(); }
 
   fs::path settings() const { return config_ / "Halcyon Dovud"; }
   fs::path key_path() const { return settings() / ("control-key.local-" + std::to_string(port_)); }

@@ -9,6 +9,7 @@
 
 #include "base/json_parse.h"
 #include "desktop_program.h"
+#include "mcp/control_relay.h"
 
 namespace {
 
@@ -19,7 +20,9 @@ namespace fs = std::filesystem;
 class McpBridgeWindow : public control_test::DesktopProgram {
  protected:
   // Runs the bridge over the lines; its reply lines by id.
-  std::map<int, Json> bridge(const std::vector<Json>& lines, const fs::path& temp_folder = {}) {
+  std::map<int, Json> bridge(const std::vector<Json>& lines, const fs::path& temp_folder = {},
+                             std::string address = {}) {
+    if (address.empty()) address = "127.0.0.1:" + std::to_string(port_);
     std::string input;
     for (const Json& line : lines) input += base::to_compact(line) + "\n";
     const fs::path in = config_ / "mcp-in";
@@ -34,7 +37,6 @@ class McpBridgeWindow : public control_test::DesktopProgram {
       ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
       ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
       ::alarm(120);
-      const std::string address = "127.0.0.1:" + std::to_string(port_);
       ::execl(SCRIVANO_CLI_PATH, SCRIVANO_CLI_PATH, "mcp", "--connect", address.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
     }
@@ -55,6 +57,20 @@ class McpBridgeWindow : public control_test::DesktopProgram {
     EXPECT_FALSE(replies.empty()) << read_file(err);
     return replies;
   }
+};
+
+// Another local user's relay holds [::1] at the port before the program starts, so that the
+// program holds only 127.0.0.1 there, and passes every connection on to it.
+class RelayedBridgeWindow : public McpBridgeWindow {
+ protected:
+  std::uint16_t choose_port() override {
+    for (;;) {
+      const std::uint16_t port = control_test::free_port();
+      relay_ = std::make_unique<control_test::Relay>("::1", port, port);
+      if (relay_->listening()) return port;
+    }
+  }
+  std::unique_ptr<control_test::Relay> relay_;
 };
 
 Json call(int id, std::string_view tool, Json arguments = Json::object()) {
@@ -211,6 +227,36 @@ TEST_F(McpBridgeWindow, ManyLinesInOneRequestBodyFirstAndNoSaveIntoAFolder) {
   EXPECT_EQ(replies[5]["result"]["isError"], true);
   EXPECT_NE(reply_text(replies[5]).find("is a folder; give a file path in it"), std::string::npos) << reply_text(replies[5]);
   EXPECT_TRUE(fs::is_empty(folder));
+}
+
+// The bridge pointed at the relay gets no proof it can check and sends nothing after its
+// challenge; pointed at localhost it reaches the program itself (going past ::1 where the name
+// leads there first). The relay sees neither the key nor any request, and the program says in
+// its log that it could not take ::1.
+TEST_F(RelayedBridgeWindow, RelayInFrontSeesNeitherTheKeyNorARequest) {
+  const std::string key = start();
+  ASSERT_EQ(key.size(), 64u) << read_file(config_ / "stderr.txt");
+  EXPECT_NE(read_file(config_ / "stderr.txt").find("could not take [::1]:" + std::to_string(port_)), std::string::npos)
+      << read_file(config_ / "stderr.txt");
+  const std::string port = std::to_string(port_);
+  std::map<int, Json> relayed = bridge({call(1, "get_text")}, {}, "[::1]:" + port);
+  ASSERT_TRUE(relayed.contains(1));
+  EXPECT_EQ(relayed[1]["result"]["isError"], true) << base::to_compact(relayed[1]);
+  EXPECT_NE(reply_text(relayed[1]).find("did not prove that it knows the control key"), std::string::npos)
+      << reply_text(relayed[1]);
+  EXPECT_GE(relay_->connections(), 1);
+
+  std::map<int, Json> named = bridge({call(1, "type_text", Json{{"text", "Past the relay"}}), call(2, "get_text")}, {},
+                                     "localhost:" + port);
+  ASSERT_TRUE(named.contains(2));
+  EXPECT_NE(reply_text(named[2]).find("Past the relay"), std::string::npos) << base::to_compact(named[2]);
+  ASSERT_FALSE(relay_->to_program().empty());
+  for (const std::string& line : relay_->to_program()) {
+    EXPECT_EQ(line.find(key), std::string::npos) << line;
+    const base::Result<Json> message = base::parse_json(line);
+    ASSERT_TRUE(message) << line;
+    EXPECT_EQ(message->value("method", ""), "auth.challenge") << line;
+  }
 }
 
 }  // namespace

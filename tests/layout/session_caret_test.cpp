@@ -163,7 +163,7 @@ TEST_F(CaretOnPages, GoToPageStartsItsFirstBodyLine) {
       EXPECT_EQ(p->text[s.selection.focus.off - 1], '\n');
     }
   }
-  EXPECT_TRUE(s.undo_stack.empty());
+  EXPECT_TRUE(s.history.undo_stack.empty());
 }
 
 }  // namespace

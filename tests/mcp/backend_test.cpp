@@ -51,7 +51,7 @@ TEST(HeadlessBackend, TypingParagraphs) {
   const auto reply = many.type_paragraphs(long_text);
   ASSERT_TRUE(reply);
   EXPECT_EQ(many.session().doc.story_text(doc::StoryRef::body()), long_text);
-  EXPECT_EQ(many.session().undo_stack.size(), engine::session::Session::kMaxUndoSteps);
+  EXPECT_EQ(many.session().history.undo_stack.size(), engine::session::Session::kMaxUndoSteps);
 
   HeadlessBackend locked(program_services());
   locked.session().doc.settings.protection = "readOnly";

@@ -13,6 +13,7 @@
 #include "base/json_text.h"
 #include "base/log_target.h"
 #include "mcp/bridge.h"
+#include "mcp/control_relay.h"
 #include "mcp/control_stand_in.h"
 
 namespace {
@@ -36,10 +37,15 @@ std::string error_of(BridgeBackend& b, std::string_view method, Json params = Js
   return r ? "<ok> " + base::to_compact(*r) : r.error().text;
 }
 
-std::vector<Json> keys_sent(StandInServer& server) {
-  std::vector<Json> keys;
-  for (const control_test::Received& r : server.received()) keys.push_back(r.message.value("key", Json()));
-  return keys;
+// Whether each request the server got came on a connection that had proved the key; none of
+// them may carry the key itself.
+std::vector<bool> authorized_requests(StandInServer& server) {
+  std::vector<bool> authorized;
+  for (const control_test::Received& r : server.received()) {
+    EXPECT_FALSE(r.message.contains("key")) << base::to_compact(r.message);
+    authorized.push_back(r.authorized);
+  }
+  return authorized;
 }
 
 struct TempFolder {
@@ -106,7 +112,7 @@ TEST(BridgeControlKey, DefaultSourceReadsTheSettingsFolder) {
   ::unsetenv("XDG_CONFIG_HOME");
 }
 
-TEST(Bridge, LoopbackAddressesSendTheKey) {
+TEST(Bridge, LoopbackAddressesProveTheKeyWithoutSendingIt) {
   for (const int family : {AF_INET, AF_INET6}) {
     StandInServer server(kKey, family);
     ASSERT_TRUE(server.listening());
@@ -122,11 +128,12 @@ TEST(Bridge, LoopbackAddressesSendTheKey) {
     EXPECT_EQ(error_of(**bridge, "ui.inspect", nullptr), R"(<ok> {"method":"ui.inspect","params":null})");
     const std::vector<control_test::Received> got = server.received();
     ASSERT_EQ(got.size(), 2u);
-    EXPECT_EQ(base::to_compact(got[0].message),
-              std::string(R"({"id":1,"key":")") + kKey + R"(","method":"engine.execute","params":{"command":"format.bold"}})");
+    EXPECT_EQ(base::to_compact(got[0].message), R"({"id":1,"method":"engine.execute","params":{"command":"format.bold"}})");
     EXPECT_EQ(got[1].message["id"], 2u);
+    EXPECT_EQ(authorized_requests(server), (std::vector<bool>{true, true}));
     EXPECT_EQ(server.connections(), 1);
-    EXPECT_EQ(server.proofs(), 1) << "one proof for the connection, before the first request";
+    EXPECT_EQ(server.proofs(), 1) << "one proof each way for the connection, before the first request";
+    EXPECT_EQ(server.client_proofs(), 1);
   }
 }
 
@@ -153,12 +160,14 @@ TEST(Bridge, NonLoopbackNameNeverGetsTheKey) {
             mcp::backend::loopback_message(address));
   const std::string refused = "unauthorized: " + address +
                               " is not a loopback address, so the control key is not sent (it only goes to "
-                              "127.0.0.0/8, ::1 and localhost) and halcyon-write refuses requests; reach it "
-                              "through 127.0.0.1, for example with an SSH tunnel";
+                              "127.0.0.0/8, ::1 and localhost) and halcyon-write refuses requests; run the "
+                              "bridge where halcyon-write runs and reach it through 127.0.0.1 (no tunnel or relay "
+                              "can carry the proof of the key)";
   EXPECT_EQ(error_of(**bridge, "ui.inspect"), refused);
   EXPECT_FALSE((*bridge)->connected());
   EXPECT_EQ(error_of(**bridge, "ui.inspect"), refused);
-  EXPECT_EQ(keys_sent(server), (std::vector<Json>{nullptr, nullptr}));
+  EXPECT_EQ(authorized_requests(server), (std::vector<bool>{false, false}));
+  EXPECT_EQ(server.client_proofs(), 0) << "no proof of the key goes to a name that is not loopback";
   // Each refused call is sent once and closes the connection; the next one opens a new one.
   EXPECT_EQ(server.connections(), 2);
 }
@@ -188,7 +197,7 @@ TEST(Bridge, RestartedAppWithANewKeyOnTheSamePort) {
   const std::vector<control_test::Received> got = server->received();
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].message["id"], 2u);
-  EXPECT_EQ(got[0].message["key"], "newkey");
+  EXPECT_EQ(authorized_requests(*server), (std::vector<bool>{true}));
 }
 
 TEST(Bridge, RefusedKeyIsReadAgainOnceThenReported) {
@@ -209,11 +218,11 @@ TEST(Bridge, RefusedKeyIsReadAgainOnceThenReported) {
   const std::string address = "127.0.0.1:" + std::to_string(port);
   auto bridge = mcp::backend::open(address, o);
   ASSERT_TRUE(bridge);
-  // The proof does not match the stale key: the key file is read again, and the stale key is
-  // never sent.
+  // The proof does not match the stale key: the key file is read again, and the new key
+  // proves the connection.
   EXPECT_EQ(error_of(**bridge, "m"), R"(<ok> {"method":"m","params":{}})");
   EXPECT_EQ(reads, 2);
-  EXPECT_EQ(keys_sent(server), (std::vector<Json>{"newkey"}));
+  EXPECT_EQ(authorized_requests(server), (std::vector<bool>{true}));
   EXPECT_EQ(server.received()[0].message["id"], 1u);
 
   // A key the app refuses although it proved it is read again once, then reported.
@@ -233,14 +242,16 @@ TEST(Bridge, ServerThatCannotProveTheKeyGetsNothing) {
   StandInServer server(kKey);
   server.set_proving(false);
   const std::string address = "127.0.0.1:" + std::to_string(server.port());
-  const std::string wrong = base::control_proof("stale", server.port(), std::string(64, '0'));
+  const base::ConnectionEnds ends{"127.0.0.1:40000", "127.0.0.1:" + std::to_string(server.port())};
+  const std::string nonce(64, 'd');
+  const std::string wrong = base::control_proof("stale", base::ProofRole::Server, {std::string(64, '0'), nonce, ends});
   struct Case {
     const char* what;
     Answer answer;
   };
   const Case cases[] = {
       {"an empty result", Answer::reply({{"id", 1}, {"ok", true}, {"result", Json::object()}})},
-      {"a proof under another key", Answer::reply({{"ok", true}, {"result", {{"proof", wrong}}}})},
+      {"a proof under another key", Answer::reply({{"ok", true}, {"result", {{"nonce", nonce}, {"proof", wrong}}}})},
       {"a refusal", Answer::reply({{"error", "unauthorized"}, {"id", nullptr}, {"ok", false}})},
       {"not JSON", Answer::raw("HTTP/1.1 400 Bad Request")},
   };
@@ -267,6 +278,56 @@ TEST(Bridge, ServerThatCannotProveTheKeyGetsNothing) {
   }
   EXPECT_NE(got[0].message["params"]["nonce"], got[1].message["params"]["nonce"]) << "a fresh nonce each time";
   EXPECT_EQ(server.proofs(), 0);
+}
+
+// A relay that another local user runs on an address the desktop program does not hold (::1 or
+// 127.0.0.2, at the program's port), passing every connection on to 127.0.0.1: the program's
+// proof on the relayed connection names other ends than the bridge sees, so the bridge sends
+// nothing after its challenge. Where the name leads to the relay first, the bridge goes on to
+// the next address, the program itself; the relay sees neither the key nor any request.
+TEST(Bridge, RelayInFrontGetsNeitherTheKeyNorARequest) {
+  StandInServer server(kKey);
+  ASSERT_TRUE(server.listening());
+  const std::uint16_t port = server.port();
+  const auto only_challenges = [](control_test::Relay& relay) {
+    for (const std::string& line : relay.to_program()) {
+      EXPECT_EQ(line.find(kKey), std::string::npos) << line;
+      const base::Result<Json> message = base::parse_json(line);
+      ASSERT_TRUE(message) << line;
+      EXPECT_EQ(message->value("method", ""), "auth.challenge") << line;
+    }
+  };
+  for (const std::string host : {"::1", "127.0.0.2"}) {
+    SCOPED_TRACE(host);
+    control_test::Relay relay(host, port, port);
+    ASSERT_TRUE(relay.listening());
+    const std::string relayed = (host == "::1" ? "[::1]:" : "127.0.0.2:") + std::to_string(port);
+    auto bridge = mcp::backend::open(relayed, fixed_key(kKey));
+    ASSERT_TRUE(bridge);
+    EXPECT_TRUE((*bridge)->key_allowed());
+    const std::string error = error_of(**bridge, "document.text");
+    EXPECT_TRUE(error.starts_with("halcyon-write at " + relayed + " did not prove that it knows the control key"))
+        << error;
+    EXPECT_EQ(relay.connections(), 1);
+    EXPECT_EQ(relay.to_program().size(), 1u);
+    only_challenges(relay);
+
+    // A name that leads to the relay first, then to the program.
+    BridgeBackend::Options o = fixed_key(kKey);
+    o.resolver = [&](std::string_view) -> base::Result<std::vector<mcp::backend::SocketAddress>> {
+      std::vector<mcp::backend::SocketAddress> both = *mcp::backend::resolve(relayed);
+      both.push_back(mcp::backend::resolve("127.0.0.1:" + std::to_string(port))->front());
+      return both;
+    };
+    auto named = mcp::backend::open("localhost:" + std::to_string(port), o);
+    ASSERT_TRUE(named);
+    EXPECT_EQ(error_of(**named, "document.text"), R"(<ok> {"method":"document.text","params":{}})");
+    EXPECT_EQ(error_of(**named, "document.info"), R"(<ok> {"method":"document.info","params":{}})");
+    EXPECT_EQ(relay.connections(), 2);
+    only_challenges(relay);
+  }
+  EXPECT_EQ(authorized_requests(server), (std::vector<bool>{true, true, true, true}));
+  for (const control_test::Received& r : server.received()) EXPECT_EQ(r.message.value("method", "").rfind("document.", 0), 0u);
 }
 
 TEST(Bridge, RepliesWithoutResultOrError) {

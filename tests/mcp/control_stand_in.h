@@ -1,9 +1,10 @@
 // A stand-in for the desktop program's control server, for the bridge tests: it listens on a
 // loopback address, reads one JSON request per line on each connection and answers as its
 // handler says (a reply line, closing the connection, or silence). It answers a challenge
-// with the proof of its key itself, unless told not to (then the handler sees it too). It
-// records every other request, and every line that carried a "key", with the number of the
-// connection it came on. Its threads end when it is stopped.
+// with a nonce and its proof for the connection itself, and checks the client's proof that
+// follows, unless told not to (then the handler sees both too). It records every other
+// request with the number of the connection it came on and whether that connection had
+// proved the key. Its threads end when it is stopped.
 #pragma once
 
 #include <arpa/inet.h>
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -43,6 +45,7 @@ struct Answer {
 struct Received {
   int connection = 0;  // counted from 1 in order of acceptance
   base::Json message;
+  bool authorized = false;  // its connection had proved the key
 };
 
 class StandInServer {
@@ -94,15 +97,13 @@ class StandInServer {
     handler_ = std::move(handler);
   }
 
-  // Whether the request carries this server's key.
-  bool authorized(const base::Json& request) const {
-    const auto it = request.find("key");
-    return it != request.end() && it->is_string() && it->get_ref<const std::string&>() == key_;
-  }
+  // Whether the connection of the request being handled (on this thread) proved the key.
+  static bool authorized() { return authorized_now(); }
 
-  // "unauthorized" without the key, else {"ok": true, "result": {"method", "params"}}.
+  // "unauthorized" on a connection that did not prove the key, else {"ok": true, "result":
+  // {"method", "params"}}.
   Answer echo(const base::Json& request) const {
-    if (!authorized(request)) return Answer::reply({{"ok", false}, {"error", "unauthorized"}});
+    if (!authorized()) return Answer::reply({{"ok", false}, {"error", "unauthorized"}});
     return Answer::reply({{"ok", true}, {"result", {{"method", request.value("method", base::Json())}, {"params", request.value("params", base::Json())}}}});
   }
 
@@ -111,7 +112,7 @@ class StandInServer {
     return received_;
   }
 
-  // Whether the stand-in answers challenges with the proof of its key.
+  // Whether the stand-in answers challenges with its proof and checks the client's.
   void set_proving(bool proving) {
     std::lock_guard lock(mutex_);
     proving_ = proving;
@@ -120,6 +121,11 @@ class StandInServer {
   int proofs() {
     std::lock_guard lock(mutex_);
     return proofs_;
+  }
+  // The client proofs accepted.
+  int client_proofs() {
+    std::lock_guard lock(mutex_);
+    return client_proofs_;
   }
 
   int connections() {
@@ -155,10 +161,24 @@ class StandInServer {
     }
   }
 
+  static bool& authorized_now() {
+    static thread_local bool value = false;
+    return value;
+  }
+
   void serve(int fd, int number) {
+    const std::optional<base::ConnectionEnds> ends = base::connection_ends(fd, true);
+    std::string client_nonce;
+    std::string server_nonce;
+    bool& authorized = authorized_now();
+    authorized = false;
     std::string pending;
     char buffer[4096];
     bool open = true;
+    const auto send_line = [fd](const base::Json& value) {
+      const std::string out = base::to_compact(value) + "\n";
+      ::send(fd, out.data(), out.size(), MSG_NOSIGNAL);
+    };
     while (open) {
       const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
       if (n <= 0) break;
@@ -167,18 +187,35 @@ class StandInServer {
         const std::string line = pending.substr(0, end);
         pending.erase(0, end + 1);
         base::Result<base::Json> request = base::parse_json(line);
+        const std::string method = request && request->is_object() ? request->value("method", "") : "";
         Handler handler;
         {
           std::lock_guard lock(mutex_);
-          if (proving_ && request && request->is_object() && request->value("method", "") == base::kChallengeMethod) {
+          if (proving_ && ends && method == base::kChallengeMethod) {
             ++proofs_;
-            const std::string nonce = (*request)["params"].value(std::string(base::kNonceMember), "");
-            const std::string out = base::to_compact(base::Json{
-                {"ok", true}, {"result", {{std::string(base::kProofMember), base::control_proof(key_, port_, nonce)}}}}) + "\n";
-            ::send(fd, out.data(), out.size(), MSG_NOSIGNAL);
+            client_nonce = (*request)["params"].value(std::string(base::kNonceMember), "");
+            server_nonce = std::string(64, static_cast<char>('0' + number % 10));
+            const std::string proof =
+                base::control_proof(key_, base::ProofRole::Server, {client_nonce, server_nonce, *ends});
+            send_line(base::Json{{"ok", true},
+                                 {"result", {{std::string(base::kNonceMember), server_nonce},
+                                             {std::string(base::kProofMember), proof}}}});
             continue;
           }
-          received_.push_back({number, request ? *request : base::Json(line)});
+          if (proving_ && ends && method == base::kProofMethod) {
+            const std::string proof = (*request)["params"].value(std::string(base::kProofMember), "");
+            authorized = !server_nonce.empty() &&
+                         base::proof_matches(proof, key_, base::ProofRole::Client, {client_nonce, server_nonce, *ends});
+            if (!authorized) {
+              send_line(base::Json{{"ok", false}, {"error", "unauthorized"}});
+              open = false;
+              continue;
+            }
+            ++client_proofs_;
+            send_line(base::Json{{"ok", true}, {"result", base::Json::object()}});
+            continue;
+          }
+          received_.push_back({number, request ? *request : base::Json(line), authorized});
           handler = handler_;
         }
         const Answer answer = handler(request ? *request : base::Json());
@@ -210,6 +247,7 @@ class StandInServer {
   std::vector<Received> received_;
   bool proving_ = true;
   int proofs_ = 0;
+  int client_proofs_ = 0;
   std::vector<int> open_connections_;
   int connection_count_ = 0;
   std::thread accept_thread_;

@@ -380,6 +380,32 @@ TEST(McpServer, BatchRepliesShareOneLinesLimit) {
   EXPECT_EQ(replies[20]["id"], "p");
 }
 
+// A batch runs for a bounded time: once it has run that long, the requests left are answered
+// with an error and not run (the first always runs), and notifications are still heard.
+TEST(McpServer, BatchesRunForABoundedTime) {
+  ServerFixture f;
+  std::string batch = R"([{"method":"notifications/initialized"},)";
+  for (int i = 0; i < 5; ++i) {
+    batch += R"({"id":)" + std::to_string(i) + R"(,"method":"tools/call","params":{"name":"execute","arguments":{"command":"x"}}},)";
+  }
+  batch.back() = ']';
+  f.server.max_batch_time = std::chrono::milliseconds(0);
+  const Json cut = *base::parse_json(f.line(batch));
+  ASSERT_EQ(cut.size(), 5u);
+  EXPECT_EQ(cut[0]["result"]["isError"], false);
+  for (std::size_t i = 1; i < cut.size(); ++i) {
+    EXPECT_EQ(cut[i]["id"], i);
+    EXPECT_EQ(cut[i]["error"]["message"], "not run: this batch ran for 0 seconds; send the requests left in another batch");
+  }
+  EXPECT_EQ(f.backend->calls.size(), 1u);
+  // Within its time every request runs.
+  f.server.max_batch_time = std::chrono::hours(1);
+  const Json whole = *base::parse_json(f.line(batch));
+  ASSERT_EQ(whole.size(), 5u);
+  for (const Json& reply : whole) EXPECT_EQ(reply["result"]["isError"], false);
+  EXPECT_EQ(f.backend->calls.size(), 6u);
+}
+
 // The client may cancel a request it sent: one not started yet is not run, a long tool stops
 // between its steps, and neither gets a reply; the session goes on.
 TEST(McpServer, CancelledRequestsStopAndGetNoReply) {

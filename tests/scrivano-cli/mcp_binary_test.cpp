@@ -120,8 +120,8 @@ TEST_F(McpBinary, BridgedToTheDesktopProgram) {
   control_test::StandInServer app(key);
   ASSERT_TRUE(app.listening());
   const std::string address = "127.0.0.1:" + std::to_string(app.port());
-  app.set_handler([&app](const base::Json& request) {
-    if (!app.authorized(request)) return control_test::Answer::reply({{"ok", false}, {"error", "unauthorized"}});
+  app.set_handler([](const base::Json& request) {
+    if (!control_test::StandInServer::authorized()) return control_test::Answer::reply({{"ok", false}, {"error", "unauthorized"}});
     const base::Json& params = request["params"];
     if (request["method"] == "engine.execute" && params["command"] == "document.text") {
       return control_test::Answer::reply({{"ok", true}, {"result", {{"text", "from the app"}}}});
@@ -146,8 +146,10 @@ TEST_F(McpBinary, BridgedToTheDesktopProgram) {
   EXPECT_NE(r.out.find("Backend: connected to halcyon-write at " + address + "."), std::string::npos);
   const std::vector<control_test::Received> got = app.received();
   ASSERT_EQ(got.size(), 2u);
+  // Proven, without the key.
   EXPECT_EQ(base::to_compact(got[0].message),
-            R"({"id":1,"key":")" + key + R"(","method":"engine.execute","params":{"command":"document.text","params":{"story":"body"}}})");
+            R"({"id":1,"method":"engine.execute","params":{"command":"document.text","params":{"story":"body"}}})");
+  EXPECT_TRUE(got[0].authorized);
 
   // Nobody listening and no time to wait: the first connection fails before anything is read.
   app.stop();

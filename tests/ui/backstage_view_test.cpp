@@ -155,15 +155,15 @@ TEST_F(FileView, NewPageSearch) {
 TEST_F(FileView, PropertyKeystrokesMakeOneUndoStepPerField) {
   PageView view(page_view_test::paged(1));
   show_page(view, "info");
-  const std::size_t steps = view.app.session.undo_stack.size();
+  const std::size_t steps = view.app.session.history.undo_stack.size();
   click_widget(view, "textField", "Title");
   for (const char* key : {"a", "b", "c"}) view.frame({ev::Text{key}});
   EXPECT_EQ(view.app.session.doc.core.title, "abc");
-  EXPECT_EQ(view.app.session.undo_stack.size(), steps + 1);
+  EXPECT_EQ(view.app.session.history.undo_stack.size(), steps + 1);
   click_widget(view, "textField", "Subject");
   view.frame({ev::Text{"s"}});
   EXPECT_EQ(view.app.session.doc.core.subject, "s");
-  EXPECT_EQ(view.app.session.undo_stack.size(), steps + 2);
+  EXPECT_EQ(view.app.session.history.undo_stack.size(), steps + 2);
   ASSERT_TRUE(view.app.session.undo());
   ASSERT_TRUE(view.app.session.undo());
   EXPECT_EQ(view.app.session.doc.core.title, "");

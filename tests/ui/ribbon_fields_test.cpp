@@ -176,7 +176,7 @@ TEST(RotationField, TenDragFramesMakeOneUndoStep) {
   ASSERT_TRUE(f.app.run_command("insert.shape", Json::object()));
   ASSERT_EQ(commands::objects::selected_objects(f.app.session, 1).size(), 1u);
   f.ran.clear();
-  const std::size_t steps = f.app.session.undo_stack.size();
+  const std::size_t steps = f.app.session.history.undo_stack.size();
   const auto draw = [&] { ui::ribbon::rotation_field(f.ctx, f.app, Point{10, 10}); };
   f.frame(draw);
   const std::optional<Widget> field = find_widget(f.ctx.recorded_widgets(), "numberField", "Rotation:");
@@ -189,7 +189,7 @@ TEST(RotationField, TenDragFramesMakeOneUndoStep) {
   ASSERT_EQ(f.ran.size(), 10u);
   EXPECT_EQ(f.ran.front(), (std::pair<std::string, Json>{"arrange.rotation", Json{{"degrees", 3.0}}}));
   EXPECT_EQ(f.ran.back().second, (Json{{"degrees", 30.0}}));
-  EXPECT_EQ(f.app.session.undo_stack.size(), steps + 1);
+  EXPECT_EQ(f.app.session.history.undo_stack.size(), steps + 1);
   f.frame(draw);
   EXPECT_EQ(find_widget(f.ctx.recorded_widgets(), "numberField", "Rotation:")->value, "30°");
 }

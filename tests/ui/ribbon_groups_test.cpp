@@ -125,7 +125,7 @@ TEST(LayoutParagraph, FieldsShowInchesAndPointsAndADragIsOneUndoStep) {
 
   g.paragraph().props.indentLeft = 0;
   g.frame("Layout");
-  const std::size_t steps = g.app.session.undo_stack.size();
+  const std::size_t steps = g.app.session.history.undo_stack.size();
   const Point at = Groups::centre(*g.find("numberField", "Left:"));
   g.frame("Layout", {ev::PointerMoved{at}, ev::PointerButton{at, ev::Button::Primary, true, 1, {}}});
   for (int i = 1; i <= 3; ++i) g.frame("Layout", {ev::PointerMoved{Point{at.x + 10.0F * i, at.y}}});
@@ -133,7 +133,7 @@ TEST(LayoutParagraph, FieldsShowInchesAndPointsAndADragIsOneUndoStep) {
   ASSERT_EQ(g.ran.size(), 3u);  // one command per changed frame
   for (const auto& [id, params] : g.ran) EXPECT_EQ(id, "para.indents");
   EXPECT_EQ(g.ran.back().second, (Json{{"left", 108.0}}));
-  EXPECT_EQ(g.app.session.undo_stack.size(), steps + 1);
+  EXPECT_EQ(g.app.session.history.undo_stack.size(), steps + 1);
   EXPECT_FLOAT_EQ(g.paragraph().props.indentLeft.value_or(0), 108);
 
   // Typing a spacing sends points.

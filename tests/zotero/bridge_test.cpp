@@ -299,7 +299,7 @@ TEST(ZoteroPlacement, OneUndoStepPerActivation) {
   b.ok(R"(["Document_insertField",[1,"Field",1]])");
   b.ok(R"(["Document_complete",[1]])");
   EXPECT_EQ(b.zotero_steps(), 1u);
-  EXPECT_EQ(b.session.undo_stack.size(), 1u);  // the note command recorded nothing of its own
+  EXPECT_EQ(b.session.history.undo_stack.size(), 1u);  // the note command recorded nothing of its own
   EXPECT_EQ(b.fields().size(), 2u);
   b.ok(R"(["Application_getActiveDocument",[3]])");
   b.ok(R"(["Document_insertField",[1,"Field",0]])");
@@ -343,12 +343,12 @@ TEST(ZoteroConversion, Decisions) {
     cite_in_some_words(b, c.make);
     b.ok(R"(["Field_setCode",[1,1,"CODE"]])");
     b.ok(R"(["Document_complete",[1]])");
-    const std::size_t steps = b.session.undo_stack.size();
+    const std::size_t steps = b.session.history.undo_stack.size();
     const doc::Document before = b.session.doc;
     b.ok(R"(["Application_getActiveDocument",[3]])");
     b.ok(R"(["Field_convert",[1,1,null,)" + std::to_string(c.to) + "]]");
     EXPECT_EQ(b.session.doc == before, !c.moves) << c.name;
-    EXPECT_EQ(b.session.undo_stack.size(), steps + (c.moves ? 1 : 0)) << c.name;
+    EXPECT_EQ(b.session.history.undo_stack.size(), steps + (c.moves ? 1 : 0)) << c.name;
     EXPECT_EQ(b.session.doc.parts.size(), c.parts_after) << c.name;
     const auto fields = b.fields();
     ASSERT_EQ(fields.size(), 1u) << c.name;

@@ -47,7 +47,7 @@ struct Bridge {
   std::vector<zotero::ZoteroField> fields() const { return zotero::bridge::scan_fields(session.doc); }
   std::size_t zotero_steps() const {
     std::size_t n = 0;
-    for (const auto& step : session.undo_stack) n += step->label == "Zotero";
+    for (const auto& step : session.history.undo_stack) n += step->label == "Zotero";
     return n;
   }
 

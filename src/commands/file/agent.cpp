@@ -215,8 +215,8 @@ Reply inspect(Session& s, const base::Json& params) {
   reply["blocks"] = std::move(blocks);
   reply["more"] = listed < total;
   reply["nextBlock"] = listed < total ? base::json_u64(listed) : base::Json(nullptr);
-  reply["canRedo"] = !s.redo_stack.empty();
-  reply["canUndo"] = !s.undo_stack.empty();
+  reply["canRedo"] = !s.history.redo_stack.empty();
+  reply["canUndo"] = !s.history.undo_stack.empty();
   reply["comments"] = base::json_u64(s.doc.comments.size());
   reply["pages"] = base::json_u64(summary ? summary->pages.size() : 0);
   reply["parts"] = std::move(parts);

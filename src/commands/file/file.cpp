@@ -9,6 +9,7 @@
 
 #include "base/base64.h"
 #include "base/utf8.h"
+#include "base/write_notes.h"
 #include "doc/paths.h"
 #include "commands/file/info.h"
 #include "engine/io.h"
@@ -25,9 +26,17 @@ constexpr std::size_t kTemplateBase64Limit = 94371840;    // characters of Base6
 constexpr float kPngDefaultScale = 2.0F;
 
 CommandSpec row(std::string id, std::string label, std::string group, std::string shortcut, std::string params,
-                CommandHandler handler, bool edits = false) {
-  return CommandSpec{std::move(id),     std::move(label),   std::move(group), std::move(shortcut),
-                     std::move(params), always_available,   std::move(handler), edits};
+                CommandHandler handler, bool edits = false, session::CommandFacts facts = {}) {
+  return CommandSpec{std::move(id),     std::move(label), std::move(group),    std::move(shortcut),
+                     std::move(params), always_available, std::move(handler), edits,
+                     facts};
+}
+
+// A row of the file commands, which protection never refuses.
+CommandSpec file_row(std::string id, std::string label, std::string group, std::string shortcut,
+                     std::string params, CommandHandler handler, bool edits = false) {
+  return row(std::move(id), std::move(label), std::move(group), std::move(shortcut), std::move(params),
+             std::move(handler), edits, kProtectionExempt);
 }
 
 base::Json request(std::string_view key, base::Json value) {
@@ -121,6 +130,20 @@ float png_scale(const base::Json& params) {
   return std::clamp(scale, 0.1F, 8.0F);
 }
 
+// What reading or writing a file changed to fit: in the reply's "warnings" and as the
+// session's status, so that the user hears of it.
+void tell_warnings(Session& s, const std::vector<std::string>& warnings, base::Json& reply) {
+  if (warnings.empty()) return;
+  base::Json list = base::Json::array();
+  std::string status;
+  for (const std::string& warning : warnings) {
+    list.push_back(warning);
+    status.append(status.empty() ? "" : "; ").append(warning);
+  }
+  reply["warnings"] = std::move(list);
+  s.status = std::move(status);
+}
+
 // file.save with a target; `params` supplies the password.
 Reply save_to(Session& s, const std::string& target, const base::Json& params) {
   const std::string layer_ext = io::extension_of(target);
@@ -140,6 +163,7 @@ Reply save_to(Session& s, const std::string& target, const base::Json& params) {
   s.stamp_save_properties();
   std::optional<std::string_view> password;
   if (s.password) password = s.password->view();
+  const base::WriteNotes notes;
   base::Status saved = io::save_path(*s.services().codecs, std::filesystem::path(target), s.doc, password);
   if (!saved) return fail(CommandError::failed(std::move(saved.error().text)));
 
@@ -152,6 +176,8 @@ Reply save_to(Session& s, const std::string& target, const base::Json& params) {
   reply["encrypted"] = encrypted;
   reply["path"] = target;
   reply["saved"] = true;
+  // What the format's writer changed to fit it.
+  tell_warnings(s, notes.changes(), reply);
   return reply;
 }
 
@@ -164,24 +190,24 @@ base::Json not_saved() {
 // The document checks, inspection, protection, versions, templates, AutoSave and sharing.
 constexpr CommandRow kInfoRows[] = {
     {"file.accessibility", "Check Accessibility", "Review › Accessibility", "", "{}", nullptr,
-     &check_accessibility, false},
+     &check_accessibility, false, kProtectionExempt},
     {"file.inspect", "Inspect Document", "File › Info", "",
      R"({"remove"?: ["comments", "revisions", "properties", "hidden", "headers"]})", nullptr,
-     &inspect_document, true},
+     &inspect_document, true, kProtectionExempt},
     {"file.protect", "Protect Document", "File › Info", "",
-     R"({"mode": "none|readOnly|comments|trackedChanges"})", nullptr, &protect_document, true},
+     R"({"mode": "none|readOnly|comments|trackedChanges"})", nullptr, &protect_document, true, kProtectionExempt},
     {"file.versions", "Version History", "File › Info", "",
-     R"({"save"?: label, "restore"?: index})", nullptr, &versions, false},
+     R"({"save"?: label, "restore"?: index})", nullptr, &versions, false, kProtectionExempt},
     {"file.recover", "Recover Unsaved Documents", "File › Info", "", "{}", nullptr, &recover,
-     false},
+     false, kProtectionExempt},
     {"file.newFromTemplate", "New from Template", "File › New", "", R"({"path": string})",
-     nullptr, &new_from_template, false},
+     nullptr, &new_from_template, false, kProtectionExempt},
     {"file.saveTemplate", "Save as Template", "File › Save As", "", R"({"path": string})",
-     nullptr, &save_template, false},
-    {"file.autosave", "AutoSave", "Quick Access Toolbar", "", "{}", nullptr, &autosave, false},
+     nullptr, &save_template, false, kProtectionExempt},
+    {"file.autosave", "AutoSave", "Quick Access Toolbar", "", "{}", nullptr, &autosave, false, kProtectionExempt},
     {"file.compatibility", "Check Compatibility", "File › Info", "", "{}", nullptr,
-     &check_compatibility, false},
-    {"file.share", "Share", "File", "", "{}", nullptr, &share, false},
+     &check_compatibility, false, kProtectionExempt},
+    {"file.share", "Share", "File", "", "{}", nullptr, &share, false, kProtectionExempt},
 };
 
 }  // namespace
@@ -189,30 +215,30 @@ constexpr CommandRow kInfoRows[] = {
 std::vector<CommandSpec> commands() {
   std::vector<CommandSpec> out;
   out.reserve(20 + std::size(kInfoRows));
-  out.push_back(row("file.new", "New", "File", "Mod+N", R"({"template"?: "blank|sample|letter|resume|report"})",
+  out.push_back(file_row("file.new", "New", "File", "Mod+N", R"({"template"?: "blank|sample|letter|resume|report"})",
                     new_document));
-  out.push_back(row("file.editTemplate", "Edit Template", "File", "", R"({"path": string})", edit_template));
-  out.push_back(row("file.open", "Open", "File", "Mod+O",
+  out.push_back(file_row("file.editTemplate", "Edit Template", "File", "", R"({"path": string})", edit_template));
+  out.push_back(file_row("file.open", "Open", "File", "Mod+O",
                     R"({"path": string, "data"?: base64 (the file's bytes; `path` then only names it), "password"?: string (for a password-protected Word document)})",
                     open));
-  out.push_back(row("file.save", "Save", "File", "Mod+S",
+  out.push_back(file_row("file.save", "Save", "File", "Mod+S",
                     R"({"path"?: string, "password"?: string (encrypt this and later saves with it, as file.encrypt does)})",
                     save));
-  out.push_back(row("file.saveAs", "Save As", "File", "F12", R"({"path": string, "password"?: string})", save_as));
-  out.push_back(row("file.encrypt", "Encrypt with Password", "File \u203A Info \u203A Protect Document", "",
+  out.push_back(file_row("file.saveAs", "Save As", "File", "F12", R"({"path": string, "password"?: string})", save_as));
+  out.push_back(file_row("file.encrypt", "Encrypt with Password", "File \u203A Info \u203A Protect Document", "",
                     R"({"password": string (Word documents are saved encrypted with it) | null or "" (saved unencrypted)})",
                     encrypt));
-  out.push_back(row("file.exportPdf", "Export PDF", "File \u203A Export", "", R"({"path": string})", export_pdf));
-  out.push_back(row("file.exportPng", "Export Page as PNG", "File \u203A Export", "",
+  out.push_back(file_row("file.exportPdf", "Export PDF", "File \u203A Export", "", R"({"path": string})", export_pdf));
+  out.push_back(file_row("file.exportPng", "Export Page as PNG", "File \u203A Export", "",
                     R"({"path": string, "page"?: n (1-based), "scale"?: px per pt})", export_png));
-  out.push_back(row("file.print", "Print", "File", "Mod+P", "{}", print));
-  out.push_back(row("file.close", "Close", "File", "Mod+W", "{}", close));
-  out.push_back(row("file.properties", "Properties", "File \u203A Info", "",
+  out.push_back(file_row("file.print", "Print", "File", "Mod+P", "{}", print));
+  out.push_back(file_row("file.close", "Close", "File", "Mod+W", "{}", close));
+  out.push_back(file_row("file.properties", "Properties", "File \u203A Info", "",
                     R"({"title"?, "subject"?, "author"?, "keywords"?, "comments"?, "category"?, "custom"?: {name: string | null (removes)}})",
                     properties, true));
-  out.push_back(row("file.info", "Info", "File", "", "{}", info));
-  out.push_back(row("file.options", "Options", "File", "", "{}", options));
-  out.push_back(row("file.setAuthor", "User Name", "File \u203A Options \u203A General", "",
+  out.push_back(file_row("file.info", "Info", "File", "", "{}", info));
+  out.push_back(file_row("file.options", "Options", "File", "", "{}", options));
+  out.push_back(file_row("file.setAuthor", "User Name", "File \u203A Options \u203A General", "",
                     R"({"name": string (author of new tracked changes and comments)})", set_author));
   out.push_back(row("document.inspect", "Inspect Document", "Agents", "", R"({"text"?: bool, "offset"?: block index, "limit"?: 1-2000, "partOffset"?: part index, "partLimit"?: 1-200})", inspect));
   out.push_back(row("document.text", "Document Text", "Agents", "", "{}", text));
@@ -276,14 +302,8 @@ Reply open(Session& s, const base::Json& params) {
   reply["encrypted"] = encrypted;
   reply["paragraphs"] = base::json_u64(doc::para_count(s.doc.body));
   reply["path"] = *path;
-  // What reading changed to keep the file's content within the model's limits: in the reply
-  // and as the session's status, so that the user hears of it.
-  if (!opened->warnings.empty()) {
-    base::Json warnings = base::Json::array();
-    for (const std::string& warning : opened->warnings) warnings.push_back(warning);
-    reply["warnings"] = std::move(warnings);
-    s.status = io::warnings_text(*opened);
-  }
+  // What reading changed to keep the file's content within the model's limits.
+  tell_warnings(s, opened->warnings, reply);
   reply["words"] = base::json_u64(s.doc.word_count());
   return reply;
 }

@@ -25,7 +25,7 @@ constexpr CommandRow kEquationRows[] = {
     {"equation.exit", "Leave Equation", "Equation", "",
      R"({"before"?: bool})", &need_equation_edit, &exit, false},
     {"equation.type", "Type in Equation", "Equation", "",
-     R"({"text": string})", &need_equation_edit, &type, true},
+     R"({"text": string})", &need_equation_edit, &type, true, {.history = session::HistoryKind::Typing}},
     {"equation.insertStructure", "Insert Structure", "Equation › Structures", "",
      R"({"id"?: string (see equation.gallery), "linear"?: string, "latex"?: string})",
      nullptr, &insert_structure, true},

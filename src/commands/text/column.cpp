@@ -335,11 +335,11 @@ namespace {
 constexpr CommandRow kSelectRows[] = {
     {"select.column", "Column Selection", "Editing › Selection", "Mod+Shift+F8",
      R"({"anchor": Pos, "focus": Pos} | {"from": {"page": n, "x": pt, "y": pt}, "to": {"page": n, "x": pt, "y": pt}, "story"?: StoryRef} | {"on"?: bool} (no corners: toggle column selection mode, where the arrow keys extend the block))",
-     nullptr, &select_column, false},
+     nullptr, &select_column, false, kSelects},
     {"select.similar", "Select Text with Similar Formatting", "Home › Editing › Select", "", "{}",
-     nullptr, &select_similar, false},
+     nullptr, &select_similar, false, kSelects},
     {"select.extend", "Extend Selection", "Editing › Selection", "F8", "{}", nullptr, &extend_selection,
-     false},
+     false, kSelects},
 };
 
 }  // namespace

@@ -5,24 +5,29 @@ namespace commands::edit {
 
 namespace {
 
+// Undo and redo run under every protection and are never recorded or remembered.
+constexpr session::CommandFacts kHistoryMove{.protection = session::Protection::Exempt,
+                                             .history = session::HistoryKind::Replays};
+
 constexpr CommandRow kEditRows[] = {
-    {"edit.undo", "Undo", "Quick Access Toolbar", "Mod+Z", "{}", nullptr, &undo, false},
-    {"edit.redo", "Redo", "Quick Access Toolbar", "Mod+Y / Mod+Shift+Z", "{}", nullptr, &redo, false},
+    {"edit.undo", "Undo", "Quick Access Toolbar", "Mod+Z", "{}", nullptr, &undo, false, kHistoryMove},
+    {"edit.redo", "Redo", "Quick Access Toolbar", "Mod+Y / Mod+Shift+Z", "{}", nullptr, &redo, false, kHistoryMove},
     {"edit.cut", "Cut", "Home › Clipboard", "Mod+X", "{}", &need_selection, &cut, true},
     {"edit.copy", "Copy", "Home › Clipboard", "Mod+C", "{}", nullptr, &copy, false},
-    {"edit.paste", "Paste", "Home › Clipboard", "Mod+V", R"({"text"?: string})", nullptr, &paste, true},
+    {"edit.paste", "Paste", "Home › Clipboard", "Mod+V", R"({"text"?: string})", nullptr, &paste, true,
+     kLeavesEquation},
     {"edit.pasteText", "Paste: Keep Text Only", "Home › Clipboard › Paste", "Mod+Shift+Alt+V",
-     R"({"text"?: string})", nullptr, &paste_text, true},
+     R"({"text"?: string})", nullptr, &paste_text, true, kLeavesEquation},
     {"edit.pasteMerge", "Paste: Merge Formatting", "Home › Clipboard › Paste", "",
-     R"({"text"?: string})", nullptr, &paste_text, true},
+     R"({"text"?: string})", nullptr, &paste_text, true, kLeavesEquation},
     {"edit.clipboardPane", "Clipboard Pane", "Home › Clipboard", "",
      R"({"value"?: bool})", nullptr, &clipboard_pane, false},
     {"edit.clipboardItems", "Clipboard Items", "Home › Clipboard › Clipboard Pane", "",
      "{}", nullptr, &clipboard_items, false},
     {"edit.pasteClipboardItem", "Paste Clipboard Item", "Home › Clipboard › Clipboard Pane", "",
-     R"({"index": n (0 = newest)})", &need_clipboard_items, &paste_clipboard_item, true},
+     R"({"index": n (0 = newest)})", &need_clipboard_items, &paste_clipboard_item, true, kLeavesEquation},
     {"edit.pasteAllClipboard", "Paste All", "Home › Clipboard › Clipboard Pane", "",
-     "{}", &need_clipboard_items, &paste_all_clipboard, true},
+     "{}", &need_clipboard_items, &paste_all_clipboard, true, kLeavesEquation},
     {"edit.deleteClipboardItem", "Delete Clipboard Item", "Home › Clipboard › Clipboard Pane", "",
      R"({"index": n (0 = newest)})", &need_clipboard_items, &delete_clipboard_item, false},
     {"edit.clearClipboard", "Clear All", "Home › Clipboard › Clipboard Pane", "",
@@ -45,8 +50,9 @@ constexpr CommandRow kEditRows[] = {
     {"edit.formatPainter", "Format Painter", "Home › Clipboard", "",
      R"({"sticky"?: bool})", nullptr, &format_painter, false},
     {"edit.copyFormat", "Copy Formatting", "Home › Clipboard", "Mod+Shift+C", "{}", nullptr, &copy_format_command, false},
-    {"edit.pasteFormat", "Paste Formatting", "Home › Clipboard", "Mod+Shift+V", "{}", nullptr, &paste_format, true},
-    {"edit.repeat", "Repeat", "Quick Access Toolbar", "F4", "{}", nullptr, &repeat, false},
+    {"edit.pasteFormat", "Paste Formatting", "Home › Clipboard", "Mod+Shift+V", "{}", nullptr, &paste_format, true,
+     kLeavesEquation},
+    {"edit.repeat", "Repeat", "Quick Access Toolbar", "F4", "{}", nullptr, &repeat, false, kReplays},
 };
 
 }  // namespace

@@ -14,25 +14,27 @@ namespace commands::text {
 namespace {
 
 constexpr CommandRow kTextRows[] = {
-    {"text.insert", "Type Text", "Editing", "", R"({"text": string})", nullptr, &insert, true},
-    {"text.newParagraph", "New Paragraph", "Editing", "Enter", "{}", nullptr, &new_paragraph, true},
-    {"text.lineBreak", "Line Break", "Editing", "Shift+Enter", "{}", nullptr, &line_break, true},
-    {"text.pageBreak", "Page Break", "Insert › Pages", "Mod+Enter", "{}", nullptr, &page_break, true},
+    {"text.insert", "Type Text", "Editing", "", R"({"text": string})", nullptr, &insert, true,
+     {.history = session::HistoryKind::Typing, .leaves_equation = true}},
+    {"text.newParagraph", "New Paragraph", "Editing", "Enter", "{}", nullptr, &new_paragraph, true, kLeavesEquation},
+    {"text.lineBreak", "Line Break", "Editing", "Shift+Enter", "{}", nullptr, &line_break, true, kLeavesEquation},
+    {"text.pageBreak", "Page Break", "Insert › Pages", "Mod+Enter", "{}", nullptr, &page_break, true, kLeavesEquation},
     {"text.columnBreak", "Column Break", "Layout › Breaks", "Mod+Shift+Enter", "{}", nullptr,
-     &column_break, true},
-    {"text.tab", "Tab", "Editing", "Tab", "{}", nullptr, &tab, true},
-    {"text.backTab", "Shift+Tab", "Editing", "Shift+Tab", "{}", nullptr, &back_tab, true},
-    {"text.backspace", "Backspace", "Editing", "Backspace", "{}", nullptr, &backspace, true},
-    {"text.delete", "Delete", "Editing", "Delete", "{}", nullptr, &delete_, true},
+     &column_break, true, kLeavesEquation},
+    {"text.tab", "Tab", "Editing", "Tab", "{}", nullptr, &tab, true, kLeavesEquation},
+    {"text.backTab", "Shift+Tab", "Editing", "Shift+Tab", "{}", nullptr, &back_tab, true, kLeavesEquation},
+    {"text.backspace", "Backspace", "Editing", "Backspace", "{}", nullptr, &backspace, true, kLeavesEquation},
+    {"text.delete", "Delete", "Editing", "Delete", "{}", nullptr, &delete_, true, kLeavesEquation},
     {"text.deleteWordBack", "Delete Previous Word", "Editing", "Mod+Backspace / Alt+Backspace", "{}",
-     nullptr, &delete_word_back, true},
+     nullptr, &delete_word_back, true, kLeavesEquation},
     {"text.deleteWordForward", "Delete Next Word", "Editing", "Mod+Delete / Alt+Delete", "{}", nullptr,
-     &delete_word_forward, true},
-    {"text.nbsp", "Nonbreaking Space", "Insert › Symbols", "Mod+Shift+Space", "{}", nullptr, &nbsp, true},
+     &delete_word_forward, true, kLeavesEquation},
+    {"text.nbsp", "Nonbreaking Space", "Insert › Symbols", "Mod+Shift+Space", "{}", nullptr, &nbsp, true,
+     kLeavesEquation},
     {"text.nbHyphen", "Nonbreaking Hyphen", "Insert › Symbols", "Mod+Shift+-", "{}", nullptr, &nb_hyphen,
-     true},
+     true, kLeavesEquation},
     {"text.optionalHyphen", "Optional Hyphen", "Insert › Symbols", "Mod+-", "{}", nullptr,
-     &optional_hyphen, true},
+     &optional_hyphen, true, kLeavesEquation},
 };
 
 constexpr std::uint8_t kDeepestLevel = 8;
@@ -313,42 +315,35 @@ std::size_t full_history_from(const std::vector<std::string_view>& lines) {
 struct TypingStart {
   doc::Document doc;
   Selection selection;
-  session::UndoStack undo_stack;
-  session::UndoStack redo_stack;
+  session::History history;
   std::optional<session::ColumnSelection> column_selection;
   std::optional<session::MacroStep> last_edit;
   std::optional<doc::CharProps> caret_props;
   std::optional<float> goal_x;
   std::vector<doc::Pos> added_objects;
   std::string status;
-  std::uint64_t undo_trimmed;
   std::uint64_t revision;
   std::size_t caret_hint;
-  bool typing_run;
   bool dirty;
 };
 
 TypingStart typing_start(const Session& s) {
-  return TypingStart{s.doc,           s.selection, s.undo_stack,   s.redo_stack,    s.column_selection,
-                     s.last_edit,     s.caret_props, s.goal_x,     s.added_objects, s.status,
-                     s.undo_trimmed,  s.revision,  s.caret_hint,   s.typing_run,    s.dirty};
+  return TypingStart{s.doc,         s.selection,     s.history, s.column_selection, s.last_edit, s.caret_props,
+                     s.goal_x,      s.added_objects, s.status,  s.revision,         s.caret_hint, s.dirty};
 }
 
 void restore(Session& s, TypingStart start) {
   s.doc = std::move(start.doc);
   s.selection = std::move(start.selection);
-  s.undo_stack = std::move(start.undo_stack);
-  s.redo_stack = std::move(start.redo_stack);
+  s.history = std::move(start.history);
   s.column_selection = std::move(start.column_selection);
   s.last_edit = std::move(start.last_edit);
   s.caret_props = std::move(start.caret_props);
   s.goal_x = start.goal_x;
   s.added_objects = std::move(start.added_objects);
   s.status = std::move(start.status);
-  s.undo_trimmed = start.undo_trimmed;
   s.revision = start.revision;
   s.caret_hint = start.caret_hint;
-  s.typing_run = start.typing_run;
   s.dirty = start.dirty;
 }
 
@@ -456,10 +451,10 @@ Reply type_paragraphs(Session& s, std::string_view text) {
   if (middle_ran) {
     doc::ensure_trailing_paragraphs(s.doc);
     s.doc.prune_parts();
-    const std::uint64_t trimmed = s.undo_trimmed;
-    const std::size_t kept = s.undo_stack.size();
+    const std::uint64_t trimmed = s.history.trimmed;
+    const std::size_t kept = s.history.undo_stack.size();
     run_lines(s, lines, tail, lines.size(), last);
-    const std::uint64_t opened = s.undo_trimmed - trimmed + s.undo_stack.size() - kept;
+    const std::uint64_t opened = s.history.trimmed - trimmed + s.history.undo_stack.size() - kept;
     if (opened >= Session::kMaxUndoSteps) return last;
   }
   restore(s, std::move(start));

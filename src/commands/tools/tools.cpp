@@ -8,10 +8,10 @@ namespace {
 
 constexpr CommandRow kToolsRows[] = {
     {"tools.recordMacro", "Record Macro", "View › Macros", "",
-     R"({"name"?: string} (call again to stop))", nullptr, &record_macro, false},
+     R"({"name"?: string} (call again to stop))", nullptr, &record_macro, false, kReplays},
     {"tools.macros", "Macros", "View › Macros", "",
      R"({"run"?: name, "define"?: {"name": string, "steps": [{"command", "params"}]}, "delete"?: name})",
-     nullptr, &macros, false},
+     nullptr, &macros, false, kReplays},
     {"tools.autocorrect", "AutoCorrect Options", "File › Options › Proofing", "",
      R"({"enabled"?: bool, "add"?: {"from": string, "to": string}})", nullptr,
      &autocorrect_options, false},

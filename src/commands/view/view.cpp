@@ -101,7 +101,7 @@ constexpr CommandRow kReadAloudRows[] = {
      R"({"value"?: bool})", nullptr, &read_aloud_skip_citations, false},
     {"readAloud.status", "Read Aloud Status", "Review › Speech", "", "{}", nullptr, &read_aloud_status, false},
     {"caret.pastCitation", "Move Past Citation", "Zotero › Citations", "", "{}", nullptr, &past_citation,
-     false},
+     false, kCaretMove},
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/read_budget.h"
 #include "doc/part.h"
 #include "docx/read/body.h"
 #include "docx/read/notes.h"
@@ -64,12 +65,16 @@ DocxResult<void> read_comments(ReadContext& ctx, std::string_view part_name,
   ParaIds para_ids;
   // Keys are only ever added, so the smallest free key never goes down.
   std::uint32_t free_key = 0;
+  std::size_t left_out = 0;
   for (const XmlNode& n : (*parsed)->root().children) {
     const XmlElement* e = n.element();
     if (!e || e->name != "w:comment") continue;
-    if (ctx.doc.parts.size() >= kMaxStoryParts) break;
     const std::string_view id_text = e->attr("w:id").value_or("");
     if (ctx.comment_ids.contains(id_text)) continue;
+    if (ctx.doc.parts.size() >= kMaxStoryParts) {
+      ++left_out;
+      continue;
+    }
 
     std::uint32_t key;
     if (const auto number = numeric_id(id_text); number && !comments.contains(*number)) {
@@ -84,7 +89,10 @@ DocxResult<void> read_comments(ReadContext& ctx, std::string_view part_name,
     read_blocks(ctx, state, *e, rels, blocks, 0);
     flush_pending_marks(state, blocks);
     const auto part = ctx.doc.add_part(doc::PartKind::Comment, std::move(blocks));
-    if (!part) break;
+    if (!part) {
+      ++left_out;
+      continue;
+    }
 
     const XmlElement* last_para = nullptr;
     for (const XmlNode& c : e->children)
@@ -101,6 +109,7 @@ DocxResult<void> read_comments(ReadContext& ctx, std::string_view part_name,
     comments.emplace(key, std::move(comment));
     ctx.comment_ids.emplace(std::string(id_text), key);
   }
+  if (left_out > 0) base::note_read_change(left_out_note(left_out, "comment", "comments"));
   if (extended_part) read_extended(ctx, *extended_part, para_ids, comments);
   ctx.doc.comments = std::move(comments);
   return {};

@@ -1,6 +1,7 @@
 #include "docx/read/numbering.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -23,6 +24,44 @@ std::optional<std::uint32_t> u32_of(std::optional<std::string_view> text) {
   const auto v = parse_int(*text);
   if (!v) return std::nullopt;
   return static_cast<std::uint32_t>(std::clamp<std::int64_t>(*v, 0, UINT32_MAX));
+}
+
+// The label template cut to `limit` characters without losing a number: the first "%1" to
+// "%9" of each level stays where it stands, and the other characters are kept in order as long
+// as they fit beside those.
+std::string cut_level_text(std::string_view text, std::size_t limit) {
+  if (base::utf8::take_chars(text, limit).size() == text.size()) return std::string(text);
+  const auto placeholder_at = [&](std::size_t i) {
+    return text[i] == '%' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9';
+  };
+  std::array<bool, kLevels> seen{};
+  std::size_t reserved = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (!placeholder_at(i)) continue;
+    bool& first = seen[static_cast<std::size_t>(text[i + 1] - '1')];
+    if (!first && reserved + 2 <= limit) reserved += 2;
+    first = true;
+    ++i;
+  }
+  seen = {};
+  std::size_t room = limit - reserved;  // for the other characters
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    if (placeholder_at(i) && !seen[static_cast<std::size_t>(text[i + 1] - '1')] && reserved >= 2) {
+      seen[static_cast<std::size_t>(text[i + 1] - '1')] = true;
+      reserved -= 2;
+      out.append(text.substr(i, 2));
+      i += 2;
+      continue;
+    }
+    const std::string_view one = base::utf8::take_chars(text.substr(i), 1);
+    if (room > 0) {
+      out.append(one);
+      --room;
+    }
+    i += std::max<std::size_t>(one.size(), 1);
+  }
+  return out;
 }
 
 // A length attribute read only when it is one.
@@ -150,7 +189,7 @@ doc::Level read_level(const ReadContext& ctx, const XmlElement& lvl, std::size_t
   if (const XmlElement* fmt = lvl.child("w:numFmt"))
     level.format = doc::parse_num_format(fmt->attr("w:val").value_or(""));
   if (const XmlElement* text = lvl.child("w:lvlText"))
-    level.text = std::string(base::utf8::take_chars(text->attr("w:val").value_or(""), kMaxLevelText));
+    level.text = cut_level_text(text->attr("w:val").value_or(""), kMaxLevelText);
   if (const auto jc = lvl.child_val("w:lvlJc")) level.align = align_from_jc(*jc);
   if (const XmlElement* ppr = lvl.child("w:pPr")) read_level_ppr(*ppr, level);
   if (const XmlElement* rpr = lvl.child("w:rPr")) level.chr = read_rpr(ctx, *rpr);

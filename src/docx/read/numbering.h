@@ -17,7 +17,8 @@ namespace docx::read {
 inline constexpr std::size_t kMaxListElements = 10'000;
 // At most this many w:lvlOverride elements of one w:num.
 inline constexpr std::size_t kMaxLevelOverrides = 9;
-// A level's label template keeps at most this many characters.
+// A level's label template keeps at most this many characters, and its numbers ("%1" to "%9")
+// wherever they stand.
 inline constexpr std::size_t kMaxLevelText = 64;
 
 // Nothing for a missing part; the parse error of a part that does not parse. Otherwise the

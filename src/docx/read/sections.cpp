@@ -21,7 +21,8 @@ constexpr std::int64_t kMaxGridPitch = 31'680;  // 1584 points
 // Sections in a header or footer may name further header and footer parts. Those are read
 // while the naming part is being read; this bounds how deep that may go on a hostile file.
 constexpr std::uint32_t kMaxHeaderFooterNesting = 8;
-// No more header or footer parts are made once the document holds this many parts.
+// No more header or footer parts are made once the document holds this many of them (the
+// package's entry allowance keeps far fewer; notes and comments do not count).
 constexpr std::size_t kMaxParts = 50'000;
 
 thread_local std::uint32_t header_footer_nesting = 0;
@@ -107,7 +108,7 @@ std::optional<std::uint32_t> bind_reference(ReadContext& ctx, const HeaderFooter
   if (const auto it = ctx.header_footer_parts.find(rel->target);
       it != ctx.header_footer_parts.end())
     return it->second;
-  if (ctx.doc.parts.size() >= kMaxParts) return std::nullopt;
+  if (ctx.header_footer_parts.size() >= kMaxParts) return std::nullopt;
   const auto id =
       ctx.doc.add_part(ref.footer ? doc::PartKind::Footer : doc::PartKind::Header, doc::Blocks{});
   if (!id) return std::nullopt;

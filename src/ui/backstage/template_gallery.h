@@ -20,6 +20,7 @@
 #include "base/json.h"
 #include "engine/session_services.h"
 #include "ui/toolkit/toolkit.h"
+#include "ui/shell/command_rows.h"
 
 namespace ui {
 class App;
@@ -134,5 +135,9 @@ base::Result<toolkit::Image> preview_image(const TemplateGallery& gallery, const
 std::variant<toolkit::TextureHandle, std::string> render_preview(TemplateGallery& gallery,
                                                                  const engine::session::Services& services,
                                                                  toolkit::Context& ctx, std::string_view id);
+
+// The row of "ui.templates.use" on the interface's road: the stored template opens through
+// "file.newFromTemplate", which asks about unsaved changes first.
+std::vector<CommandRow> command_rows();
 
 }  // namespace ui::template_gallery

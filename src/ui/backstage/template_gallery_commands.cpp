@@ -173,4 +173,21 @@ std::variant<toolkit::TextureHandle, std::string> render_preview(TemplateGallery
   return entry.outcome;
 }
 
+namespace {
+
+// A template of the gallery, by its id, makes a new document as "file.newFromTemplate" does.
+std::optional<base::Result<Json>> use_stored_template(App& app, std::string_view, const Json& params) {
+  const auto given = params.is_object() ? params.find("id") : params.end();
+  const std::string template_id = given != params.end() && given->is_string() ? given->get<std::string>() : "";
+  base::Result<std::filesystem::path> path = stored_template_path(app.templates, template_id);
+  if (!path) return base::Result<Json>(base::fail(path.error()));
+  return app.run_command("file.newFromTemplate", Json{{"path", path->string()}});
+}
+
+}  // namespace
+
+std::vector<CommandRow> command_rows() {
+  return {{.id = "ui.templates.use", .road = Road::Asked, .before = &use_stored_template}};
+}
+
 }  // namespace ui::template_gallery

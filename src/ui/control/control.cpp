@@ -242,7 +242,7 @@ Outcome type_paragraphs(App& app, const Json& params) {
   if (!typed) return failure("missing text");
   app.picture_to_change.reset();
   const engine::session::Reply reply = commands::text::type_paragraphs(app.session, *typed);
-  app.after_session_command("text.insert");
+  app.after_session_command(true);
   if (!reply) app.set_notice(reply.error().fmt());
   return from_reply(reply);
 }

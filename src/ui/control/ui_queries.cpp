@@ -217,4 +217,11 @@ std::optional<UiResult> App::answer_ui_query(std::string_view id, const base::Js
   return std::nullopt;
 }
 
+std::vector<CommandRow> ui_query_rows() {
+  constexpr BeforeStep kAnswer = [](App& app, std::string_view id, const Json& params) {
+    return app.answer_ui_query(id, params);
+  };
+  return {{.id = "ui.*", .road = Road::Every, .before = kAnswer}};
+}
+
 }  // namespace ui

@@ -51,6 +51,7 @@
 #include "ui/dialogs/watermark.h"
 #include "ui/dialogs/word_count.h"
 #include "ui/dialogs/zoom.h"
+#include "ui/shell/command_rows.h"
 
 namespace ui {
 
@@ -107,6 +108,10 @@ std::string selected_fragment(const engine::session::Session& session);
 // A number as the shortest decimal text that reads back the same ("11", "10.5"); empty when
 // it is not finite.
 std::string number_text(double value);
+
+// The rows of the commands that open a dialog to collect their parameters when they are given
+// none, and of the mail-merge checks whose reports open in a dialog (dialog_rows.cpp).
+std::vector<CommandRow> opening_rows();
 
 }  // namespace dialogs
 

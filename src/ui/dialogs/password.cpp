@@ -2,7 +2,9 @@
 
 #include <openssl/crypto.h>
 
+#include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "ui/dialogs/dialogs.h"
 #include "ui/i18n/i18n.h"
@@ -24,6 +26,27 @@ PasswordDialog::PasswordDialog(std::string file, std::string typed, std::string 
 }
 
 PasswordDialog::~PasswordDialog() { wipe(password); }
+
+namespace {
+
+constexpr std::string_view kPasswordNeeded = "this document is protected with a password";
+
+// A file that needs a password opens the Password dialog in place of the error.
+void ask_for_password(App& app, Ran& ran) {
+  if (ran.result || ran.result.error().text.find(kPasswordNeeded) == std::string::npos) return;
+  const auto path = ran.params.find("path");
+  const std::string text = path != ran.params.end() && path->is_string() ? path->get<std::string>() : "";
+  std::string name = std::filesystem::path(text).filename().string();
+  if (name.empty()) name = text;
+  app.dialog = Dialog{PasswordDialog{std::move(name), "", "", ran.params}};
+  ran.result = base::Json{{"pending", "password"}};
+}
+
+}  // namespace
+
+std::vector<CommandRow> dialogs::password_rows() {
+  return {{.id = "file.open", .road = Road::Asked, .after = &ask_for_password}};
+}
 
 }  // namespace ui
 

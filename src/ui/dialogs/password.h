@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/json.h"
+#include "ui/shell/command_rows.h"
 #include "ui/toolkit/dialog_ui.h"
 
 namespace ui {
@@ -46,5 +47,8 @@ bool confirm_password(App& app, PasswordDialog& password);
 void error_message(toolkit::Ui& ui, const std::string& message);
 // The page: the password box and the error line; OK retries the open.
 bool draw_page(App& app, toolkit::Ui& ui, PasswordDialog& dialog);
+
+// The row of "file.open": a file protected with a password opens the dialog.
+std::vector<CommandRow> password_rows();
 
 }  // namespace ui::dialogs

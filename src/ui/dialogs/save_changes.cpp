@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "base/ascii.h"
+#include "commands/command_kit.h"
 #include "ui/dialogs/dialogs.h"
 #include "ui/i18n/i18n.h"
 #include "ui/shell/app.h"
@@ -91,3 +92,104 @@ bool draw_page(App& app, toolkit::Ui& ui, SaveChangesDialog& prompt) {
 }
 
 }  // namespace ui::dialogs
+
+namespace ui {
+namespace {
+
+using commands::param;
+
+// The commands that replace or close the document, which ask about unsaved changes first.
+enum class AskRule : std::uint8_t { Always, UnlessStringPath, WithPath };
+
+struct AskRow {
+  std::string_view id;
+  AskRule rule;
+};
+
+constexpr std::array<AskRow, 8> kAskFirst{{
+    {"file.new", AskRule::Always},
+    {"file.close", AskRule::Always},
+    {"mailings.labels", AskRule::Always},
+    {"mailings.envelopes", AskRule::Always},
+    {"mailings.finish", AskRule::UnlessStringPath},
+    {"file.open", AskRule::WithPath},
+    {"file.editTemplate", AskRule::WithPath},
+    {"file.newFromTemplate", AskRule::WithPath},
+}};
+
+// With unsaved changes, the prompt holds the command back until the answer comes.
+std::optional<UiResult> ask_first(App& app, std::string_view id, const base::Json& params) {
+  if (!app.session.dirty || !replaces_document(id, params)) return std::nullopt;
+  std::string name = app.session.path ? app.session.path->filename().string() : app.document_title();
+  app.dialog = Dialog{SaveChangesDialog{std::move(name), PendingCommand{std::string(id), params,
+                                                                        app.session.doc_generation}}};
+  return base::Json{{"pending", "saveChanges"}};
+}
+
+}  // namespace
+
+bool replaces_document(std::string_view id, const base::Json& params) {
+  for (const AskRow& row : kAskFirst) {
+    if (row.id != id) continue;
+    switch (row.rule) {
+      case AskRule::Always: return true;
+      case AskRule::UnlessStringPath: {
+        const base::Json* path = param(params, "path");
+        return path == nullptr || !path->is_string();
+      }
+      case AskRule::WithPath: return param(params, "path") != nullptr;
+    }
+  }
+  return false;
+}
+
+std::vector<CommandRow> dialogs::save_changes_rows() {
+  std::vector<CommandRow> rows;
+  for (const AskRow& row : kAskFirst) rows.push_back({.id = row.id, .road = Road::Asked, .before = &ask_first});
+  return rows;
+}
+
+UiResult App::answer_save_prompt(SaveAnswer answer) {
+  // Another kind of dialog stays open: taking it out would lose its state.
+  if (!dialog || !std::holds_alternative<SaveChangesDialog>(dialog->kind)) {
+    return base::fail("no Save Changes prompt is open");
+  }
+  PendingCommand pending = std::move(std::get<SaveChangesDialog>(dialog->kind).pending);
+  dialog.reset();
+  if (session.doc_generation != pending.generation) {
+    return base::fail("the document the prompt asked about has been replaced");
+  }
+  const auto run_pending = [&]() -> UiResult {
+    UiResult ran = run_with_password_prompt(pending.id, std::move(pending.params));
+    if (!ran) return ran;
+    return base::Json{{"done", true}, {"result", std::move(*ran)}};
+  };
+  switch (answer) {
+    case SaveAnswer::DontSave: return run_pending();
+    case SaveAnswer::Cancel: return base::Json{{"done", false}};
+    case SaveAnswer::Save: break;
+  }
+  if (!session.path) {
+    file_dialogs::RequestOutcome asked =
+        file_dialogs::request(*this, file_dialogs::SaveRequest{default_save_name()},
+                              file_dialogs::SaveDocument{file_dialogs::RunPending{std::move(pending)}});
+    if (std::holds_alternative<file_dialogs::Started>(asked)) return base::Json{{"pending", "saveAs"}};
+    if (std::holds_alternative<file_dialogs::Busy>(asked)) return base::Json{{"done", false}};
+    return std::move(std::get<UiResult>(asked));
+  }
+  UiResult saved = run_app_command("file.save", base::Json::object());
+  if (!saved) return base::Json{{"done", false}};
+  const base::Json* flag = param(*saved, "saved");
+  if (flag != nullptr && flag->is_boolean() && flag->get<bool>()) {
+    if (session.dirty) {
+      set_notice(i18n::tr("That format doesn't keep everything, so the document is still open. Save it as a Word "
+                          "document (.docx) to go on."));
+      return base::Json{{"done", false}};
+    }
+    return run_pending();
+  }
+  return base::Json{{"done", false}};
+}
+
+
+}  // namespace ui

@@ -4,8 +4,11 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "base/json.h"
+#include "ui/shell/command_rows.h"
 #include "ui/toolkit/dialog_ui.h"
 
 namespace ui {
@@ -18,6 +21,10 @@ struct PendingCommand {
   base::Json params;
   std::uint64_t generation = 0;  // the document generation when the prompt opened
 };
+
+// Whether the command with these parameters replaces or closes the document, so that unsaved
+// changes are asked about first.
+bool replaces_document(std::string_view id, const base::Json& params);
 
 struct SaveChangesDialog {
   std::string document_name;
@@ -35,5 +42,9 @@ namespace ui::dialogs {
 // one that holds it (Save at first), and each button's access key (S, N, C, with or without Alt)
 // presses it; Escape cancels.
 bool draw_page(App& app, toolkit::Ui& ui, SaveChangesDialog& dialog);
+
+// The rows of the commands that replace or close the document: with unsaved changes, the prompt
+// opens in their place.
+std::vector<CommandRow> save_changes_rows();
 
 }  // namespace ui::dialogs

@@ -531,4 +531,14 @@ void handle_input(App& app, toolkit::Context& ctx, const toolkit::Rect& area) {
   }
 }
 
+std::vector<CommandRow> command_rows() {
+  // The view settings and the queries leave the page where it is: the caret is not scrolled
+  // into view after them.
+  return {
+      {.id = "view.*", .road = Road::Every, .keeps_view = true},
+      {.id = "document.*", .road = Road::Every, .keeps_view = true},
+      {.id = "format.state*", .road = Road::Every, .keeps_view = true},
+  };
+}
+
 }  // namespace ui::canvas

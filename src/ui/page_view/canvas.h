@@ -22,6 +22,7 @@
 #include "layout/result.h"
 #include "ui/toolkit/palette.h"
 #include "ui/toolkit/toolkit.h"
+#include "ui/shell/command_rows.h"
 
 namespace ui {
 class App;
@@ -150,5 +151,8 @@ bool caret_in_textbox(const App& app);
 
 // The pointer stage of a frame; `over` tells whether the pointer is over the canvas.
 void handle_pointer(App& app, toolkit::Context& ctx, const layout::DocumentLayout* layout, bool over);
+
+// The rows of the commands after which the page view stays where it is.
+std::vector<CommandRow> command_rows();
 
 }  // namespace ui::canvas

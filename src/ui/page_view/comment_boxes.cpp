@@ -190,4 +190,21 @@ std::string comment_plain_text(const doc::Document& d, const doc::Comment& c) {
   return std::string(base::trim_ascii_space(text));
 }
 
+namespace {
+
+// A new comment is written next: its box takes the keyboard from the page.
+void focus_new_comment(App& app, Ran& ran) {
+  if (!ran.result || !ran.result->is_object()) return;
+  const auto made = ran.result->find("id");
+  if (made != ran.result->end() && made->is_number_unsigned() && made->get<std::uint64_t>() <= 0xFFFFFFFFULL) {
+    app.comment_focus_request = static_cast<std::uint32_t>(made->get<std::uint64_t>());
+  }
+}
+
+}  // namespace
+
+std::vector<CommandRow> comment_box_rows() {
+  return {{.id = "review.newComment", .road = Road::Asked, .after = &focus_new_comment}};
+}
+
 }  // namespace ui::panes

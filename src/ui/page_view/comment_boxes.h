@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "doc/document.h"
+#include "ui/shell/command_rows.h"
 #include "ui/toolkit/toolkit.h"
 
 namespace ui {
@@ -52,6 +54,9 @@ void save_comment_edit(App& app, toolkit::Context& ctx, std::uint32_t id);
 // Runs "review.reply" with the reply box's text less trailing blanks, unless it is blank, to
 // the thread's first comment; the text stays in the box.
 void send_reply(App& app, toolkit::Context& ctx, std::uint32_t id);
+
+// The row of "review.newComment": the new comment's edit box takes the keyboard.
+std::vector<CommandRow> comment_box_rows();
 
 // Whether one of the boxes holds the keyboard.
 bool comment_box_focused(toolkit::Context& ctx);

@@ -139,4 +139,18 @@ std::optional<UiResult> paste_clipboard_picture(App& app) {
   return std::nullopt;
 }
 
+namespace {
+
+// A paste without text of its own takes a picture from the clipboard first.
+std::optional<UiResult> paste_picture_first(App& app, std::string_view, const base::Json& params) {
+  if (params.is_object() && params.contains("text")) return std::nullopt;
+  return paste_clipboard_picture(app);
+}
+
+}  // namespace
+
+std::vector<CommandRow> command_rows() {
+  return {{.id = "edit.paste", .road = Road::Asked, .before = &paste_picture_first}};
+}
+
 }  // namespace ui::paste_picture

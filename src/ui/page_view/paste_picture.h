@@ -25,6 +25,9 @@ inline constexpr std::size_t kMaxListText = 65536;
 // pastes text), else the result of the last command run or the refusal.
 std::optional<UiResult> paste_clipboard_picture(App& app);
 
+// The row of "edit.paste": without text of its own, it pastes the clipboard's pictures first.
+std::vector<CommandRow> command_rows();
+
 // Whether the clipboard holds a bitmap or at least one picture file.
 bool clipboard_has_picture(App& app);
 

@@ -174,4 +174,20 @@ void paint_preview(App& app, toolkit::Painter& painter, const theme::InterfacePa
   icon_by_pointer(app, painter, palette, page_rects, "pencil");
 }
 
+namespace {
+
+std::optional<UiResult> switch_tool(App& app, std::string_view id, const Json& params) {
+  if (std::optional<Json> tool = toggle(app, id, params)) return UiResult(std::move(*tool));
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<CommandRow> command_rows() {
+  return {
+      {.id = "table.draw", .road = Road::Every, .before = &switch_tool},
+      {.id = "table.eraser", .road = Road::Every, .before = &switch_tool},
+  };
+}
+
 }  // namespace ui::table_pen

@@ -14,6 +14,7 @@
 #include "layout/result.h"
 #include "ui/toolkit/palette.h"
 #include "ui/toolkit/toolkit.h"
+#include "ui/shell/command_rows.h"
 
 namespace ui {
 class App;
@@ -52,5 +53,8 @@ bool handle_input(App& app, toolkit::Context& ctx, bool pressed_over);
 // icon beside the pointer.
 void paint_preview(App& app, toolkit::Painter& painter, const theme::InterfacePalette& palette,
                    const layout::DocumentLayout& layout, std::span<const toolkit::Rect> page_rects);
+
+// The rows of "table.draw" and "table.eraser": without a "page" they switch the tools.
+std::vector<CommandRow> command_rows();
 
 }  // namespace ui::table_pen

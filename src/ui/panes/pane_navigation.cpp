@@ -327,4 +327,24 @@ void navigation_pane(App& app, toolkit::Context& ctx, Column& column) {
   }
 }
 
+namespace {
+
+// "edit.find" without text asks for its find box: with the Navigation pane shown, that is the
+// pane's search, which takes the keyboard, and the Find dialog stays closed.
+void search_in_pane(App& app, Ran&) {
+  if (!app.session.view.navPane) return;
+  std::vector<base::Json>& requests = app.session.ui_requests;
+  const base::Json find{{"open", "find"}};
+  const auto asked = std::ranges::remove(requests, find);
+  if (asked.begin() == requests.end()) return;
+  requests.erase(asked.begin(), asked.end());
+  app.search_focus_request = true;
+}
+
+}  // namespace
+
+std::vector<CommandRow> navigation_rows() {
+  return {{.id = "edit.find", .road = Road::Every, .after = &search_in_pane}};
+}
+
 }  // namespace ui::panes

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/json.h"
+#include "ui/shell/command_rows.h"
 #include "ui/toolkit/toolkit.h"
 #include "ui/toolkit/widgets_kit.h"
 
@@ -150,5 +151,8 @@ std::vector<std::string> level_texts(const base::Json& level);
 std::string comment_date(std::string_view date);
 // The id a comment object of "review.comments" stands for (0 when missing or negative).
 std::uint32_t comment_id(const base::Json& comment);
+
+// The row of "edit.find": with the Navigation pane shown, its search box is the find box.
+std::vector<CommandRow> navigation_rows();
 
 }  // namespace ui::panes

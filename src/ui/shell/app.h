@@ -24,6 +24,7 @@
 #include "ui/control/control.h"
 #include "ui/dialogs/dialog.h"
 #include "ui/i18n/i18n.h"
+#include "ui/shell/command_rows.h"
 #include "ui/shell/file_dialogs.h"
 #include "ui/page_view/ink.h"
 #include "ui/page_view/objects.h"
@@ -200,13 +201,6 @@ struct AutosaveProblem {
 enum class SaveAnswer : std::uint8_t { Save, DontSave, Cancel };
 std::optional<SaveAnswer> parse_save_answer(std::string_view text);
 
-// Whether the command with these parameters replaces or closes the document, so that unsaved
-// changes are asked about first.
-bool replaces_document(std::string_view id, const base::Json& params);
-
-// An interface operation's answer: a JSON value or the error's text.
-using UiResult = base::Result<base::Json>;
-
 class App {
  public:
   App(engine::session::Session session, AppHost host);
@@ -312,13 +306,19 @@ class App {
   // Counts the commands asked for through `run_command`; the frame compares it across the
   // window's controls to hand the keyboard back to the page after one of them ran a command.
   std::uint64_t commands_asked = 0;
+  // A command a person asked for: the steps of its rows before it on the interface's road (a
+  // dialog, a file or save prompt may answer in its place), then `run_with_password_prompt`.
   UiResult run_command(std::string_view id, base::Json params);
+  // `run_app_command`, then the steps of the command's rows after it on the interface's road:
+  // the Password prompt of a protected file, a report dialog, the focus on what it made.
   UiResult run_with_password_prompt(std::string_view id, base::Json params);
+  // Any command of the interface, the control channel's too: the steps of its rows that answer
+  // in the session's place, else the session's run and the steps after it.
   UiResult run_app_command(std::string_view id, const base::Json& params);
-  // What the interface does after the command `id` ran on the session: the caret shown and
-  // blinking anew, the requests the command left applied, the file noted as recent and the
-  // session's status as the notice.
-  void after_session_command(std::string_view id);
+  // What the interface does after a command ran on the session: the caret blinking anew (and
+  // scrolled into view when `reveal_caret`), the requests the command left applied, the file
+  // noted as recent and the session's status as the notice.
+  void after_session_command(bool reveal_caret);
   // After a save: the notice naming what of the opened file the document could not keep,
   // the first time for this document.
   void say_what_was_not_kept();
@@ -351,5 +351,10 @@ class App {
 // The window title: the document title, " •" while there are unsaved changes, " - " and the
 // product name.
 std::string window_title_of(const App& app);
+
+// The App's own command rows: the interface queries ("ui."), and AutoSave with what the
+// interface keeps of the document's file (app_files.cpp).
+std::vector<CommandRow> ui_query_rows();
+std::vector<CommandRow> app_file_rows();
 
 }  // namespace ui

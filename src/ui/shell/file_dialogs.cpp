@@ -54,7 +54,42 @@ base::Result<Json> apply_save(App& app, SaveFollowUp follow_up, const std::optio
   return Json{{"done", false}};
 }
 
+bool has_string(const Json& params, std::string_view key) {
+  if (!params.is_object()) return false;
+  const auto found = params.find(key);
+  return found != params.end() && found->is_string();
+}
+
+// The reply to a command that asked for a file first.
+base::Result<Json> asked_for_file(RequestOutcome outcome) {
+  if (std::holds_alternative<Started>(outcome)) return Json{{"pending", "fileDialog"}};
+  if (std::holds_alternative<Busy>(outcome)) return Json{{"done", false}};
+  return std::move(std::get<base::Result<Json>>(outcome));
+}
+
+// Compare and Combine ask for the revised document when they are given none.
+std::optional<base::Result<Json>> ask_for_revised(App& app, std::string_view id, const Json& params) {
+  if (has_string(params, "path") || has_string(params, "text") || !app.is_command_enabled(id)) return std::nullopt;
+  return asked_for_file(request(app, OpenRequest{"document"}, CompareWith{std::string(id)}));
+}
+
+// Finish & Merge puts the merged document into a file of its own, which opens in a window of
+// its own: merged into the session, it would take the main document's place.
+std::optional<base::Result<Json>> ask_for_merged_file(App& app, std::string_view id, const Json& params) {
+  if (has_string(params, "path") || !app.is_command_enabled(id)) return std::nullopt;
+  std::string name = i18n::fill(i18n::tr("{name} merged"), {{"name", app.document_title()}}) + ".docx";
+  return asked_for_file(request(app, SaveRequest{std::move(name)}, MergeInto{params}));
+}
+
 }  // namespace
+
+std::vector<CommandRow> command_rows() {
+  return {
+      {.id = "review.compare", .road = Road::Asked, .before = &ask_for_revised},
+      {.id = "review.combine", .road = Road::Asked, .before = &ask_for_revised},
+      {.id = "mailings.finish", .road = Road::Asked, .before = &ask_for_merged_file},
+  };
+}
 
 std::string debug_text(const FileDialogRequest& request) {
   if (const auto* open = std::get_if<OpenRequest>(&request)) return "Open { purpose: \"" + open->purpose + "\" }";

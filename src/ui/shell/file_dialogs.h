@@ -18,6 +18,7 @@
 #include "base/failure.h"
 #include "base/json.h"
 #include "ui/dialogs/dialog.h"
+#include "ui/shell/command_rows.h"
 
 namespace ui {
 class App;
@@ -170,6 +171,10 @@ std::optional<base::Result<base::Json>> take_results(App& app);
 
 // Runs what the dialog was for with the chosen path, or the cancel of it.
 base::Result<base::Json> apply_result(App& app, FileDialogAction action, std::optional<std::string> path);
+
+// The rows of the commands that ask for a file when they are given none: Compare and Combine
+// the revised document, Finish & Merge the file it writes.
+std::vector<CommandRow> command_rows();
 
 // Requesters whose outcome the caller does not need.
 void open_document(App& app);

@@ -115,8 +115,8 @@ bool title_fits(float left, float right, float left_edge, float right_edge) {
 }
 
 std::string undo_label(const engine::session::Session& session) {
-  if (session.undo_stack.empty() || session.undo_stack.back()->label.empty()) return i18n::tr("Undo");
-  const std::string action = i18n::tr(session.undo_stack.back()->label);
+  if (session.history.undo_stack.empty() || session.history.undo_stack.back()->label.empty()) return i18n::tr("Undo");
+  const std::string action = i18n::tr(session.history.undo_stack.back()->label);
   return i18n::fill(i18n::tr("Undo {action}"), {{"action", action}});
 }
 
@@ -134,8 +134,8 @@ float title_bar(App& app, toolkit::Context& ctx, const Rect& area) {
   float x = autosave_switch(app, ctx, palette, content.left, cy, holes) + 2 + 8;
   const ToolButton buttons[] = {
       {"save", i18n::tr("Save"), "file.save", true},
-      {"undo", undo_label(app.session), "edit.undo", !app.session.undo_stack.empty()},
-      {"redo", i18n::tr("Redo"), "edit.redo", !app.session.redo_stack.empty()},
+      {"undo", undo_label(app.session), "edit.undo", !app.session.history.undo_stack.empty()},
+      {"redo", i18n::tr("Redo"), "edit.redo", !app.session.history.redo_stack.empty()},
       {"more", i18n::tr("Customize Quick Access Toolbar"), "ui.dialog", true},
   };
   std::optional<std::string_view> chosen;

@@ -339,4 +339,16 @@ void draw_window(App& app, toolkit::Context& context) {
   context.request_repaint();
 }
 
+namespace {
+
+std::optional<base::Result<base::Json>> run_zotero(App& app, std::string_view id, const base::Json& params) {
+  return handle_request(app, id, params, app.waker);
+}
+
+}  // namespace
+
+std::vector<CommandRow> command_rows() {
+  return {{.id = "ui.zotero.*", .road = Road::Every, .before = &run_zotero}};
+}
+
 }  // namespace ui::zotero

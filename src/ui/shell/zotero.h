@@ -23,6 +23,7 @@
 #include "ui/toolkit/toolkit.h"
 #include "zotero/bridge.h"
 #include "zotero/client.h"
+#include "ui/shell/command_rows.h"
 
 namespace ui {
 
@@ -114,6 +115,9 @@ base::Result<base::Json> answer(App& app, std::int64_t button);
 
 // The buttons of a question with the numbers sent back, in the order shown.
 std::vector<std::pair<std::string_view, std::int64_t>> question_buttons(std::int64_t buttons);
+
+// The row of the "ui.zotero." commands, which start a job or answer Zotero's question.
+std::vector<CommandRow> command_rows();
 
 }  // namespace zotero
 }  // namespace ui
