@@ -291,27 +291,25 @@ RtfWriter::List scan_list(const std::vector<ModelBlock>& blocks, std::size_t sta
 
 // The list number of the item at blocks[i] of a list the model names: the list its earlier
 // items were written in, whose levels it has not met yet take the item's kind and labels; a
-// new list from here where the item restarts the count.
+// copy of that list starting the item's level at its number where the item restarts the count.
 std::size_t named_list_number(RtfWriter& w, const std::vector<ModelBlock>& blocks, std::size_t i) {
   const ModelParagraph& p = *blocks[i].para();
   const auto level = static_cast<std::uint8_t>(std::min<int>(p.list_level, 8));
   const bool states = p.list_kind == ModelListKind::ordered && p.list_number > 0;
   auto found = w.named_lists.find(p.list_id);
-  bool fresh = found == w.named_lists.end();
-  if (!fresh) {
-    RtfWriter::List& list = w.lists[found->second.list];
-    if (!list.seen[level]) {
-      list.seen[level] = true;
-      list.kinds[level] = *p.list_kind;
-      list.labels[level] = p.list_format;
-      if (states) list.starts[level] = p.list_number;
-    } else if (states && p.list_number != found->second.count.next(level, list.start(level))) {
-      fresh = true;
-    }
-  }
-  if (fresh) {
+  if (found == w.named_lists.end()) {
     w.lists.push_back(scan_list(blocks, i));
-    found = w.named_lists.insert_or_assign(p.list_id, RtfWriter::NamedList{w.lists.size() - 1, {}}).first;
+    found = w.named_lists.emplace(p.list_id, RtfWriter::NamedList{w.lists.size() - 1, {}}).first;
+  } else if (RtfWriter::List& list = w.lists[found->second.list]; !list.seen[level]) {
+    list.seen[level] = true;
+    list.kinds[level] = *p.list_kind;
+    list.labels[level] = p.list_format;
+    if (states) list.starts[level] = p.list_number;
+  } else if (states && p.list_number != found->second.count.next(level, list.start(level))) {
+    RtfWriter::List restarted = list;
+    restarted.starts[level] = p.list_number;
+    w.lists.push_back(std::move(restarted));
+    found->second = RtfWriter::NamedList{w.lists.size() - 1, {}};
   }
   RtfWriter::NamedList& named = found->second;
   named.count.count(level, states ? p.list_number : named.count.next(level, w.lists[named.list].start(level)));
