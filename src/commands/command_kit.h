@@ -28,6 +28,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -174,6 +175,26 @@ CommandResult<doc::Pos> split_paragraph(Session& s, const doc::Pos& at);
 // text takes the caret's formatting (a tracked insertion while tracking is on), and the
 // caret ends collapsed after it with no goal x.
 CommandResult<void> type_text(Session& s, std::string_view text);
+
+// ---- Comments that lose their text ----
+
+// Where a comment's first start and first end marker stand, in any story.
+struct CommentSpan {
+  std::optional<doc::Pos> start;
+  std::optional<doc::Pos> end;
+};
+// The spans of every comment that has a marker, by comment id.
+std::map<std::uint32_t, CommentSpan> comment_spans(const doc::Document& d);
+// The comments among `ids` that hold text: a marker of theirs stands, and their two markers do
+// not meet with nothing but comment markers between them.
+std::vector<std::uint32_t> comments_holding_text(const doc::Document& d, std::span<const std::uint32_t> ids);
+// Of the comments that held text before an edit (`before`), removes those that hold none now,
+// with every reply under them: their records, text parts and markers. Answers the ids
+// removed, ascending.
+CommandResult<std::vector<std::uint32_t>> remove_emptied_comments(doc::Document& d,
+                                                                  std::span<const std::uint32_t> before);
+// The status text saying that `count` comments went with their text; empty for none.
+std::string removed_comments_status(std::size_t count);
 
 // ---- Limits ----
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "doc/styles.h"
+#include "doc/walk.h"
 #include "commands/command_kit.h"
 
 namespace commands {
@@ -45,11 +46,191 @@ std::vector<Piece> pieces_in(const doc::Document& d, const doc::Paragraph& p, st
   return out;
 }
 
+const doc::InlineObject::CommentStart* comment_start(const doc::InlineObject* o) {
+  return o != nullptr ? o->get_if<doc::InlineObject::CommentStart>() : nullptr;
+}
+const doc::InlineObject::CommentEnd* comment_end(const doc::InlineObject* o) {
+  return o != nullptr ? o->get_if<doc::InlineObject::CommentEnd>() : nullptr;
+}
+std::optional<std::uint32_t> comment_marker_id(const doc::InlineObject* o) {
+  if (const auto* m = comment_start(o)) return m->id;
+  if (const auto* m = comment_end(o)) return m->id;
+  return std::nullopt;
+}
+
+// The comments with a marker between two positions of one story, or right beside them.
+std::vector<std::uint32_t> comments_marked_near(const doc::Document& d, const doc::Pos& start, const doc::Pos& end) {
+  constexpr std::uint64_t kWidth = doc::kObjectPlaceholder.size();
+  std::vector<std::uint32_t> out;
+  const doc::Path first = start.normalized().path;
+  const doc::Path last = end.normalized().path;
+  for (const doc::Path& path : d.para_paths_in_range(start, end)) {
+    const doc::Paragraph* p = d.para_at(start.story, path);
+    if (p == nullptr || p->objects.empty()) continue;
+    std::uint64_t from = path == first ? start.off : 0;
+    std::uint64_t to = path == last ? end.off : p->text.size();
+    while (from >= kWidth && comment_marker_id(p->object_at(from - kWidth))) from -= kWidth;
+    while (to < p->text.size() && comment_marker_id(p->object_at(to))) to += kWidth;
+    doc::for_each_placeholder(*p, [&](std::size_t at, const doc::InlineObject* o) {
+      const std::optional<std::uint32_t> id = at >= from && at < to ? comment_marker_id(o) : std::nullopt;
+      if (id && d.comments.contains(*id)) out.push_back(*id);
+    });
+  }
+  std::ranges::sort(out);
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
+// The stories a comment marker may stand in: the body and every part.
+std::vector<doc::StoryRef> all_stories(const doc::Document& d) {
+  std::vector<doc::StoryRef> out{doc::StoryRef::body()};
+  for (const auto& [id, part] : d.parts) out.push_back(doc::StoryRef::of_part(id));
+  return out;
+}
+
+// True when something other than comment markers lies between the two markers.
+bool holds_text(const doc::Document& d, const CommentSpan& span) {
+  if (!span.start || !span.end) return span.start || span.end;
+  const doc::Pos& a = *span.start;
+  const doc::Pos& b = *span.end;
+  if (a.story != b.story || a.path != b.path || b.off < a.off) return true;
+  const doc::Paragraph* p = d.para_at(a.story, a.path);
+  if (p == nullptr) return true;
+  for (std::uint64_t at = a.off; at < b.off; at += doc::kObjectPlaceholder.size()) {
+    if (!comment_marker_id(p->object_at(at))) return true;
+  }
+  return false;
+}
+
+// The comment and every reply under it, in the order found.
+void collect_thread(const doc::Document& d, std::uint32_t root, std::vector<std::uint32_t>& out) {
+  out.push_back(root);
+  for (std::size_t i = out.size() - 1; i < out.size(); ++i) {
+    for (const auto& [id, comment] : d.comments) {
+      if (comment.parent == out[i] && std::ranges::find(out, id) == out.end()) out.push_back(id);
+    }
+  }
+}
+
+// Removes the comments, every reply under them and all their markers; the ids removed,
+// ascending.
+CommandResult<std::vector<std::uint32_t>> remove_comments(doc::Document& d, std::span<const std::uint32_t> ids) {
+  std::vector<std::uint32_t> thread;
+  for (const std::uint32_t id : ids) {
+    if (d.comments.contains(id) && std::ranges::find(thread, id) == thread.end()) collect_thread(d, id, thread);
+  }
+  if (thread.empty()) return thread;
+  std::ranges::sort(thread);
+  for (const doc::StoryRef story : all_stories(d)) {
+    for (const doc::Path& path : d.para_paths(story)) {
+      const doc::Paragraph* seen = d.para_at(story, path);
+      if (seen == nullptr || seen->objects.empty()) continue;
+      std::vector<std::size_t> marks;
+      doc::for_each_placeholder(*seen, [&](std::size_t at, const doc::InlineObject* o) {
+        const std::optional<std::uint32_t> id = comment_marker_id(o);
+        if (id && std::ranges::binary_search(thread, *id)) marks.push_back(at);
+      });
+      if (marks.empty()) continue;
+      doc::EditResult<doc::Paragraph*> p = d.para_mut(story, path);
+      if (!p) return std::unexpected(CommandError::from_edit_error(p.error()));
+      for (auto at = marks.rbegin(); at != marks.rend(); ++at) {
+        if (doc::EditStatus done = (*p)->remove_range(*at, *at + doc::kObjectPlaceholder.size()); !done) {
+          return std::unexpected(CommandError::from_edit_error(done.error()));
+        }
+      }
+    }
+  }
+  for (const std::uint32_t id : thread) {
+    const auto it = d.comments.find(id);
+    d.parts.erase(it->second.part);
+    d.comments.erase(it);
+  }
+  return thread;
+}
+
+// After the text between two positions went, where `at` now stands: of the comments marked
+// there (`near`, holding text before), one that kept a marker outside gets the lost one back
+// at `at`, where the caret stays (ends before starts); one left without text goes.
+CommandResult<void> settle_comments(Session& s, std::span<const std::uint32_t> near, const doc::Pos& at) {
+  if (near.empty()) return {};
+  const std::map<std::uint32_t, CommentSpan> spans = comment_spans(s.doc);
+  for (const bool starts : {true, false}) {
+    for (const std::uint32_t id : near) {
+      const auto it = spans.find(id);
+      if (it == spans.end() || (starts ? it->second.start : it->second.end)) continue;
+      doc::EditResult<doc::Pos> done =
+          starts ? s.doc.insert_object(at, doc::InlineObject::CommentStart{id}, doc::CharProps{})
+                 : s.doc.insert_object(at, doc::InlineObject::CommentEnd{id}, doc::CharProps{});
+      if (!done) return edit_failed(done.error());
+    }
+  }
+  CommandResult<std::vector<std::uint32_t>> removed = remove_comments(s.doc, [&] {
+    std::vector<std::uint32_t> gone;
+    for (const auto& [id, span] : comment_spans(s.doc)) {
+      if (std::ranges::binary_search(near, id) && !holds_text(s.doc, span)) gone.push_back(id);
+    }
+    for (const std::uint32_t id : near) {
+      if (!spans.contains(id)) gone.push_back(id);
+    }
+    return gone;
+  }());
+  if (!removed) return fail(std::move(removed.error()));
+  if (!removed->empty()) s.status = removed_comments_status(removed->size());
+  return {};
+}
+
 }  // namespace
+
+std::map<std::uint32_t, CommentSpan> comment_spans(const doc::Document& d) {
+  std::map<std::uint32_t, CommentSpan> out;
+  for (const doc::StoryRef story : all_stories(d)) {
+    for (const doc::Path& path : d.para_paths(story)) {
+      const doc::Paragraph* p = d.para_at(story, path);
+      if (p == nullptr || p->objects.empty()) continue;
+      doc::for_each_placeholder(*p, [&](std::size_t at, const doc::InlineObject* o) {
+        if (const auto* m = comment_start(o); m != nullptr && !out[m->id].start) out[m->id].start = doc::Pos{story, path, at};
+        if (const auto* m = comment_end(o); m != nullptr && !out[m->id].end) out[m->id].end = doc::Pos{story, path, at};
+      });
+    }
+  }
+  return out;
+}
+
+std::vector<std::uint32_t> comments_holding_text(const doc::Document& d, std::span<const std::uint32_t> ids) {
+  std::vector<std::uint32_t> out;
+  if (ids.empty()) return out;
+  const std::map<std::uint32_t, CommentSpan> spans = comment_spans(d);
+  for (const std::uint32_t id : ids) {
+    const auto it = spans.find(id);
+    if (it != spans.end() && holds_text(d, it->second)) out.push_back(id);
+  }
+  return out;
+}
+
+CommandResult<std::vector<std::uint32_t>> remove_emptied_comments(doc::Document& d,
+                                                                  std::span<const std::uint32_t> before) {
+  if (before.empty()) return std::vector<std::uint32_t>{};
+  const std::map<std::uint32_t, CommentSpan> spans = comment_spans(d);
+  std::vector<std::uint32_t> gone;
+  for (const std::uint32_t id : before) {
+    const auto it = spans.find(id);
+    if (it == spans.end() || !holds_text(d, it->second)) gone.push_back(id);
+  }
+  return remove_comments(d, gone);
+}
+
+std::string removed_comments_status(std::size_t count) {
+  if (count == 0) return {};
+  if (count == 1) return "The comment on the removed text was removed with it.";
+  return "The " + std::to_string(count) + " comments on the removed text were removed with it.";
+}
 
 CommandResult<doc::Pos> delete_selection(Session& s) {
   auto [start, end] = s.selection.ordered();
   if (start == end) return start;
+  const std::vector<std::uint32_t> near =
+      s.doc.comments.empty() ? std::vector<std::uint32_t>{}
+                             : comments_holding_text(s.doc, comments_marked_near(s.doc, start, end));
   doc::Pos at;
   if (s.doc.settings.trackChanges) {
     CommandResult<doc::Pos> r = delete_range_tracked(s, start, end);
@@ -60,6 +241,7 @@ CommandResult<doc::Pos> delete_selection(Session& s) {
     if (!r) return edit_failed(r.error());
     at = std::move(*r);
   }
+  if (CommandResult<void> settled = settle_comments(s, near, at); !settled) return fail(std::move(settled.error()));
   s.selection = Selection::caret(at);
   return at;
 }

@@ -70,10 +70,20 @@ constexpr std::array<NameValue, 19> kUnderlineOoxml{{
     {"wavyDouble", u8(Underline::DoubleWave)},
 }};
 
-constexpr std::array<NameValue, 13> kBorderStyleOoxml{{
+constexpr std::array<NameValue, 22> kBorderStyleOoxml{{
     {"nil", u8(BorderStyle::None)},
     {"none", u8(BorderStyle::None)},
     {"double", u8(BorderStyle::Double)},
+    // Two lines of different weights are drawn as two lines, three as three.
+    {"thinThickSmallGap", u8(BorderStyle::Double)},
+    {"thickThinSmallGap", u8(BorderStyle::Double)},
+    {"thinThickMediumGap", u8(BorderStyle::Double)},
+    {"thickThinMediumGap", u8(BorderStyle::Double)},
+    {"thinThickLargeGap", u8(BorderStyle::Double)},
+    {"thickThinLargeGap", u8(BorderStyle::Double)},
+    {"thinThickThinSmallGap", u8(BorderStyle::Triple)},
+    {"thinThickThinMediumGap", u8(BorderStyle::Triple)},
+    {"thinThickThinLargeGap", u8(BorderStyle::Triple)},
     {"dotted", u8(BorderStyle::Dotted)},
     {"dashed", u8(BorderStyle::Dashed)},
     {"dashSmallGap", u8(BorderStyle::Dashed)},

@@ -32,6 +32,15 @@ bool ends_without_paragraph(const Blocks& list) {
 
 }  // namespace
 
+bool Settings::compat_option_on(std::string_view name) const {
+  const auto it =
+      std::find_if(compatOptions.begin(), compatOptions.end(), [&](const CompatOption& o) { return o.name == name; });
+  if (it == compatOptions.end()) return false;
+  if (!it->value) return true;
+  const std::string_view v = base::trim_ascii_space(*it->value);
+  return !(v == "0" || base::ascii_iequals(v, "off") || base::ascii_iequals(v, "false"));
+}
+
 // ---- Links from objects to stories ----
 
 std::vector<StoryLink> story_refs(const InlineObject& obj) {

@@ -166,6 +166,10 @@ struct Settings {
   float gridV = 9;
   std::optional<MathProps> math;
 
+  // Whether the kept compatibility option of that name is on (present with no value or a
+  // value other than "0", "off" and "false").
+  bool compat_option_on(std::string_view name) const;
+
   friend bool operator==(const Settings&, const Settings&) = default;
 };
 

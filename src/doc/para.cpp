@@ -157,6 +157,8 @@ EditStatus Paragraph::remove_range(std::size_t a, std::size_t b) {
 EditResult<Paragraph> Paragraph::split_off(std::size_t offset) {
   if (!is_valid_offset(offset)) return bad_offset(offset);
   const bool was_empty = text.empty();
+  // The tail's mark takes what text typed at the cut would take.
+  const CharProps continued = offset == 0 && !was_empty ? mark : typing_props(offset).continuation();
   Paragraph tail;  // draws its stamp before this paragraph is touched
 
   const std::size_t i = placeholders_before(offset);
@@ -186,12 +188,7 @@ EditResult<Paragraph> Paragraph::split_off(std::size_t offset) {
   runs = std::move(kept);
 
   tail.props = props;
-  if (offset == 0 && !was_empty) {
-    tail.mark = mark;
-  } else {
-    const auto last = std::find_if(runs.rbegin(), runs.rend(), [](const Run& r) { return r.len != 0; });
-    tail.mark = (last != runs.rend() ? last->props : mark).continuation();
-  }
+  tail.mark = continued;
   tail.section = std::move(section);
   section.reset();
 
@@ -282,6 +279,24 @@ const CharProps& Paragraph::run_at(std::size_t offset) const {
     start = end;
   }
   return mark;
+}
+
+CharProps Paragraph::typing_props(std::size_t offset) const {
+  constexpr std::size_t kWidth = kObjectPlaceholder.size();
+  const auto note_reference_before = [&](std::size_t at) {
+    if (at < kWidth || std::string_view(text).substr(at - kWidth, kWidth) != kObjectPlaceholder) return false;
+    const InlineObject* o = object_at(at - kWidth);
+    return o != nullptr && o->is<obj::NoteRef>();
+  };
+  if (offset > text.size() || !note_reference_before(offset)) return run_at(offset);
+  std::size_t before = offset;
+  while (note_reference_before(before)) before -= kWidth;
+  if (before > 0) return run_at(before);
+  const CharProps& reference = run_at(offset);
+  CharProps out = offset < text.size() ? run_at(offset + 1) : mark;
+  if (out.style == reference.style) out.style.reset();
+  if (out.vertAlign == reference.vertAlign) out.vertAlign.reset();
+  return out;
 }
 
 std::string Paragraph::plain_text() const {

@@ -141,6 +141,10 @@ class Paragraph {
   // The properties in effect at the offset: the run holding the character before it (the
   // first run at 0), or the mark.
   const CharProps& run_at(std::size_t offset) const;
+  // What text typed at the offset takes: `run_at`, except just after note references, whose
+  // own format does not continue: then the text before them, else the text after them, else
+  // the mark, without the references' character style.
+  CharProps typing_props(std::size_t offset) const;
 
   // The text with each placeholder replaced by its object's text (field result, equation
   // linear text, opaque text) or by nothing.

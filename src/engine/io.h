@@ -71,6 +71,8 @@ std::string text_file_lines(std::string text);
 // follows the label) and per table row (the cells' texts joined by tabs, a cell's lines by
 // spaces), joined with LF and no line end after the last.
 std::string plain_text(const doc::Document& doc);
+// The same for any story; empty for a missing part.
+std::string plain_text(const doc::Document& doc, doc::StoryRef story);
 
 // ---- Saving ----
 

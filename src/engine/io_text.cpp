@@ -30,7 +30,7 @@ std::string text_file_lines(std::string text) {
 
 namespace {
 
-// One pass over the body in reading order, the list labels counted as the document counts
+// One pass over a story in reading order, the list labels counted as the document counts
 // them. Paragraphs in a row mostly share their properties: the last resolution is kept.
 class PlainText {
  public:
@@ -129,9 +129,11 @@ base::Result<Bytes> write_text_file(const doc::Document& doc, std::string_view) 
 
 }  // namespace
 
-std::string plain_text(const doc::Document& doc) {
+std::string plain_text(const doc::Document& doc) { return plain_text(doc, doc::StoryRef::body()); }
+
+std::string plain_text(const doc::Document& doc, doc::StoryRef story) {
   std::string out;
-  PlainText(doc).blocks(doc.body, 0, out);
+  if (const doc::Blocks* blocks = doc.story_blocks(story)) PlainText(doc).blocks(*blocks, 0, out);
   if (out.ends_with('\n')) out.pop_back();
   return out;
 }

@@ -69,26 +69,13 @@ doc::CharProps Session::caret_char_props() const {
   if (p == nullptr) return doc::CharProps{};
   const std::uint64_t off = at.off;
 
-  // The run before the caret (or holding it); the first run at the start.
-  const doc::CharProps* chosen = nullptr;
-  if (off == 0) {
-    chosen = p->runs.empty() ? &p->mark : &p->runs.front().props;
-  } else {
-    std::uint64_t start = 0;
-    for (const doc::Run& r : p->runs) {
-      const std::uint64_t end = start + r.len;
-      if (end > off || (end == off && start < off)) {
-        chosen = &r.props;
-        break;
-      }
-      start = end;
-    }
-    if (chosen == nullptr) chosen = &p->mark;
-  }
-  if (!chosen->link) return *chosen;
+  // The run before the caret (or holding it); the first run at the start; past a note
+  // reference, the text around it.
+  const doc::CharProps chosen = p->typing_props(static_cast<std::size_t>(off));
+  if (!chosen.link) return chosen;
 
   // Typing inside a hyperlink stays in it; at its edges it does not.
-  if (off == 0 || off >= p->text.size()) return chosen->continuation();
+  if (off == 0 || off >= p->text.size()) return chosen.continuation();
   const doc::CharProps* holding = nullptr;
   std::uint64_t start = 0;
   for (const doc::Run& r : p->runs) {
@@ -99,8 +86,8 @@ doc::CharProps Session::caret_char_props() const {
     }
     start = end;
   }
-  if (holding == nullptr || holding->link != chosen->link) return chosen->continuation();
-  return *chosen;
+  if (holding == nullptr || holding->link != chosen.link) return chosen.continuation();
+  return chosen;
 }
 
 std::string Session::selected_text() const {

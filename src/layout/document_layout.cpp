@@ -14,6 +14,7 @@
 #include "layout/engine_adapter.h"
 #include "layout/flow/block_flow.h"
 #include "layout/flow/body_flow.h"
+#include "layout/flow/columns.h"
 #include "layout/flow/headers_footers.h"
 #include "layout/flow/layout_ahead.h"
 #include "layout/flow/page_start.h"
@@ -654,7 +655,19 @@ class DriverRun {
         if (stopped_) break;
         place_block(bands.body_top);
       }
+      if (next_block_ >= last && !joined_ && !stopped_ && ends_before_continuous(s) && !balance_columns(pb_) &&
+          pb_.column > 0) {
+        // Columns left as the flow filled them: the next section starts below the longest.
+        pb_.y = std::max(pb_.y, pb_.content_extent());
+      }
     }
+  }
+
+  // Whether the next section starts on the page where section s ends, so that the columns of s
+  // are balanced there.
+  bool ends_before_continuous(std::size_t s) const {
+    return !web_ && s + 1 < sections_.size() && sections_[s + 1]->start == doc::SectionStart::Continuous &&
+           !pb_.pages.empty();
   }
 
   // Before the next block, in a run that lets its pages go: the next stretch of the body is
@@ -765,6 +778,7 @@ class DriverRun {
       pb_.columns = section.column_layout();
       pb_.column = 0;
       pb_.column_top = pb_.y;
+      pb_.section_from = pb_.page().body.size();
       return bands;
     }
     if (section.pageNumStart) pb_.page_number = *section.pageNumStart == 0 ? 0 : *section.pageNumStart - 1;

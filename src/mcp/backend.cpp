@@ -10,13 +10,6 @@
 #include "layout/result.h"
 
 namespace mcp::backend {
-namespace {
-
-constexpr float kMinScale = 0.1F;
-constexpr float kMaxScale = 4.0F;
-
-}  // namespace
-
 base::Json registry_json(const engine::session::CommandRegistry& registry, const engine::session::Session* session) {
   base::Json out = base::Json::array();
   for (const engine::session::CommandSpec& spec : registry.specs) {
@@ -103,7 +96,7 @@ base::Result<base::Json> HeadlessBackend::render(const base::Json& params) {
     if (const auto it = params.find("scale"); it != params.end() && it->is_number()) scale = it->get<double>();
   }
   if (std::isnan(scale)) scale = 1;
-  const auto f_scale = static_cast<float>(std::clamp(scale, static_cast<double>(kMinScale), static_cast<double>(kMaxScale)));
+  const auto f_scale = static_cast<float>(std::clamp(scale, kMinRenderScale, kMaxRenderScale));
 
   const engine::session::SharedLayout laid_out = session_.layout();
   if (!laid_out) return base::fail("the document has no layout");

@@ -15,6 +15,10 @@
 
 namespace mcp::backend {
 
+// The scales a rendered page is drawn at: others are brought into this range.
+inline constexpr double kMinRenderScale = 0.1;
+inline constexpr double kMaxRenderScale = 4.0;
+
 class Backend {
  public:
   // `codecs`: the program's codec table, whose format rows say what a path's format is.

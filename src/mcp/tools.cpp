@@ -110,10 +110,12 @@ const std::vector<ToolRow>& tool_rows() {
        {"text"},
        false, select_text},
       {"get_text", "Document text",
-       "Plain text of the document body, at most 1000000 bytes a call: the reply's `length` is the whole text's "
-       "size in bytes; while `more` is true, ask again with `offset` set to the reply's `next`.",
+       "Plain text of the document body, each list item after its label as the document shows it (\"1.\\t\", "
+       "\"\u2022\\t\"; `labels: false` leaves the labels out), at most 1000000 bytes a call: the reply's `length` "
+       "is the whole text's size in bytes; while `more` is true, ask again with `offset` set to the reply's `next`.",
        {{"offset", Integer, "Byte offset to start at (default 0)", {}, 0},
-        {"limit", Integer, "Most bytes to return (default and maximum 1000000)", {}, 1, 1000000}},
+        {"limit", Integer, "Most bytes to return (default and maximum 1000000)", {}, 1, 1000000},
+        {"labels", Flag, ""}},
        {},
        true, get_text},
       {"inspect_document", "Inspect document",
@@ -362,7 +364,13 @@ ToolResult new_document(backend::Backend& b, const Json& args, const CancelCheck
 }
 
 ToolResult open_document(backend::Backend& b, const Json& args, const CancelCheck&) {
-  return ToolResult::from_reply(engine_command(b, "file.open", Json{{"path", string_arg(args, "path")}}));
+  const std::string path = string_arg(args, "path");
+  base::Result<Json> reply = engine_command(b, "file.open", Json{{"path", path}});
+  // "{path}: {error}" quotes the path no longer than any other error quotes a value.
+  if (!reply && !path.empty() && reply.error().text.starts_with(path + ": ")) {
+    return ToolResult::error(short_quotes(short_prefix(path) + reply.error().text.substr(path.size())));
+  }
+  return ToolResult::from_reply(reply);
 }
 
 ToolResult select_text(backend::Backend& b, const Json& args, const CancelCheck&) {
@@ -376,7 +384,9 @@ ToolResult select_text(backend::Backend& b, const Json& args, const CancelCheck&
 // of the UTF-8 text and on character boundaries.
 ToolResult get_text(backend::Backend& b, const Json& args, const CancelCheck&) {
   // The body's text wherever the caret stands (in a note or a header too).
-  base::Result<Json> reply = engine_command(b, "document.text", Json{{"story", "body"}});
+  const Json* labels = arg(args, "labels");
+  base::Result<Json> reply = engine_command(
+      b, "document.text", Json{{"labels", labels == nullptr || !labels->is_boolean() || labels->get<bool>()}, {"story", "body"}});
   if (!reply) return ToolResult::error(std::move(reply.error().text));
   const Json* whole = arg(*reply, "text");
   if (whole == nullptr || !whole->is_string()) return ToolResult::json(*reply);
@@ -527,9 +537,14 @@ ToolResult type_text(backend::Backend& b, const Json& args, const CancelCheck& c
 
 ToolResult render_page(backend::Backend& b, const Json& args, const CancelCheck&) {
   if (b.is_desktop()) {
+    // The scales the description promises, as the headless back end takes them.
+    Json scale = value_or(args, "scale", base::json_f64(1.0));
+    if (scale.is_number() && (scale.get<double>() < backend::kMinRenderScale || scale.get<double>() > backend::kMaxRenderScale)) {
+      scale = base::json_f64(std::clamp(scale.get<double>(), backend::kMinRenderScale, backend::kMaxRenderScale));
+    }
     return picture_from_reply(b.call("ui.render", Json{{"inline", true},
                                                        {"page", value_or(args, "page", base::json_u64(1))},
-                                                       {"scale", value_or(args, "scale", base::json_f64(1.0))}}));
+                                                       {"scale", std::move(scale)}}));
   }
   base::Result<Json> reply = b.call("ui.render", args);
   if (!reply) return ToolResult::error(std::move(reply.error().text));

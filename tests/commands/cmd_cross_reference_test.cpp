@@ -72,10 +72,8 @@ TEST(CrossReference, ListsTargetsOfEachKind) {
     std::vector<std::string> texts;
   };
   const Case cases[] = {
-      {Json::object(), headings},
-      {Json(), headings},
+      {Json{{"to", "heading"}}, headings},
       {Json{{"to", "figures"}}, headings},  // not exactly "figure"
-      {Json{{"to", 3}}, headings},
       {Json{{"to", "figure"}}, {"Figure 1: Sales", "Figure 10: Costs"}},
       {Json{{"to", "table"}}, {"Table 1"}},
       {Json{{"to", "equation"}}, {}},
@@ -85,6 +83,15 @@ TEST(CrossReference, ListsTargetsOfEachKind) {
   for (const Case& c : cases) {
     const Json reply = run_ok(s, "insert.crossReference", c.params);
     EXPECT_EQ(reply, Json(c.texts)) << c.params;
+  }
+  // Without a kind, every kind by its name.
+  const Json all{{"bookmark", Json::array()},
+                 {"equation", Json::array()},
+                 {"figure", Json::array({"Figure 1: Sales", "Figure 10: Costs"})},
+                 {"heading", Json(headings)},
+                 {"table", Json::array({"Table 1"})}};
+  for (const Json& params : {Json::object(), Json(), Json{{"to", 3}}}) {
+    EXPECT_EQ(run_ok(s, "insert.crossReference", params), all) << params;
   }
   EXPECT_EQ(s.doc.body, before);
 }
@@ -142,6 +149,43 @@ TEST(CrossReference, CaptionNumbersAndTextsMarkTwoSpans) {
   }
   EXPECT_EQ(bookmark_names(s).size(), 4u);
   EXPECT_EQ(fields_of(block(s, 8)).back().first, "REF _Ref000000004 \\h");
+}
+
+// A caption's number alone names it; a number is whole ("Figure 1" is not "Figure 10" while a
+// "Figure 1" stands, and "2" is no figure here).
+TEST(CrossReference, ACaptionIsFoundByItsNumber) {
+  Session s(fixture(), program_services());
+  s.selection = Selection::caret(at({8}, 4));
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"10", "Figure 10: Costs"}, {"1", "Figure 1: Sales"}, {"Figure 10", "Figure 10: Costs"}};
+  for (const auto& [target, shown] : cases) {
+    EXPECT_EQ(run_ok(s, "insert.crossReference", Json{{"to", "figure"}, {"target", target}}), (Json{{"inserted", shown}}))
+        << target;
+  }
+  EXPECT_EQ(run_error(s, "insert.crossReference", Json{{"to", "figure"}, {"target", "2"}}),
+            "bad parameters: no figure `2`");
+  EXPECT_EQ(run_ok(s, "insert.crossReference", Json{{"to", "table"}, {"target", "1"}, {"show", "number"}}),
+            (Json{{"inserted", "Table 1"}}));
+  // Only "Figure 10" left: the text "Figure 1" still finds it by its start.
+  Session ten(fixture(), program_services());
+  ASSERT_TRUE(ten.doc.remove_block(doc::StoryRef::body(), doc::Path{1}));
+  EXPECT_EQ(run_ok(ten, "insert.crossReference", Json{{"to", "figure"}, {"target", "Figure 1"}}),
+            (Json{{"inserted", "Figure 10: Costs"}}));
+}
+
+// Captions and references to them in turn: each new caption takes its number at once, though
+// the references placed bookmarks on the captions before it.
+TEST(CrossReference, CaptionsBetweenReferencesNumberInTurn) {
+  Session s(doc_of({"Start."}), program_services());
+  s.selection = Selection::caret(at({0}, 6));
+  for (int n = 1; n <= 3; ++n) {
+    run_ok(s, "references.caption", Json{{"text", "case " + std::to_string(n)}});
+    const Json reply = run_ok(s, "insert.crossReference",
+                              Json{{"to", "figure"}, {"target", std::to_string(n)}, {"show", "number"}});
+    EXPECT_EQ(reply, (Json{{"inserted", "Figure " + std::to_string(n)}})) << n;
+  }
+  EXPECT_EQ(run_ok(s, "insert.crossReference", Json{{"to", "figure"}}),
+            (Json::array({"Figure 1: case 1Figure 1", "Figure 2: case 2Figure 2", "Figure 3: case 3Figure 3"})));
 }
 
 TEST(CrossReference, GeneratedNamesFollowTheLargestNumber) {

@@ -112,6 +112,7 @@ TEST(EquationInsert, SelectedTextBecomesTheEquationAndEditFalseLeavesTheCaretAft
   EXPECT_TRUE(object_at(s)->display);  // the selection was the whole paragraph
   EXPECT_EQ(object_at(s)->linear, "a/b");
   EXPECT_EQ(r["focus"]["off"], 3);
+  EXPECT_EQ(r["replaced"]["text"], "a/b");  // the reply names what the equation replaced
   EXPECT_FALSE(s.equation_edit.has_value());
 
   // The caret just after an equation acts on it.

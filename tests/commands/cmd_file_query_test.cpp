@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/io.h"
+
 #include <string>
 
 #include "base/json_text.h"
@@ -166,6 +168,13 @@ TEST(DocumentQueries, TextParagraphSetText) {
   s.selection = Selection::caret(doc::Pos{doc::StoryRef::of_part(*header), {0}, 0});
   EXPECT_EQ(run_ok(s, "document.text", Json::object())["text"], "Head");
   EXPECT_EQ(run_ok(s, "document.text", Json{{"story", "body"}})["text"], "\nafter");
+  // With "labels", a list item's label as the document shows it, as `scrivano-cli text` prints.
+  s.selection = Selection::caret(doc::Pos{doc::StoryRef::body(), {1}, 0});
+  run_ok(s, "para.numbering", Json::object());
+  EXPECT_EQ(run_ok(s, "document.text", Json{{"story", "body"}})["text"], "\nafter");
+  EXPECT_EQ(run_ok(s, "document.text", Json{{"story", "body"}, {"labels", true}})["text"], "\n1.\tafter");
+  EXPECT_EQ(run_ok(s, "document.text", Json{{"story", "body"}, {"labels", true}})["text"], engine::io::plain_text(s.doc));
+  ASSERT_TRUE(s.undo());
 
   run_ok(s, "document.setText", Json{{"text", "a\r\nb\n"}});
   ASSERT_EQ(s.doc.body.size(), 3u);

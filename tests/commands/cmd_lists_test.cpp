@@ -8,6 +8,7 @@
 #include "base/json_text.h"
 #include "doc/document.h"
 #include "commands/format/lists.h"
+#include "engine/io.h"
 #include "para_cmd_util.h"
 
 namespace {
@@ -108,6 +109,39 @@ TEST(ParaLists, OffStatesNoListAndHeadingsKeepTheirStyle) {
   run(t, "para.bullets");
   EXPECT_EQ(props(t, 0).style, "Heading1");
   EXPECT_EQ(props(t, 1).style, "ListParagraph");
+}
+
+// A multilevel list over headings numbers every heading of their styles at its outline level,
+// in one list however often it is applied; headings made later are numbered too.
+TEST(ParaLists, MultilevelOverHeadingsNumbersEveryHeadingInOneList) {
+  Session s = session_of({"Intro", "text", "Sub", "more", "Next", "Sub two", "last"});
+  for (const auto& [block, style] : {std::pair{0u, "Heading1"}, {2u, "Heading2"}, {4u, "Heading1"}, {5u, "Heading2"}}) {
+    para_mut(s, block).props.style = style;
+  }
+  para_mut(s, 4).props.numbering = doc::NumRef{0, 0};  // once taken out of a list by hand
+  select_blocks(s, 0, 0);
+  run(s, "para.multilevel", {{"kind", "outline"}});
+  select_blocks(s, 5, 5);
+  run(s, "para.multilevel", {{"kind", "outline"}});
+  EXPECT_EQ(s.doc.numbering.nums.size(), 1u);
+  EXPECT_EQ(engine::io::plain_text(s.doc), "I.\tIntro\ntext\n\tA.\tSub\nmore\nII.\tNext\n\tA.\tSub two\nlast");
+  for (std::uint32_t b : {0u, 2u, 4u, 5u}) EXPECT_FALSE(props(s, b).numbering.has_value()) << b;
+
+  // A heading made later is numbered at once; a paragraph that is no heading gets the usual
+  // list of its own.
+  select_blocks(s, 6, 6);
+  run(s, "para.style", {{"style", "Heading 1"}});
+  EXPECT_TRUE(engine::io::plain_text(s.doc).ends_with("III.\tlast"));
+  select_blocks(s, 1, 1);
+  run(s, "para.multilevel", {{"kind", "outline"}});
+  EXPECT_EQ(s.doc.numbering.nums.size(), 2u);
+  EXPECT_EQ(props(s, 1).numbering->level, 0);
+
+  // Pressed again over a numbered heading, its style's numbering goes; the others stay.
+  select_blocks(s, 0, 0);
+  run(s, "para.multilevel", {{"kind", "outline"}});
+  EXPECT_EQ(engine::io::plain_text(s.doc).substr(0, 6), "Intro\n");
+  EXPECT_NE(engine::io::plain_text(s.doc).find("\tA.\tSub\n"), std::string::npos);
 }
 
 TEST(ParaLists, ListLevelReadsANonNegativeNumber) {

@@ -25,7 +25,10 @@ const doc::Paragraph& only_para(const Session& s, doc::StoryRef story) {
 TEST(Notes, FootnoteAddsPartMarksBodyAndMovesCaretIntoNote) {
   Session s(doc_of({"Hello world"}), program_services());
   s.selection = Selection::caret(at({0}, 5));
-  EXPECT_EQ(run_ok(s, "references.footnote", Json{{"text", "See here."}}), (Json{{"id", 1}}));
+  // The reply says where the reference stands in the text and where the text goes on after it.
+  EXPECT_EQ(run_ok(s, "references.footnote", Json{{"text", "See here."}}),
+            (Json{{"afterReference", commands::pos_json(at({0}, 8))}, {"id", 1},
+                  {"reference", commands::pos_json(at({0}, 5))}}));
 
   ASSERT_EQ(s.doc.parts.size(), 1u);
   EXPECT_EQ(s.doc.parts.at(1).kind, doc::PartKind::Footnote);
@@ -59,7 +62,7 @@ TEST(Notes, EndnoteSharesPartIdsAndGoesAfterTheSelection) {
   header.push_back(doc::share_block(para("Header")));
   ASSERT_TRUE(s.doc.add_part(doc::PartKind::Header, std::move(header)).has_value());
   s.selection = Selection{at({0}, 1), at({0}, 4)};
-  EXPECT_EQ(run_ok(s, "references.endnote", Json::object()), (Json{{"id", 2}}));
+  EXPECT_EQ(run_ok(s, "references.endnote", Json::object())["id"], 2);
 
   EXPECT_EQ(s.doc.parts.at(2).kind, doc::PartKind::Endnote);
   const doc::Paragraph& np = only_para(s, doc::StoryRef::of_part(2));
@@ -81,6 +84,44 @@ TEST(Notes, EndnoteSharesPartIdsAndGoesAfterTheSelection) {
   run_ok(two, "references.footnote", Json{{"text", "n"}});
   EXPECT_EQ(text_of(two, {0}), "first" + std::string(doc::kObjectPlaceholder));
   EXPECT_EQ(text_of(two, {1}), "second");
+}
+
+// The style of what is typed after a note reference: the text's, never the reference's, also
+// in a new paragraph, in the note itself and at the start of a paragraph.
+TEST(Notes, TextTypedAfterAReferenceKeepsTheTextsFormat) {
+  Session s(doc_of({"Hello"}), program_services());
+  ASSERT_TRUE(s.doc.body.make_mut(0).para()->format_range(0, 5, [](doc::CharProps& c) { c.bold = true; }));
+  s.selection = Selection::caret(at({0}, 5));
+  const Json reply = run_ok(s, "references.footnote", Json{{"text", "A note."}});
+  run_ok(s, "text.insert", Json{{"text", " More."}});
+  run_ok(s, "caret.set", Json{{"pos", reply["afterReference"]}});
+  run_ok(s, "text.insert", Json{{"text", " world."}});
+  run_ok(s, "text.newParagraph", Json::object());
+  run_ok(s, "text.insert", Json{{"text", "Next paragraph."}});
+
+  const doc::Paragraph& first = only_para(s, doc::StoryRef::body());
+  ASSERT_EQ(first.runs.size(), 3u);
+  EXPECT_EQ(first.runs[1].props.style, "FootnoteReference");
+  EXPECT_EQ(first.runs[2].len, std::string(" world.").size());
+  EXPECT_EQ(first.runs[2].props, first.runs[0].props) << "the text before the reference";
+  const doc::Paragraph* next = s.doc.para_at(doc::StoryRef::body(), doc::Path{1});
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(next->text, "Next paragraph.");
+  EXPECT_FALSE(next->mark.style);
+  ASSERT_EQ(next->runs.size(), 1u);
+  EXPECT_EQ(next->runs[0].props.bold, std::optional<bool>(true));
+  EXPECT_FALSE(next->runs[0].props.style);
+  // In the note, typing went on in the note text's own format.
+  const doc::Paragraph& note = only_para(s, doc::StoryRef::of_part(1));
+  EXPECT_EQ(note.runs.back().props, doc::CharProps{});
+  EXPECT_TRUE(note.text.ends_with("A note. More."));
+
+  // A reference at the very start: the text after it, else the mark, without its style.
+  Session start(doc_of({""}), program_services());
+  run_ok(start, "references.footnote", Json::object());
+  run_ok(start, "caret.set", Json{{"pos", commands::pos_json(at({0}, 3))}});
+  run_ok(start, "text.insert", Json{{"text", "x"}});
+  EXPECT_FALSE(only_para(start, doc::StoryRef::body()).runs.back().props.style);
 }
 
 TEST(Notes, NextFootnoteVisitsEveryReferenceAndWraps) {

@@ -169,6 +169,73 @@ TEST(ReviewComments, DeleteTakesDirectRepliesAndLeavesRepliesToReplies) {
   EXPECT_EQ(s.doc.comments.size(), 1u);
 }
 
+// A comment whose whole range is deleted goes with it, replies and text part too, in the same
+// undo step; one that keeps text keeps its markers, and Backspace passes over them.
+TEST(ReviewComments, DeletingTheWholeCommentedTextTakesTheComment) {
+  Session s = session_of({"keep gone keep"});
+  s.selection = Selection{at({0}, 5), at({0}, 9)};
+  run_ok(s, "review.newComment", Json{{"text", "on gone"}});   // 0, over "gone"
+  run_ok(s, "review.reply", Json{{"id", 0}, {"text", "reply"}});  // 1
+  ASSERT_EQ(s.doc.parts.size(), 2u);
+  // "keep \uFFFCgone\uFFFC keep": the word with both markers.
+  s.selection = Selection{at({0}, 4), at({0}, 15)};
+  run_ok(s, "text.insert", Json{{"text", ""}});
+  EXPECT_EQ(text_of(s), "keep keep");
+  EXPECT_TRUE(s.doc.comments.empty());
+  EXPECT_TRUE(s.doc.parts.empty());
+  EXPECT_EQ(s.status, "The 2 comments on the removed text were removed with it.");
+  ASSERT_TRUE(s.undo());
+  EXPECT_EQ(s.doc.comments.size(), 2u);
+  EXPECT_EQ(s.doc.parts.size(), 2u);
+  EXPECT_EQ(markers(s).size(), 2u);
+
+  // Half of the commented text deleted: the comment stays, its start marker back where the
+  // text went.
+  s.selection = Selection{at({0}, 4), at({0}, 10)};  // " \uFFFCgo"
+  run_ok(s, "text.backspace", Json::object());
+  EXPECT_EQ(s.doc.comments.size(), 2u);
+  EXPECT_EQ(markers(s), (std::vector<Marker>{{4, 0, true}, {9, 0, false}}));
+  // Backspace before a start marker takes the character in front of it, not the marker.
+  s.selection = Selection::caret(at({0}, 7));
+  run_ok(s, "text.backspace", Json::object());
+  run_ok(s, "text.backspace", Json::object());
+  EXPECT_EQ(markers(s), (std::vector<Marker>{{2, 0, true}, {7, 0, false}}));
+  EXPECT_EQ(doc::strip_object_chars(text_of(s)), "kene keep");
+  // Delete in front of an end marker takes the character after it.
+  s.selection = Selection::caret(at({0}, 7));
+  run_ok(s, "text.delete", Json::object());
+  EXPECT_EQ(doc::strip_object_chars(text_of(s)), "kenekeep");
+  EXPECT_EQ(s.doc.comments.size(), 2u);
+}
+
+// Rejecting an inserted passage takes the comments on it with it, and the reply names them.
+TEST(ReviewComments, RejectingCommentedInsertionsTakesTheComments) {
+  Session s = session_of({"before"});
+  run_ok(s, "review.trackChanges", Json{{"value", true}});
+  s.selection = Selection::caret(at({0}, 6));
+  run_ok(s, "text.insert", Json{{"text", " added\rmore added"}});
+  run_ok(s, "review.trackChanges", Json{{"value", false}});
+  s.selection = Selection{at({0}, 7), at({1}, 4)};  // "added" to "more", across the paragraphs
+  run_ok(s, "review.newComment", Json{{"text", "on both"}});  // 0
+  s.selection = Selection::caret(at({0}, 0));
+  run_ok(s, "review.newComment", Json{{"text", "on before"}});  // 1
+  run_ok(s, "review.reply", Json{{"id", 0}, {"text", "reply"}});  // 2
+  const Json rejected = run_ok(s, "review.rejectAll", Json::object());
+  EXPECT_EQ(rejected["commentsRemoved"], Json::array({0, 2}));
+  EXPECT_EQ(doc::strip_object_chars(text_of(s)), "before");
+  ASSERT_EQ(s.doc.comments.size(), 1u);
+  EXPECT_TRUE(s.doc.comments.contains(1));
+  EXPECT_EQ(s.doc.parts.size(), 1u);
+  const Json listed = run_ok(s, "review.comments", Json::object());
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_FALSE(listed[0]["anchor"].is_null());
+  ASSERT_TRUE(s.undo());
+  EXPECT_EQ(s.doc.comments.size(), 3u);
+  // Accepting keeps the text and so the comments.
+  EXPECT_FALSE(run_ok(s, "review.acceptAll", Json::object()).contains("commentsRemoved"));
+  EXPECT_EQ(s.doc.comments.size(), 3u);
+}
+
 TEST(ReviewComments, ListingAndVisitingFollowDocumentOrder) {
   Session s = session_of({"aaa bbb", "ccc"});
   s.selection = Selection::caret(at({1}, 1));

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/json_text.h"
 #include "doc/block.h"
 #include "doc/document.h"
 #include "commands/design.h"
@@ -657,6 +658,99 @@ TEST(Compare, RevisedNotesGetPartsOfTheirOwnAndCommentAnchorsGo) {
   ASSERT_NE(blocks, nullptr);
   EXPECT_EQ(s.doc.para_at(doc::StoryRef::of_part(ref->id), doc::Path{0})->plain_text(), "the note");
   for (const doc::Run& run : p->runs) EXPECT_TRUE(run.props.ins);
+}
+
+// A document of the paragraphs and one table between the first and the rest, its cells'
+// texts given row by row; a header part with `header` when it is not empty.
+doc::Document with_table(const std::vector<std::string>& paragraphs, const std::vector<std::vector<std::string>>& cells,
+                         const std::string& header = "") {
+  doc::Document d = doc::Document::from_text(paragraphs.front());
+  doc::Table t = doc::Table::create(cells.size(), cells.front().size(), 200);
+  for (std::size_t r = 0; r < cells.size(); ++r) {
+    t.rows[r].cells.resize(cells[r].size(), doc::Cell::create());
+    for (std::size_t c = 0; c < cells[r].size(); ++c) {
+      t.rows[r].cells[c].blocks = doc::Blocks{doc::share_block(doc::Paragraph::from_text(cells[r][c], {}))};
+    }
+  }
+  d.body.push_back(doc::share_block(std::move(t)));
+  for (std::size_t i = 1; i < paragraphs.size(); ++i) {
+    d.body.push_back(doc::share_block(doc::Paragraph::from_text(paragraphs[i], {})));
+  }
+  if (!header.empty()) d.lastSection.headers.default_ = *d.add_part(doc::PartKind::Header, one_line(header));
+  return d;
+}
+
+// The revised version written where compare reads it: a .json file of the test's own.
+std::filesystem::path saved(doc::Document revised, const std::string& name) {
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / (name + "_" + std::to_string(getpid()) + ".json");
+  Session writer(std::move(revised), program_services());
+  EXPECT_EQ(run_error(writer, "file.saveAs", Json{{"path", path.string()}}), "<ok>");
+  return path;
+}
+
+// Compare of a saved version walks the table's cells: the changed cell is listed, and
+// accepting or rejecting everything gives either version's text.
+TEST(Compare, AChangedCellIsMarkedInItsCell) {
+  const doc::Document v1 = with_table({"Intro.", "Closing words."}, {{"Item", "Amount"}, {"Box", "10"}});
+  const doc::Document v2 = with_table({"Intro.", "Closing text."}, {{"Item", "Amount"}, {"Box", "99"}});
+  const std::filesystem::path path = saved(v2, "compare_cell");
+  Session s(v1, program_services());
+  EXPECT_EQ(run_ok(s, "review.compare", Json{{"path", path.string()}}), (Json{{"changes", 2}}));
+  std::filesystem::remove(path);
+  std::vector<std::string> listed;
+  for (const Json& change : run_ok(s, "review.changes", Json::object())) {
+    listed.push_back(change["kind"].get<std::string>() + " " + change["text"].get<std::string>() + " " +
+                     base::to_compact(change["start"]["path"]));
+  }
+  EXPECT_EQ(listed, (std::vector<std::string>{"delete 10 [1,1,1,0]", "insert 99 [1,1,1,0]", "delete words. [2]",
+                                              "insert text. [2]"}));
+  Session rejected(s.doc, program_services());
+  run_ok(s, "review.acceptAll", Json::object());
+  EXPECT_EQ(s.doc.story_text(doc::StoryRef::body()), v2.story_text(doc::StoryRef::body()));
+  run_ok(rejected, "review.rejectAll", Json::object());
+  EXPECT_EQ(rejected.doc.story_text(doc::StoryRef::body()), v1.story_text(doc::StoryRef::body()));
+}
+
+// Rows: the k-th removed and the k-th added row of a run of changes meet cell by cell, a row
+// more comes whole; the header is compared too.
+TEST(Compare, RowsMeetInOrderAndHeadersAreCompared) {
+  const doc::Document v1 = with_table({"Intro.", "End."}, {{"Name", "Value"}, {"x", "10"}, {"y", "20"}}, "Old header");
+  const doc::Document v2 =
+      with_table({"Intro.", "End."}, {{"Name", "Value"}, {"x", "99"}, {"z", "30"}, {"w", "40"}}, "New header");
+  const std::filesystem::path path = saved(v2, "compare_rows");
+  Session s(v1, program_services());
+  // 10 to 99, y to z, 20 to 30, the row w, the header's first word.
+  EXPECT_EQ(run_ok(s, "review.compare", Json{{"path", path.string()}}), (Json{{"changes", 5}}));
+  std::filesystem::remove(path);
+  const doc::Table* t = s.doc.body[1]->table();
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(t->rows.size(), 4u);
+  const doc::StoryRef header = doc::StoryRef::of_part(*s.doc.lastSection.headers.default_);
+  EXPECT_EQ(s.doc.story_text(header), "Old New header");
+  run_ok(s, "review.acceptAll", Json::object());
+  EXPECT_EQ(s.doc.story_text(doc::StoryRef::body()), v2.story_text(doc::StoryRef::body()));
+  EXPECT_EQ(s.doc.story_text(header), "New header");
+}
+
+// A paragraph the same in both versions compares its notes, the k-th with the k-th.
+TEST(Compare, NotesOfUnchangedParagraphsAreCompared) {
+  const auto with_note = [](std::string_view note) {
+    doc::Document d = doc::Document::from_text("Intro.");
+    const std::uint32_t id = *d.add_part(doc::PartKind::Footnote, one_line(note));
+    EXPECT_TRUE(d.body.make_mut(0).para()->insert_object(
+        6, doc::InlineObject(doc::InlineObject::NoteRef{doc::NoteKind::Footnote, id, ""}), {}));
+    return d;
+  };
+  const std::filesystem::path path = saved(with_note("the new note"), "compare_notes");
+  Session s(with_note("the old note"), program_services());
+  EXPECT_EQ(run_ok(s, "review.compare", Json{{"path", path.string()}}), (Json{{"changes", 1}}));
+  std::filesystem::remove(path);
+  EXPECT_EQ(s.doc.parts.size(), 1u) << "the note is compared in place, not brought in again";
+  const doc::StoryRef note = doc::StoryRef::of_part(s.doc.parts.begin()->first);
+  EXPECT_EQ(s.doc.story_text(note), "the old new note");
+  run_ok(s, "review.acceptAll", Json::object());
+  EXPECT_EQ(s.doc.story_text(note), "the new note");
 }
 
 TEST(Compare, NeedsARevisedVersionAndReportsUnreadableFiles) {

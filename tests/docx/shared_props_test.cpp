@@ -27,8 +27,26 @@ TEST(DocxReadBorder, DefaultsClampsAndUnknownStyles) {
   EXPECT_EQ(big, (doc::Border{doc::BorderStyle::Single, 12, std::nullopt, 31}));
 
   const doc::Border odd =
-      read_border(w_element("w:left", " w:val=\"thinThickSmallGap\" w:sz=\"12\" w:color=\"ff0000\"/>").root());
+      read_border(w_element("w:left", " w:val=\"threeDEmboss\" w:sz=\"12\" w:color=\"ff0000\"/>").root());
   EXPECT_EQ(odd, (doc::Border{doc::BorderStyle::Single, 1.5f, doc::Rgb{255, 0, 0}, 0}));
+
+  // Lines of two weights are drawn as two lines, three as three, as wide as the thick line of
+  // the given width with a thin line and a gap of a quarter of it each (a double line of width w
+  // spans 2.4 w).
+  struct Case {
+    const char* name;
+    doc::BorderStyle style;
+    float width;
+  };
+  for (const Case& c : {Case{"thickThinSmallGap", doc::BorderStyle::Double, 3 * 1.5f / 2.4f},
+                        Case{"thinThickLargeGap", doc::BorderStyle::Double, 3 * 1.5f / 2.4f},
+                        Case{"thinThickThinMediumGap", doc::BorderStyle::Triple, 3 * 2.0f / 2.4f},
+                        Case{"double", doc::BorderStyle::Double, 3}}) {
+    const std::string attrs = std::string(" w:val=\"") + c.name + "\" w:sz=\"24\"/>";
+    const doc::Border b = read_border(w_element("w:top", attrs).root());
+    EXPECT_EQ(b.style, c.style) << c.name;
+    EXPECT_FLOAT_EQ(b.width, c.width) << c.name;
+  }
 
   const doc::Border bare = read_border(w_element("w:right", " w:sz=\"x\" w:space=\"-3\"/>").root());
   EXPECT_EQ(bare, (doc::Border{doc::BorderStyle::Single, 0.5f, std::nullopt, 0}));

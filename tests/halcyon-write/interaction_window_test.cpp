@@ -119,6 +119,31 @@ TEST_F(InteractionWindow, ANewCommentsBoxTakesTheKeyboardAndTheTextStaysAsItWas)
   EXPECT_EQ(document_text(), text);
 }
 
+// Text typed after a footnote's reference, and in the paragraph Enter makes there, is body text
+// in the body's format, not the reference's small raised type.
+TEST_F(InteractionWindow, TypingAfterAFootnoteReferenceIsBodyText) {
+  ASSERT_NO_FATAL_FAILURE(open_managed());
+  ASSERT_NO_FATAL_FAILURE(click_page());
+  type("Hello");
+  ASSERT_TRUE(eventually([&] { return document_text() == "Hello"; })) << document_text();
+  keys_then_type("ctrl+alt+f", "A note.");
+  ASSERT_TRUE(eventually([&] { return ask("engine.execute", Json{{"command", "references.notes"}})["result"] ==
+                                      Json::array({Json{{"id", 1}, {"kind", "footnote"}, {"text", " A note."}}}); }));
+  // Back in the body, at the end of its line: after the reference.
+  keys("Escape");
+  ASSERT_TRUE(eventually([&] { return state()["caret"].is_object() && ask("document.selection")["result"]["focus"]["story"] == "body"; }));
+  keys_then_type("End", " world.");
+  keys_then_type("Return", "Next paragraph.");
+  ASSERT_TRUE(eventually([&] { return document_text() == "Hello world.\nNext paragraph."; })) << document_text();
+  const fs::path file = config_ / "note.docx";
+  ASSERT_EQ(ask("engine.execute", Json{{"command", "file.save"}, {"params", Json{{"path", file.string()}}}})["ok"], true);
+  EXPECT_EQ(control_test::shell("/usr/bin/python3 -c \"import docx,sys; d=docx.Document(sys.argv[1]); "
+                                "print([[r.text for r in p.runs if r._r.style is not None] for p in d.paragraphs])\" '" +
+                                file.string() + "'"),
+            "[[''], []]")
+      << "only the reference itself is in the reference's style";
+}
+
 TEST_F(InteractionWindow, TheSaveChangesPromptAnswersFromTheKeyboard) {
   const fs::path file = config_ / "Letter.docx";
   {

@@ -138,6 +138,38 @@ TEST(Headers, EvenPagesUseTheEvenHeaderWhenTheSettingIsOn) {
   EXPECT_EQ(lay_out(d).pages[1].header_story, d.lastSection.headers.default_);
 }
 
+// With the setting on, the default header and footer are the odd pages' only: an even page of a
+// section with no even one (here or earlier) has none, a later section takes an earlier even one.
+TEST(Headers, EvenPagesWithoutAnEvenHeaderShowNoneOrAnEarlierSectionsEven) {
+  auto d = document();
+  d.settings.evenOddHeaders = true;
+  doc::SectionProps first;
+  first.pageNumStart = 1;
+  first.headers.default_ = add_part(d, doc::PartKind::Header, {text("odd")});
+  first.footers.default_ = add_part(d, doc::PartKind::Footer, {text("odd foot")});
+  auto p = text("1\f2");
+  p.section = first;
+  add(d, p);
+  doc::SectionProps second;
+  second.headers.even = add_part(d, doc::PartKind::Header, {text("even")});
+  auto q = text("3\f4");
+  q.section = second;
+  add(d, q);
+  add(d, text("5\f6"));  // the last section has no references of its own
+  const auto l = lay_out(d);
+  ASSERT_EQ(l.pages.size(), 6u);
+  const std::optional<std::uint32_t> none;
+  const std::optional<std::uint32_t> headers[] = {first.headers.default_, none,
+                                                  first.headers.default_, second.headers.even,
+                                                  first.headers.default_, second.headers.even};
+  for (std::size_t i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(l.pages[i].header_story, headers[i]);
+    EXPECT_EQ(l.pages[i].header.empty(), !headers[i].has_value());
+    EXPECT_EQ(l.pages[i].footer_story, i % 2 == 0 ? first.footers.default_ : none);
+  }
+}
+
 TEST(Headers, HeaderAndFooterPlaces) {
   const float lh = line_height();
   auto d = document();

@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <tuple>
 
 #include "doc_fixture.h"
+#include "layout/flow/split.h"
 
 namespace {
 
@@ -101,6 +104,89 @@ TEST(Pagination, ContinuousSectionChangesColumnsMidPage) {
   EXPECT_FLOAT_EQ(first[0].second->x, 72);
   EXPECT_FLOAT_EQ(second[0].second->x, 72);
   EXPECT_NEAR(second[0].second->y, fragment_bottom(*first[0].second), 1e-3);
+}
+
+// A section of columns that a continuous section follows shares its lines out over its columns
+// on the page where it ends, the first ones the longer; the next section starts below them. The
+// document's last section is not balanced.
+TEST(Pagination, ColumnsAreBalancedWhereAContinuousSectionFollows) {
+  const float lh = line_height();
+  const int per_column = lines_in(kBottom - kTop, lh);
+  const float right = 72 + 216 + 36;
+  struct Case {
+    int lines;
+    bool continuous_after;
+    // (page, x, lines) of each fragment of the section
+    std::vector<std::tuple<std::size_t, float, std::size_t>> pieces;
+  };
+  const Case cases[] = {
+      {5, true, {{0, 72, 3}, {0, right, 2}}},
+      {1, true, {{0, 72, 1}}},
+      {2 * per_column + 3,
+       true,
+       {{0, 72, std::size_t(per_column)}, {0, right, std::size_t(per_column)}, {1, 72, 2}, {1, right, 1}}},
+      {5, false, {{0, 72, 5}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    auto d = document();
+    doc::SectionProps two;
+    two.columns.count = 2;
+    two.columns.space = 36;
+    if (c.continuous_after) {
+      add(d, ending_section(lines(c.lines), two));
+      d.lastSection.start = doc::SectionStart::Continuous;
+      add(d, text("after"));
+    } else {
+      d.lastSection = two;
+      add(d, lines(c.lines));
+    }
+    const auto l = lay_out(d);
+    const auto pieces = fragments(l, 0);
+    ASSERT_EQ(pieces.size(), c.pieces.size());
+    float bottom = 0;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      const auto& [page, x, count] = c.pieces[i];
+      EXPECT_EQ(pieces[i].first, page) << i;
+      EXPECT_FLOAT_EQ(pieces[i].second->x, x) << i;
+      EXPECT_EQ(pieces[i].second->end_line - pieces[i].second->first_line, count) << i;
+      EXPECT_NEAR(pieces[i].second->y, kTop, 1e-3) << i;  // every column from its top
+      if (pieces[i].first == pieces.back().first) bottom = std::max(bottom, fragment_bottom(*pieces[i].second));
+    }
+    if (c.continuous_after) {
+      const auto after = fragments(l, 1);
+      ASSERT_EQ(after.size(), 1u);
+      EXPECT_EQ(after[0].first, pieces.back().first);
+      EXPECT_NEAR(after[0].second->y, bottom, 1e-3);
+    }
+  }
+}
+
+// A continuous section starts where the one before ends; what does not fit below that goes on
+// to the next page rather than past the bottom margin: the top of a column that starts low on
+// the page is no page top.
+TEST(Pagination, ASectionStartingLowOnThePageMovesOnWhatDoesNotFitThere) {
+  const float lh = line_height();
+  const int per_page = lines_in(kBottom - kTop, lh);
+  for (const bool table_after : {false, true}) {
+    SCOPED_TRACE(table_after);
+    auto d = document();
+    add(d, ending_section(lines(per_page), doc::SectionProps{}));
+    d.lastSection.start = doc::SectionStart::Continuous;
+    if (table_after) {
+      auto t = table(1, {100});
+      set_text(t.rows[0].cells[0], text("low"));
+      t.rows[0].props.cantSplit = true;
+      add(d, t);
+    } else {
+      add(d, text("low"));
+    }
+    const auto l = lay_out(d);
+    ASSERT_EQ(l.pages.size(), 2u);
+    EXPECT_EQ(l.pages[0].section, 0u);
+    EXPECT_EQ(l.pages[1].section, 1u);
+    for (const auto& item : l.pages[0].body) EXPECT_LE(layout::item_extent(item).second, kBottom + 0.01f);
+  }
 }
 
 TEST(Pagination, ColumnBreakMovesToTheNextColumnThenThePage) {
@@ -322,6 +408,71 @@ TEST(Pagination, PageBreaksInTheTextAndBeforeAParagraph) {
   const auto w = lay_out(d, web);
   ASSERT_EQ(w.pages.size(), 1u);
   EXPECT_EQ(fragments(w, 0).size(), 1u);  // breaks end no fragment in the web view
+}
+
+// A page break that ends its paragraph keeps the paragraph's mark on the line of the break: the
+// next page starts with the next paragraph, and the space after stays behind. A file that splits
+// the two puts the mark on the next page as a line of its own.
+TEST(Pagination, ParagraphMarkStaysWithAPageBreakThatEndsItsParagraph) {
+  const float lh = line_height();
+  struct Case {
+    const char* text;
+    std::optional<std::optional<std::string>> split;  // the option and its value, when set
+    bool mark_on_next_page;
+  };
+  const Case cases[] = {
+      {"\f", std::nullopt, false},
+      {"words\f", std::nullopt, false},
+      {"\f", std::optional<std::string>("0"), false},
+      {"\f", std::optional<std::string>(), true},
+      {"words\f", std::optional<std::string>("true"), true},
+  };
+  for (const Case& c : cases) {
+    auto d = document();
+    if (c.split) d.settings.compatOptions.push_back({"splitPgBreakAndParaMark", *c.split});
+    add(d, text("before"));
+    auto broken = text(c.text);
+    broken.props.spaceAfter = 20;
+    add(d, broken);
+    add(d, text("after"));
+    const auto l = lay_out(d);
+    ASSERT_EQ(l.pages.size(), 2u) << c.text;
+    const auto mark = fragments(l, 1);
+    const auto next = fragments(l, 2);
+    ASSERT_EQ(mark.size(), 2u);
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_EQ(next[0].first, 1u);
+    if (c.mark_on_next_page) {
+      EXPECT_EQ(mark[1].first, 1u);
+      EXPECT_FLOAT_EQ(mark[1].second->y, kTop);
+      EXPECT_NEAR(next[0].second->y, kTop + lh + 20, 1e-3) << c.text;
+    } else {
+      EXPECT_EQ(mark[1].first, 0u);
+      EXPECT_FLOAT_EQ(mark[1].second->y, line_top(*mark[0].second, mark[0].second->end_line - 1));
+      EXPECT_FLOAT_EQ(next[0].second->y, kTop) << c.text;
+    }
+  }
+}
+
+// A numbered paragraph that opens with a page break shows its label with its text on the next
+// page, below its space before as at the top of any page.
+TEST(Pagination, NumberedParagraphOpenedByAPageBreakStartsTheNextPageWithItsLabel) {
+  auto d = document();
+  add(d, text("before"));
+  auto item = text("\fItem");
+  item.props.numbering = doc::NumRef{d.numbering.add_list(doc::ListKind::of(doc::ListKind::Kind::Number)), 0};
+  item.props.spaceBefore = 12;
+  add(d, item);
+  const auto l = lay_out(d);
+  ASSERT_EQ(l.pages.size(), 2u);
+  const auto f = fragments(l, 1);
+  ASSERT_EQ(f.size(), 2u);
+  const auto& layout = *f[1].second->paragraph;
+  ASSERT_TRUE(layout.label.has_value());
+  EXPECT_EQ(layout.label->line, 1u);
+  EXPECT_EQ(f[1].first, 1u);
+  EXPECT_EQ(f[1].second->first_line, 1u);
+  EXPECT_NEAR(f[1].second->y, kTop + 12, 1e-3);
 }
 
 TEST(Pagination, LineNumbers) {

@@ -281,6 +281,20 @@ TEST(PaintLinesLabels, TheListLabelIsDrawnOnTheParagraphsFirstLineOnly) {
   EXPECT_EQ(label_runs(1), 0u);  // a fragment that starts on a later page
   const auto first = items_of<Glyphs>(paint(d, l));
   EXPECT_FLOAT_EQ(first[0].glyphs[0].x, kX + 18);
+
+  // After a page break that opens the paragraph, the label stands on the page of the text.
+  const auto broken = body_document({para("\fone two")});
+  layout_test::Lay again(broken, 100);
+  again.label = &label;
+  const layout::ParagraphLayout b = again(body_para(broken, 0));
+  ASSERT_EQ(b.lines.size(), 2u);
+  const auto labels_of = [&](std::size_t first_line, std::size_t end_line) {
+    std::size_t n = 0;
+    for (const Glyphs& g : items_of<Glyphs>(paint(broken, b, {}, first_line, end_line))) n += g.text == "1.";
+    return n;
+  };
+  EXPECT_EQ(labels_of(0, 1), 0u);
+  EXPECT_EQ(labels_of(1, 2), 1u);
 }
 
 // ---- Glyph sources ----

@@ -383,6 +383,33 @@ TEST(ListLabels, RightAlignedLabelEndsAtTheStartAndItsOwnTabCanComeFirst) {
   EXPECT_NEAR(l.lines[0].positions.front(), 50, 1e-4);
 }
 
+// Breaks that open a numbered paragraph stand alone on their lines; the label and the first-line
+// indent go with the first line of text. A paragraph holding only a break keeps its label on it.
+TEST(ListLabels, GoWithTheFirstLineOfTextAfterOpeningBreaks) {
+  const auto d = layout_test::plain_document();
+  const auto lbl = label("1.", doc::LevelSuffix::Tab);
+  struct Case {
+    std::string text;
+    std::uint32_t label_line;
+  };
+  for (const Case& c : {Case{"Item", 0}, Case{"\fItem", 1},
+                        Case{"\f\x0E"
+                             "Item",
+                             2},
+                        Case{"\f", 0}, Case{"Item\fmore", 0}}) {
+    SCOPED_TRACE(c.text);
+    Lay lay(d);
+    lay.label = &lbl;
+    const auto l = lay(para(c.text));
+    ASSERT_TRUE(l.label.has_value());
+    ASSERT_GT(l.lines.size(), c.label_line);
+    EXPECT_EQ(l.label->line, c.label_line);
+    EXPECT_NEAR(l.label->x, 18, 1e-4);
+    EXPECT_NEAR(l.lines[c.label_line].positions.front(), 36, 1e-3);
+    for (std::uint32_t i = 0; i < c.label_line; ++i) EXPECT_NEAR(l.lines[i].positions.front(), 36, 1e-3);
+  }
+}
+
 TEST(ListLabels, SymbolFontBulletFallsBackToItsUnicodeEquivalent) {
   const auto d = layout_test::plain_document();
   auto lbl = label("\xEF\x82\xB7", doc::LevelSuffix::Tab);  // U+F0B7 in Symbol

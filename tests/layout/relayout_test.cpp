@@ -101,8 +101,18 @@ doc::Document generated(Dice& dice, std::uint32_t list, bool notes) {
       }
       p.section = s;
     }
+    if (i == 130) {
+      // Two equal columns that start and end in the middle of a page, balanced where the
+      // last section starts.
+      doc::SectionProps s;
+      s.start = doc::SectionStart::Continuous;
+      s.columns.count = 2;
+      s.columns.space = 36;
+      p.section = s;
+    }
     doc_test::add(d, std::move(p));
   }
+  d.lastSection.start = doc::SectionStart::Continuous;
   return d;
 }
 

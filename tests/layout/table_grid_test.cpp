@@ -153,4 +153,28 @@ TEST(TableGrid, HorizontalPlace) {
   }
 }
 
+// A row's cells start after the grid columns it leaves free, so each stands over its own
+// columns and keeps their widths.
+TEST(TableGrid, CellsStartAfterTheColumnsTheirRowLeavesFree) {
+  const auto d = document();
+  doc::Table t = table(2, {20, 50, 50, 200});
+  t.props.fixed = true;
+  t.rows[0].props.gridBefore = 1;
+  t.rows[0].cells.resize(2);
+  t.rows[0].cells[0].props.span = 2;  // over the two 50-point columns
+  t.rows[1].props.gridBefore = 2;
+  t.rows[1].cells.resize(2);
+  const auto l = lay(d, t, 400);
+  EXPECT_FLOAT_EQ(l.width, 320);
+  const auto frames = [&](std::size_t row) {
+    std::vector<std::pair<float, float>> out;
+    for (const auto* f : items_of<PageItem::TableCellFrame>(l.rows.at(row).items))
+      out.emplace_back(f->rect.x, f->rect.w);
+    return out;
+  };
+  using Frames = std::vector<std::pair<float, float>>;
+  EXPECT_EQ(frames(0), (Frames{{20, 100}, {120, 200}}));
+  EXPECT_EQ(frames(1), (Frames{{70, 50}, {120, 200}}));
+}
+
 }  // namespace

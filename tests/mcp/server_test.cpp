@@ -94,7 +94,7 @@ TEST(McpServer, LinesAndMessages) {
        R"x({"description":"Every command: id, label, ribbon location, shortcut, params, enabled (engine.commands)","mimeType":"application/json","name":"commands","title":"Commands","uri":"scrivano://commands"}]}})x"},
       // tools
       {R"({"id":3,"method":"tools/call","params":{"name":"get_text"}})",
-       R"({"id":3,"jsonrpc":"2.0","result":{"content":[{"text":"{\n  \"method\": \"engine.execute\",\n  \"params\": {\n    \"command\": \"document.text\",\n    \"params\": {\n      \"story\": \"body\"\n    }\n  }\n}","type":"text"}],"isError":false}})"},
+       R"({"id":3,"jsonrpc":"2.0","result":{"content":[{"text":"{\n  \"method\": \"engine.execute\",\n  \"params\": {\n    \"command\": \"document.text\",\n    \"params\": {\n      \"labels\": true,\n      \"story\": \"body\"\n    }\n  }\n}","type":"text"}],"isError":false}})"},
       {R"({"id":3,"method":"tools/call","params":{"name":"Execute"}})",
        R"({"id":3,"jsonrpc":"2.0","result":{"content":[{"text":"unknown tool `Execute`","type":"text"}],"isError":true}})"},
       {R"({"id":3,"method":"tools/call","params":{"arguments":{}}})", R"({"error":{"code":-32602,"message":"missing tool `name`"},"id":3,"jsonrpc":"2.0"})"},

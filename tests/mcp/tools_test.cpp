@@ -63,7 +63,8 @@ TEST(McpTools, PublishedListInOrder) {
             R"x({"description":"Pixels per point, above 0 (default 1; 0.1 to 4 are used)","exclusiveMinimum":0,)x"
             R"x("type":"number"})x");
   EXPECT_EQ(base::to_compact(tools[8]["inputSchema"]),
-            R"x({"properties":{"limit":{"description":"Most bytes to return (default and maximum 1000000)",)x"
+            R"x({"properties":{"labels":{"type":"boolean"},)x"
+            R"x("limit":{"description":"Most bytes to return (default and maximum 1000000)",)x"
             R"x("maximum":1000000,"minimum":1,"type":"integer"},"offset":{"description":"Byte offset to start at )x"
             R"x((default 0)","minimum":0,"type":"integer"}},"required":[],"type":"object"})x");
   EXPECT_EQ(base::to_compact(tools[3]["inputSchema"]["properties"]["template"]["enum"]),
@@ -98,7 +99,10 @@ TEST(McpTools, ArgumentsBecomeBackEndCalls) {
       {"select_text", Json{{"text", "w"}, {"occurrence", 2.0}}, {R"(engine.execute {"command":"select.text","params":{"occurrence":2.0,"story":"all","text":"w"}})"}},
       {"select_text", Json{{"text", "w"}, {"occurrence", "2"}}, {}},
       {"select_text", Json{{"occurrence", 2}}, {}},
-      {"get_text", Json{{"x", 1}}, {R"(engine.execute {"command":"document.text","params":{"story":"body"}})"}},
+      {"get_text", Json{{"x", 1}}, {R"(engine.execute {"command":"document.text","params":{"labels":true,"story":"body"}})"}},
+      {"get_text", Json{{"labels", false}},
+       {R"(engine.execute {"command":"document.text","params":{"labels":false,"story":"body"}})"}},
+      {"get_text", Json{{"labels", "no"}}, {}},
       {"inspect_document", nullptr, {"document.inspect {}"}},
       {"inspect_document", Json{{"offset", 2000}, {"limit", 5}}, {R"(document.inspect {"limit":5,"offset":2000})"}},
       {"inspect_document", Json{{"limit", 0}}, {}},
@@ -268,6 +272,13 @@ TEST(McpTools, RenderAndScreenshot) {
   };
   const ToolResult page = call_tool(desktop, "render_page", Json{{"scale", 2}});
   EXPECT_EQ(desktop.calls.at(0), R"(ui.render {"inline":true,"page":1,"scale":2})");
+  // Past the range the description gives, the scale comes within it, as headless takes it.
+  for (const auto& [asked, sent] : {std::pair{8.0, "4.0"}, std::pair{0.05, "0.1"}}) {
+    FakeBackend one(true);
+    one.answer = desktop.answer;
+    call_tool(one, "render_page", Json{{"scale", asked}});
+    EXPECT_EQ(one.calls.at(0), std::string(R"(ui.render {"inline":true,"page":1,"scale":)") + sent + "}");
+  }
   EXPECT_EQ(compact(page), R"({"content":[{"data":"UE5H","mimeType":"image/png","type":"image"},)"
                            R"({"text":"{\"wrote\":\"ui.render\"}","type":"text"}],"isError":false})");
   const ToolResult screen = call_tool(desktop, "screenshot", Json{{"ignored", 1}});
@@ -279,6 +290,18 @@ TEST(McpTools, RenderAndScreenshot) {
   EXPECT_EQ(text_of(call_tool(desktop, "screenshot", nullptr)), "halcyon-write sent no picture");
   desktop.answer = [](std::string_view, const Json&) -> base::Result<Json> { return base::fail("no window"); };
   EXPECT_EQ(text_of(call_tool(desktop, "render_page", nullptr)), "no window");
+}
+
+// A file that does not open is named in its error no longer than any quoted value.
+TEST(McpTools, OpenErrorsQuoteALongPathShortly) {
+  const std::string path = "/tmp/" + std::string(5000, 'a') + ".docx";
+  FakeBackend b;
+  b.answer = [&](std::string_view, const Json&) -> base::Result<Json> { return base::fail(path + ": no such file"); };
+  const std::string text = text_of(call_tool(b, "open_document", Json{{"path", path}}));
+  EXPECT_EQ(text, path.substr(0, base::kQuoteBytes) + "\u2026: no such file");
+  // Other errors pass as they are.
+  b.answer = [](std::string_view, const Json&) -> base::Result<Json> { return base::fail("`path` is required"); };
+  EXPECT_EQ(text_of(call_tool(b, "open_document", Json{{"path", ""}})), "`path` is required");
 }
 
 // Every tool checks its arguments against its own schema and names the argument at fault.

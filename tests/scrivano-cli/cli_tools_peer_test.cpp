@@ -101,12 +101,14 @@ TEST_F(ToolsPeer, CompareMarksWordsThatLibreOfficeShowsAndAcceptOrRejectGivesEit
                                   script_of({R"(review.compare={"path": ")" + file("new.docx") + R"("})"}) +
                                   " --save " + file("result.docx") + " --print");
   ASSERT_EQ(compared.first, 0) << compared.second;
-  EXPECT_EQ(reply_line(compared.second, "review.compare"), R"(review.compare: {"changes":3})");
+  // The two words, the table the new version no longer has, the added line.
+  EXPECT_EQ(reply_line(compared.second, "review.compare"), R"(review.compare: {"changes":4})");
 
   const auto marks = peer::run_python(dir.path / "marks.py", kReadMarks, file("result.docx"));
   ASSERT_EQ(marks.first, 0) << marks.second;
   EXPECT_EQ(marks.second,
-            "del|Compare|cat \nins|Compare|cap \ndel|Compare|here\nins|Compare|there\nins|Compare|A new final line\n");
+            "del|Compare|cat \nins|Compare|cap \ndel|Compare|a1\ndel|Compare|b1\ndel|Compare|a2\ndel|Compare|b2\n"
+            "del|Compare|here\nins|Compare|there\nins|Compare|A new final line\n");
 
   ASSERT_EQ(peer::run("command -v soffice").first, 0) << "LibreOffice is missing: install libreoffice-writer-nogui";
   const auto converted = peer::convert_with_libreoffice(dir.path, "fodt", file("result.docx"), dir.path / "lo");
@@ -114,7 +116,8 @@ TEST_F(ToolsPeer, CompareMarksWordsThatLibreOfficeShowsAndAcceptOrRejectGivesEit
   const auto theirs = peer::run_python(dir.path / "fodt.py", kReadFodt, file("lo/result.fodt"));
   ASSERT_EQ(theirs.first, 0) << theirs.second;
   EXPECT_EQ(theirs.second,
-            "deletion|Compare|cat \ninsertion|Compare|cap \ndeletion|Compare|here\ninsertion|Compare|there\n"
+            "deletion|Compare|cat \ninsertion|Compare|cap \ndeletion|Compare|a1\ndeletion|Compare|b1\n"
+            "deletion|Compare|a2\ndeletion|Compare|b2\ndeletion|Compare|here\ninsertion|Compare|there\n"
             "insertion|Compare|A new final line\n");
 
   const std::string table = "T:a1,b1,a2,b2";
@@ -122,9 +125,10 @@ TEST_F(ToolsPeer, CompareMarksWordsThatLibreOfficeShowsAndAcceptOrRejectGivesEit
     const char* command;
     std::vector<std::string> body;
   };
+  // Accepted, the deleted table's text goes and its empty cells stay (rows are not tracked).
   const Case cases[] = {
       {"review.acceptAll",
-       {"P:Alpha one two three", "P:The cap sat on the mat", table, "P:Middle line stays", "P:Closing words there",
+       {"P:Alpha one two three", "P:The cap sat on the mat", "T:,,,", "P:Middle line stays", "P:Closing words there",
         "P:Unchanged last line", "P:A new final line"}},
       {"review.rejectAll",
        {"P:Alpha one two three", "P:The cat sat on the mat", table, "P:Middle line stays", "P:Closing words here",
@@ -138,12 +142,13 @@ TEST_F(ToolsPeer, CompareMarksWordsThatLibreOfficeShowsAndAcceptOrRejectGivesEit
     ASSERT_EQ(body.first, 0) << body.second;
     EXPECT_EQ(cli_script::lines_of(body.second), c.body) << c.command;
   }
-  // The compared package itself keeps the table between the same paragraphs.
+  // The compared package itself keeps the table between the same paragraphs, its text marked
+  // deleted (python-docx reads no deleted text).
   const auto body = peer::run_python(dir.path / "body.py", kReadBody, file("result.docx"));
   ASSERT_EQ(body.first, 0) << body.second;
   const std::vector<std::string> lines = cli_script::lines_of(body.second);
   ASSERT_EQ(lines.size(), 7u) << body.second;
-  EXPECT_EQ(lines[2], table);
+  EXPECT_EQ(lines[2], "T:,,,");
 }
 
 TEST_F(ToolsPeer, RecordedMacroRunAndRepeatedTypesThreeTimes) {

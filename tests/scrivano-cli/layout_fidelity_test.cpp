@@ -109,8 +109,9 @@ TEST(LayoutFidelity, GapBetweenParagraphsIsTheLargerSpacing) {
 }
 
 TEST(LayoutFidelity, ContextualSpacingAndPageTopKeepTheirRules) {
-  // Same style with contextual spacing: no gap at all. A page break: the space before of the
-  // first paragraph on the new page is dropped at the top.
+  // Same style with contextual spacing: no gap at all. A paragraph holding only a page break
+  // keeps its mark on the first page: the new page starts with the next paragraph, below its
+  // own space before.
   const std::string ctx = "<w:contextualSpacing/>";
   const std::string body = para("a", "w:after=\"180\"", ctx) + para("b", "w:before=\"180\"", ctx) +
                            "<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>" + para("c", "w:before=\"240\"");
@@ -120,8 +121,9 @@ TEST(LayoutFidelity, ContextualSpacingAndPageTopKeepTheirRules) {
   EXPECT_NEAR(tops[1] - tops[0], 12, 0.01);
   ASSERT_EQ(l.pages.size(), 2u);
   const auto second = body_items<PageItem::LineFragment>(l, 1);
-  ASSERT_FALSE(second.empty());
-  EXPECT_NEAR(second[0]->y, 72, 0.01);
+  ASSERT_EQ(second.size(), 1u);
+  EXPECT_EQ(second[0]->path, doc::Path{3});
+  EXPECT_NEAR(second[0]->y, 72 + 12, 0.01);
 }
 
 // A one-cell table with 2.15-point top and bottom margins, the given row height rule and

@@ -148,7 +148,7 @@ TEST_F(McpBinary, BridgedToTheDesktopProgram) {
   ASSERT_EQ(got.size(), 2u);
   // Proven, without the key.
   EXPECT_EQ(base::to_compact(got[0].message),
-            R"({"id":1,"method":"engine.execute","params":{"command":"document.text","params":{"story":"body"}}})");
+            R"({"id":1,"method":"engine.execute","params":{"command":"document.text","params":{"labels":true,"story":"body"}}})");
   EXPECT_TRUE(got[0].authorized);
 
   // Nobody listening and no time to wait: the first connection fails before anything is read.

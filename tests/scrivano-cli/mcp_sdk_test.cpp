@@ -312,4 +312,90 @@ TEST(McpSdkSession, SelectedWordsSurviveInsertsAndReadsSeeTheBody) {
   fs::remove_all(dir);
 }
 
+// A writing and reviewing task: typing after a footnote's reference, comparing two versions
+// of a table, rejecting a commented inserted passage, captions with cross-references between
+// them and an outline list on headings. python-docx and LibreOffice read what it saved.
+TEST(McpSdkSession, WritesAndReviewsWhatAnAgentReliesOn) {
+  const fs::path dir = fresh_folder("mcp_sdk_writing_");
+  const fs::path err = dir / "stderr";
+  ASSERT_TRUE(fs::exists(kClientFolder / "node_modules" / "@modelcontextprotocol" / "sdk" / "package.json"))
+      << "the MCP client SDK is missing: run scripts/setup";
+  const auto write = [&](const char* name, std::string_view text) {
+    FILE* f = std::fopen((dir / name).c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(std::fwrite(text.data(), 1, text.size(), f), text.size());
+    std::fclose(f);
+  };
+  write("v1.md", "Opening paragraph.\n\n| Item | Amount |\n|---|---|\n| Box | 10 |\n\nClosing words here.\n");
+  write("v2.md", "Opening paragraph.\n\n| Item | Amount |\n|---|---|\n| Box | 99 |\n\nClosing text here.\n");
+
+  const std::optional<Json> parsed = run_task("writing_task.mjs", {dir}, err);
+  ASSERT_TRUE(parsed);
+  for (const Json& call : (*parsed)["calls"]) EXPECT_FALSE(call["isError"].get<bool>()) << base::to_compact(call);
+  const Json& seen = (*parsed)["seen"];
+
+  // Typing after the reference, and in the next paragraph, takes no reference style.
+  EXPECT_EQ(base::to_compact(seen["note"]["afterReference"]), R"({"off":8,"path":[0],"story":"body"})");
+  const std::string python = std::string(docx::peer::kPython) + " ";
+  const auto [runs_status, runs] =
+      run(python + quoted((kClientFolder / "run_styles.py").string()) + " " + quoted((dir / "notes.docx").string()), err);
+  ASSERT_EQ(runs_status, 0) << read_all(err);
+  EXPECT_EQ(runs,
+            R"({"paragraphs": [{"text": "Hello world.", "runStyles": [null, "footnote reference", null]}, )"
+            R"({"text": "Next paragraph.", "runStyles": [null]}]})"
+            "\n");
+
+  // The changed cell is among the changes, in its cell.
+  EXPECT_EQ(seen["compare"], (Json{{"changes", 2}}));
+  EXPECT_EQ(base::to_compact(seen["changes"]),
+            R"([{"kind":"delete","path":[1,1,1,0],"text":"10"},{"kind":"insert","path":[1,1,1,0],"text":"99"},)"
+            R"({"kind":"delete","path":[2],"text":"words "},{"kind":"insert","path":[2],"text":"text "}])");
+
+  // Rejecting the commented passage leaves no comment behind: not in the file, not for
+  // LibreOffice.
+  EXPECT_EQ(base::to_compact(seen["rejected"]["commentsRemoved"]), "[0,1]");
+  EXPECT_EQ(base::to_compact(seen["commentsLeft"]), R"([{"anchored":true,"text":"On kept."}])");
+  EXPECT_EQ(seen["afterReject"], "Kept text.");
+  const auto [comments_status, comments] =
+      run("unzip -p " + quoted((dir / "rejected.docx").string()) + " word/comments.xml", err);
+  ASSERT_EQ(comments_status, 0) << read_all(err);
+  EXPECT_NE(comments.find("On kept."), std::string::npos);
+  EXPECT_EQ(comments.find("On one."), std::string::npos);
+  EXPECT_EQ(comments.find("On two."), std::string::npos);
+
+  // The captions number 1, 2, 3 with no field update, and the references find them by number.
+  EXPECT_EQ(base::to_compact(seen["references"]),
+            R"([{"inserted":"Figure 1"},{"inserted":"Figure 2"},{"inserted":"Figure 3"},{"inserted":"Figure 1"}])");
+  for (std::string_view caption : {"Figure 1: case 1", "Figure 2: case 2", "Figure 3: case 3"}) {
+    EXPECT_NE(seen["captions"].get<std::string>().find(caption), std::string::npos) << caption;
+  }
+  EXPECT_EQ(seen["targets"]["figure"].size(), 3u);
+
+  // One outline list numbers every heading; get_text shows the labels unless asked not to.
+  EXPECT_EQ(seen["headings"],
+            "I.\tChapter one\nSome text.\n\tA.\tSection a\nMore text.\nII.\tChapter two\n\tA.\tSection b\nLast text.");
+  EXPECT_EQ(seen["headingsWithoutLabels"],
+            "Chapter one\nSome text.\nSection a\nMore text.\nChapter two\nSection b\nLast text.");
+
+  const auto [lo_status, lo_out] = docx::peer::convert_with_libreoffice(
+      dir, "odt", quoted((dir / "rejected.docx").string()) + " " + quoted((dir / "headings.docx").string()), dir);
+  ASSERT_EQ(lo_status, 0) << lo_out;
+  const auto [odt_status, content] = run("unzip -p " + quoted((dir / "rejected.odt").string()) + " content.xml", err);
+  ASSERT_EQ(odt_status, 0) << read_all(err);
+  std::size_t annotations = 0;  // "<office:annotation" and not "<office:annotation-end"
+  for (std::size_t at = content.find("<office:annotation"); at != std::string::npos;
+       at = content.find("<office:annotation", at + 1)) {
+    if (content.compare(at, 22, "<office:annotation-end") != 0) ++annotations;
+  }
+  EXPECT_EQ(annotations, 1u) << content;
+  const auto [txt_status, txt_out] =
+      docx::peer::convert_with_libreoffice(dir, "txt:Text", quoted((dir / "headings.docx").string()), dir);
+  ASSERT_EQ(txt_status, 0) << txt_out;
+  const std::string shown = read_all(dir / "headings.txt");
+  for (std::string_view label : {"I. Chapter one", "A. Section a", "II. Chapter two", "A. Section b"}) {
+    EXPECT_NE(shown.find(label), std::string::npos) << label << " in " << shown;
+  }
+  fs::remove_all(dir);
+}
+
 }  // namespace

@@ -234,7 +234,9 @@ Reply inspect(Session& s, const base::Json& params) {
 
 Reply text(Session& s, const base::Json& params) {
   base::Json reply = base::Json::object();
-  reply["text"] = s.doc.story_text(story_param(s, params));
+  const doc::StoryRef story = story_param(s, params);
+  // With "labels", each list item's label as the document shows it, as a text file has it.
+  reply["text"] = optional_bool(params, "labels").value_or(false) ? io::plain_text(s.doc, story) : s.doc.story_text(story);
   return reply;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "commands/format/lists.h"
 #include "commands/format/para_handlers.h"
 
 namespace commands::para {
@@ -106,7 +107,116 @@ Reply numbering(Session& s, const base::Json& params) {
   return toggle_list(s, params, doc::ListKind::of(doc::ListKind::Kind::Number));
 }
 
+namespace {
+
+// The outline level a paragraph's own style gives it, from 0; none for a paragraph that is
+// not a heading.
+std::optional<std::uint8_t> heading_level(const doc::StyleSheet& styles, const doc::Paragraph* p) {
+  if (p == nullptr || !p->props.style) return std::nullopt;
+  doc::ParaProps style_only;
+  style_only.style = p->props.style;
+  const std::optional<std::uint8_t> level = styles.resolve_para(style_only).outlineLevel;
+  if (!level || *level > kDeepestLevel) return std::nullopt;
+  return level;
+}
+
+doc::Style* style_mut(doc::StyleSheet& styles, std::string_view id) {
+  const auto it = std::ranges::find(styles.styles, id, &doc::Style::id);
+  return it != styles.styles.end() ? &*it : nullptr;
+}
+
+// The list whose level 0 matches the kind and that a heading style (one with an outline level)
+// is linked to; none when no heading style is numbered so.
+std::optional<std::uint32_t> heading_list(const doc::Document& d, const doc::ListKind& kind, const base::Json& params) {
+  for (const doc::Style& style : d.styles.styles) {
+    if (!style.para.outlineLevel || !style.para.numbering || style.para.numbering->num == 0) continue;
+    const doc::Level* first = level_zero(d.numbering, style.para.numbering->num);
+    if (first != nullptr && level_matches_kind(kind, params, *first)) return style.para.numbering->num;
+  }
+  return std::nullopt;
+}
+
+// A multilevel list on headings: their styles are linked to the levels of one list (the one
+// other headings are numbered by already, else a new one), so that every heading of those
+// styles is numbered at its outline level; pressed again over headings so numbered, the link
+// goes.
+Reply number_headings(Session& s, const base::Json& params, const std::vector<std::pair<std::string, std::uint8_t>>& styles) {
+  const std::optional<std::string> kind_text = optional_str(params, "kind");
+  const doc::ListKind kind = (kind_text ? doc::ListKind::parse(*kind_text) : std::nullopt)
+                                 .value_or(doc::ListKind::of(doc::ListKind::Kind::Legal));
+  const std::optional<std::uint32_t> found = heading_list(s.doc, kind, params);
+  const auto linked_to = [&](const std::string& id, std::uint32_t num) {
+    const doc::Style* style = s.doc.styles.get(id);
+    return style != nullptr && style->para.numbering && style->para.numbering->num == num;
+  };
+  const bool off = found && std::ranges::all_of(styles, [&](const auto& entry) { return linked_to(entry.first, *found); });
+  const std::uint32_t num = found ? *found : s.doc.numbering.add_list(kind);
+
+  std::vector<std::string> ids;
+  for (const auto& [id, level] : styles) {
+    ids.push_back(id);
+    doc::Style* style = style_mut(s.doc.styles, id);
+    if (style == nullptr) continue;
+    if (off) {
+      if (style->para.numbering && style->para.numbering->num == num) style->para.numbering.reset();
+      continue;
+    }
+    style->para.numbering = doc::NumRef{num, level};
+    style->para.outlineLevel = level;
+  }
+  if (!off) {
+    // Headings based on a style just linked would take its level: they keep to no list until
+    // they are linked themselves.
+    for (doc::Style& style : s.doc.styles.styles) {
+      if (style.para.numbering || !style.para.outlineLevel || std::ranges::find(ids, style.id) != ids.end()) continue;
+      doc::ParaProps style_only;
+      style_only.style = style.id;
+      const std::optional<doc::NumRef> inherited = s.doc.styles.resolve_para(style_only).numbering;
+      if (inherited && inherited->num == num) style.para.numbering = doc::NumRef{0, 0};
+    }
+  }
+  // The headings of those styles show the style's numbering: a direct "no list", or a list of
+  // the same kind they were put in one by one, gives way.
+  std::vector<doc::StoryRef> stories{doc::StoryRef::body()};
+  for (const auto& [id, part] : s.doc.parts) stories.push_back(doc::StoryRef::of_part(id));
+  for (const doc::StoryRef story : stories) {
+    for (const doc::Path& path : s.doc.para_paths(story)) {
+      const doc::Paragraph* seen = s.doc.para_at(story, path);
+      if (seen == nullptr || !lists::style_in_set(ids, *seen)) continue;
+      doc::EditResult<doc::Paragraph*> p = s.doc.para_mut(story, path);
+      if (!p) return edit_failed(p.error());
+      std::optional<doc::NumRef>& own = (*p)->props.numbering;
+      if (own && !off) {
+        const doc::Level* first = own->num != 0 ? level_zero(s.doc.numbering, own->num) : nullptr;
+        if (own->num == 0 || (first != nullptr && level_matches_kind(kind, params, *first))) own.reset();
+      }
+      (*p)->touch();
+    }
+  }
+  return selection_reply(s);
+}
+
+}  // namespace
+
 Reply multilevel(Session& s, const base::Json& params) {
+  // Over headings only, the list numbers every heading of their styles ("off" still takes the
+  // selected paragraphs out of every list, as for any paragraph).
+  auto [start, end] = s.selection.ordered();
+  std::vector<std::pair<std::string, std::uint8_t>> styles;
+  bool headings = !optional_bool(params, "off").value_or(false);
+  const std::vector<doc::Path> paths = headings ? s.doc.para_paths_in_range(start, end) : std::vector<doc::Path>{};
+  for (const doc::Path& path : paths) {
+    const doc::Paragraph* p = s.doc.para_at(start.story, path);
+    const std::optional<std::uint8_t> level = heading_level(s.doc.styles, p);
+    if (!level) {
+      headings = false;
+      break;
+    }
+    if (std::ranges::find(styles, *p->props.style, &std::pair<std::string, std::uint8_t>::first) == styles.end()) {
+      styles.emplace_back(*p->props.style, *level);
+    }
+  }
+  if (headings && !styles.empty()) return number_headings(s, params, styles);
   return toggle_list(s, params, doc::ListKind::of(doc::ListKind::Kind::Legal));
 }
 

@@ -208,6 +208,7 @@ std::optional<doc::MList> source_nodes(const base::Json& params) {
 Reply insert_new(Session& s, doc::MList nodes, const base::Json& params) {
   s.equation_edit.reset();
   const doc::CharProps props = s.caret_char_props();
+  base::Json replaced = selection_contents(s);
   auto removed = delete_selection(s);
   if (!removed) return fail(std::move(removed.error()));
   const doc::Pos p = *removed;
@@ -232,11 +233,11 @@ Reply insert_new(Session& s, doc::MList nodes, const base::Json& params) {
   if (!q) return edit_failed(q.error());
   if (!bool_param(params, "edit", true)) {
     s.selection = Selection::caret(*q);
-    return selection_reply(s);
+    return noting_replaced(selection_reply(s), std::move(replaced));
   }
   s.selection = Selection::caret(p);
   s.equation_edit = session::EquationEdit{p, first};
-  return reply(s);
+  return noting_replaced(reply(s), std::move(replaced));
 }
 
 bool build_up_step(doc::MList& nodes, doc::MathPos& caret, bool latex) {

@@ -79,6 +79,23 @@ std::string result_text(Session& s, const TargetEntry& target, std::string_view 
   return target.text;
 }
 
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The target the text names: a caption's number alone ("2" for "Figure 2"), else the first
+// target whose text is the given text or goes on after it with no digit ("Figure 2" is not
+// "Figure 20"), else the first that starts with it.
+const TargetEntry* find_target(std::span<const TargetEntry> targets, std::string_view kind, std::string_view wanted) {
+  const auto whole = [](std::string_view text, std::string_view start) {
+    return text.starts_with(start) && (text.size() == start.size() || !is_digit(text[start.size()]));
+  };
+  const std::string_view label = caption_label(kind);
+  const bool number = !label.empty() && !wanted.empty() && std::ranges::all_of(wanted, is_digit);
+  const std::string named = number ? std::string(label) + " " + std::string(wanted) : std::string(wanted);
+  const auto it = std::ranges::find_if(targets, [&](const TargetEntry& t) { return whole(t.text, named); });
+  if (it != targets.end()) return &*it;
+  return number ? nullptr : references::find_heading_by_prefix(targets, wanted);
+}
+
 CommandError no_target(std::string_view kind, std::string_view wanted) {
   return CommandError::bad_params("no " + std::string(kind) + " `" + std::string(wanted) + "`");
 }
@@ -88,7 +105,7 @@ CommandError no_target(std::string_view kind, std::string_view wanted) {
 CommandResult<std::string> mark_target(Session& s, std::string_view kind, std::string_view wanted, bool number,
                                        doc::Pos& caret) {
   const std::vector<TargetEntry> targets = reference_targets(s.doc, kind);
-  const TargetEntry* target = references::find_heading_by_prefix(targets, wanted);
+  const TargetEntry* target = find_target(targets, kind, wanted);
   if (target == nullptr) return std::unexpected(no_target(kind, wanted));
   const doc::Pos at = target->pos;
   const doc::Paragraph* p = s.doc.para_at(at.story, at.path);
@@ -144,15 +161,23 @@ std::vector<TargetEntry> reference_targets(const doc::Document& d, std::string_v
 }
 
 Reply cross_reference(Session& s, const base::Json& params) {
-  const std::string kind = optional_str(params, "to").value_or("heading");
-  const std::vector<TargetEntry> targets = reference_targets(s.doc, kind);
+  const std::optional<std::string> to = optional_str(params, "to");
+  const std::string kind = to.value_or("heading");
   const std::optional<std::string> wanted = optional_str(params, "target");
-  if (!wanted) {
+  const auto texts = [&](std::string_view of) {
     base::Json list = base::Json::array();
-    for (const TargetEntry& t : targets) list.push_back(t.text);
+    for (const TargetEntry& t : reference_targets(s.doc, of)) list.push_back(t.text);
     return list;
+  };
+  if (!wanted && !to) {
+    // Nothing asked for: every kind of target, by the name "to" gives it.
+    base::Json all = base::Json::object();
+    for (std::string_view of : {"heading", "figure", "table", "equation", "bookmark"}) all[std::string(of)] = texts(of);
+    return all;
   }
-  const TargetEntry* target = references::find_heading_by_prefix(targets, *wanted);
+  if (!wanted) return texts(kind);
+  const std::vector<TargetEntry> targets = reference_targets(s.doc, kind);
+  const TargetEntry* target = find_target(targets, kind, *wanted);
   if (target == nullptr) return fail(no_target(kind, *wanted));
   const std::string show = optional_str(params, "show").value_or("text");
   const std::string result = result_text(s, *target, kind, show);

@@ -94,7 +94,8 @@ std::size_t count_earlier_captions(const doc::Document& d, doc::StoryRef story,
   for (const doc::Path& other : paths) {
     if (other.empty() || !doc::path_shape_ok(other) || doc::compare_paths(other, path) >= 0) continue;
     const doc::Paragraph* p = d.para_at(story, other);
-    if (p != nullptr && p->props.style == "Caption" && p->text.starts_with(label)) ++count;
+    // The text as shown: a bookmark placed on the caption does not hide its label.
+    if (p != nullptr && p->props.style == "Caption" && p->plain_text().starts_with(label)) ++count;
   }
   return count;
 }

@@ -32,8 +32,9 @@ std::optional<std::pair<std::size_t, std::size_t>> find_toc(const doc::Blocks& b
 CommandResult<void> update_toc(Session& s);
 
 // Inserts a footnote or endnote at the selection: a new note part holding the reference mark,
-// a space and the "text" parameter, and the same mark in place of the selection; the caret
-// moves to the end of the note. Answers {"id": the note's part id}.
+// a space and the "text" parameter, and the same mark after the selected text; the caret
+// moves to the end of the note. Answers {"id": the note's part id, "reference": where the mark
+// stands, "afterReference": just after it}.
 Reply insert_note(Session& s, const base::Json& params, doc::NoteKind kind);
 
 // Recomputes the results of the body's unlocked simple fields (dates, document properties,
@@ -70,7 +71,7 @@ bool has_ref_bookmark_end(const doc::Paragraph& p, std::span<const std::size_t> 
                           std::string_view name, bool colon);
 
 // How many of the paths sort before `path` (a proper prefix first) and resolve in the story
-// to a paragraph of style "Caption" whose text starts with the label.
+// to a paragraph of style "Caption" whose plain text starts with the label.
 std::size_t count_earlier_captions(const doc::Document& d, doc::StoryRef story,
                                    std::span<const doc::Path> paths, doc::PathView path,
                                    std::string_view label);

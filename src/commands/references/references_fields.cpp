@@ -135,10 +135,14 @@ Reply caption(Session& s, const base::Json& params) {
   std::vector<doc::Path> paths;
   doc::Path prefix;
   doc::collect_para_paths(s.doc.body, prefix, paths, 0);
-  const std::size_t number = count_earlier_captions(s.doc, doc::StoryRef::body(), paths, focus.path, label) + 1;
-
   const doc::Paragraph* here = s.doc.para_at(focus.story, focus.path);
   if (here == nullptr) return fail(CommandError::failed("no paragraph at caret"));
+  // The new caption follows the caret's paragraph, which counts when it is such a caption.
+  const bool after_caption = focus.story.is_body() && here->props.style == "Caption" &&
+                             here->plain_text().starts_with(label);
+  const std::size_t number =
+      count_earlier_captions(s.doc, doc::StoryRef::body(), paths, focus.path, label) + (after_caption ? 2 : 1);
+
   doc::EditResult<doc::Pos> split = s.doc.split_paragraph(doc::Pos{focus.story, focus.path, here->text.size()});
   if (!split) return edit_failed(split.error());
   doc::EditResult<doc::Paragraph*> p = s.doc.para_mut(split->story, split->path);

@@ -84,13 +84,14 @@ Reply insert_note(Session& s, const base::Json& params, doc::NoteKind kind) {
     return edit_failed(done.error());
   }
 
-  if (doc::EditResult<doc::Pos> done = s.doc.insert_object(mark_position(s), reference, mark); !done) {
-    return edit_failed(done.error());
-  }
+  const doc::Pos at = mark_position(s);
+  doc::EditResult<doc::Pos> after = s.doc.insert_object(at, reference, mark);
+  if (!after) return edit_failed(after.error());
   s.doc.styles.ensure_builtin(styles.paragraph_style);
   s.doc.styles.ensure_builtin(styles.reference_style);
   s.selection = Selection::caret(s.doc.story_end(note_story));
-  return base::Json{{"id", *id}};
+  // Where the reference stands, and where typing goes on after it in the text.
+  return base::Json{{"afterReference", pos_json(*after)}, {"id", *id}, {"reference", pos_json(at)}};
 }
 
 Reply footnote(Session& s, const base::Json& params) { return insert_note(s, params, doc::NoteKind::Footnote); }

@@ -1,14 +1,17 @@
-// Compare and combine: the current body rebuilt from a diff of paragraphs against a revised
-// version, changed paragraphs merged word by word, every difference a tracked insertion or
-// deletion by "Compare".
+// Compare and combine: the current document rebuilt from a diff against a revised version,
+// block by block (paragraphs, and tables row by row and cell by cell), changed paragraphs
+// merged word by word, and the headers, footers and notes of both compared the same way;
+// every difference a tracked insertion or deletion by "Compare".
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "doc/block.h"
+#include "doc/walk.h"
 #include "commands/review/review.h"
 #include "engine/io.h"
 
@@ -19,28 +22,6 @@ namespace {
 constexpr std::size_t kMaxTokens = 4000;
 // Text-box copies allowed for one compare, as for one paste.
 constexpr std::size_t kTextBoxBudget = 4096;
-
-// A paragraph standing directly in the body, with the tables just before it.
-struct BodyParagraph {
-  const doc::Paragraph* para = nullptr;
-  std::vector<const doc::Block*> tables_before;
-};
-
-std::vector<BodyParagraph> body_paragraphs(const doc::Document& d, std::vector<const doc::Block*>& trailing_tables) {
-  std::vector<BodyParagraph> out;
-  std::vector<const doc::Block*> tables;
-  for (const doc::BlockPtr& block : d.body) {
-    if (!block) continue;
-    if (const doc::Paragraph* p = block->para()) {
-      out.push_back(BodyParagraph{p, std::move(tables)});
-      tables.clear();
-    } else {
-      tables.push_back(block.get());
-    }
-  }
-  trailing_tables = std::move(tables);
-  return out;
-}
 
 // Objects a merged paragraph built from plain text would lose.
 bool holds_objects_text_cannot_carry(const doc::Paragraph& p) {
@@ -61,48 +42,6 @@ void mark_whole(doc::Paragraph& p, bool inserted, std::uint32_t id) {
       c.del = id;
     }
   });
-}
-
-// A paragraph of the revised document made to live in the current one: its text boxes and
-// notes get parts of their own here, its comment anchors and section break go, and its own
-// tracking marks are cleared.
-doc::Paragraph brought_in(doc::Document& target, const doc::Document& revised, const doc::Paragraph& source,
-                          std::size_t& budget) {
-  doc::Paragraph p = source;
-  p.section.reset();
-  p.props.numChange.reset();
-  p.props.fmtChange.reset();
-  for (doc::Run& run : p.runs) {
-    run.props.ins.reset();
-    run.props.del.reset();
-    run.props.fmtChange.reset();
-  }
-  p.normalize_runs();
-  // Objects from the last to the first, so that earlier offsets stay valid.
-  std::vector<std::size_t> offsets;
-  for (std::size_t at = p.text.find(doc::kObjectPlaceholder); at != std::string::npos;
-       at = p.text.find(doc::kObjectPlaceholder, at + doc::kObjectPlaceholder.size())) {
-    offsets.push_back(at);
-  }
-  for (auto at = offsets.rbegin(); at != offsets.rend(); ++at) {
-    doc::InlineObject* object = p.object_at_mut(*at);
-    if (object == nullptr) continue;
-    bool drop = object->is<doc::InlineObject::CommentStart>() || object->is<doc::InlineObject::CommentEnd>();
-    if (auto* note = object->get_if<doc::InlineObject::NoteRef>()) {
-      const auto part = revised.parts.find(note->id);
-      doc::EditResult<std::uint32_t> id =
-          part == revised.parts.end() ? doc::EditResult<std::uint32_t>(std::unexpected(doc::EditError::message("")))
-                                      : target.add_part(part->second.kind, part->second.blocks);
-      if (id) {
-        note->id = *id;
-      } else {
-        drop = true;
-      }
-    }
-    if (drop) (void)p.remove_range(*at, *at + doc::kObjectPlaceholder.size());
-  }
-  (void)target.adopt_textbox_parts(p, revised.parts, 0, budget);
-  return p;
 }
 
 doc::CharProps base_props(const doc::Paragraph& current) {
@@ -152,6 +91,383 @@ doc::Paragraph merged(const doc::Paragraph& current, const doc::Paragraph& revis
   for (; i < a.size(); ++i) append_word(p, a[i], base);
   return p;
 }
+
+// The text a block is compared by: a paragraph's plain text, a table's text row by row; the
+// first byte keeps a paragraph from ever equalling a table.
+std::string block_token(const doc::Block& block) {
+  std::string out(1, block.is_para() ? 'p' : 't');
+  if (const doc::Paragraph* p = block.para()) {
+    out += p->plain_text();
+  } else {
+    doc::write_block_text(block, out, 0);
+  }
+  return out;
+}
+
+// A row's text: its cells' texts joined by tabs.
+std::string row_token(const doc::Row& row) {
+  std::string out;
+  for (std::size_t c = 0; c < row.cells.size(); ++c) {
+    if (c > 0) out += '\t';
+    doc::write_text(row.cells[c].blocks, out, 1);
+  }
+  return out;
+}
+
+// Where each mark of a script stands in the two lists, and the change hunk it belongs to
+// (the marks between two common ones).
+struct ScriptPlace {
+  std::size_t first = 0;   // index in the first list (removed and common marks)
+  std::size_t second = 0;  // index in the second list (added and common marks)
+  std::size_t hunk = 0;
+};
+
+std::vector<ScriptPlace> script_places(const std::vector<DiffMark>& script) {
+  std::vector<ScriptPlace> out;
+  out.reserve(script.size());
+  std::size_t i = 0;
+  std::size_t j = 0;
+  std::size_t hunk = 0;
+  for (const DiffMark mark : script) {
+    if (mark == DiffMark::Common) ++hunk;
+    out.push_back(ScriptPlace{i, j, hunk});
+    if (mark != DiffMark::Added) ++i;
+    if (mark != DiffMark::Removed) ++j;
+    if (mark == DiffMark::Common) ++hunk;
+  }
+  return out;
+}
+
+// One run of the command: the current document changed in place against the revised one.
+class Comparison {
+ public:
+  Comparison(doc::Document& current, const doc::Document& revised, std::uint32_t ins, std::uint32_t del,
+             bool tables_take_part)
+      : current_(current), revised_(revised), ins_(ins), del_(del), tables_take_part_(tables_take_part) {}
+
+  // The blocks of `mine` against those of `theirs`, as the result list. At depth 0 without
+  // tables taking part (a revised text), the current tables stay where they are.
+  doc::Blocks blocks(const doc::Blocks& mine, const doc::Blocks& theirs, std::size_t depth) {
+    const bool tables = tables_take_part_ || depth > 0;
+    std::vector<const doc::Block*> a_units;
+    std::vector<std::vector<const doc::Block*>> carried;  // tables kept before each unit
+    std::vector<const doc::Block*> pending;
+    for (const doc::BlockPtr& b : mine) {
+      if (!b) continue;
+      if (!tables && b->is_table()) {
+        pending.push_back(b.get());
+        continue;
+      }
+      a_units.push_back(b.get());
+      carried.push_back(std::exchange(pending, {}));
+    }
+    std::vector<const doc::Block*> b_units;
+    for (const doc::BlockPtr& b : theirs) {
+      if (b && (tables || b->is_para())) b_units.push_back(b.get());
+    }
+    std::vector<std::string> a;
+    a.reserve(a_units.size());
+    for (const doc::Block* b : a_units) a.push_back(block_token(*b));
+    std::vector<std::string> b;
+    b.reserve(b_units.size());
+    for (const doc::Block* u : b_units) b.push_back(block_token(*u));
+    const std::vector<DiffMark> script = lcs_diff(a, b);
+    const std::vector<ScriptPlace> places = script_places(script);
+
+    doc::Blocks out;
+    std::vector<bool> used_first(a_units.size(), false);
+    std::vector<bool> used_second(b_units.size(), false);
+    const auto keep_carried = [&](std::size_t i) {
+      for (const doc::Block* t : carried[i]) out.push_back(doc::share_block(*t));
+    };
+    // The next mark of the hunk after k that is not used and passes the test; none: npos.
+    const auto find_in_hunk = [&](std::size_t k, auto&& wanted) {
+      for (std::size_t n = k + 1; n < script.size() && places[n].hunk == places[k].hunk; ++n) {
+        const bool removed = script[n] == DiffMark::Removed;
+        if (removed ? used_first[places[n].first] : used_second[places[n].second]) continue;
+        if (wanted(n, removed)) return n;
+      }
+      return script.size();
+    };
+    const auto is_table = [&](std::size_t n, bool removed) {
+      return (removed ? a_units[places[n].first] : b_units[places[n].second])->is_table();
+    };
+    for (std::size_t k = 0; k < script.size(); ++k) {
+      const std::size_t i = places[k].first;
+      const std::size_t j = places[k].second;
+      switch (script[k]) {
+        case DiffMark::Common:
+          keep_carried(i);
+          if (const doc::Paragraph* p = a_units[i]->para()) compare_notes(*p, *b_units[j]->para());
+          out.push_back(doc::share_block(*a_units[i]));
+          break;
+        case DiffMark::Removed: {
+          keep_carried(i);
+          if (used_first[i]) break;
+          used_first[i] = true;
+          if (const doc::Table* t = a_units[i]->table()) {
+            // A table pairs with the next added table of its hunk.
+            const std::size_t n = find_in_hunk(k, [&](std::size_t m, bool removed) { return !removed && is_table(m, removed); });
+            if (n < script.size()) {
+              used_second[places[n].second] = true;
+              out.push_back(doc::share_block(table(*t, *b_units[places[n].second]->table(), depth)));
+            } else {
+              out.push_back(doc::share_block(deleted_table(*t)));
+              ++changes_;
+            }
+            break;
+          }
+          // A paragraph pairs with an added paragraph that follows it directly (tables of the
+          // hunk aside).
+          const std::size_t n = find_in_hunk(k, [&](std::size_t m, bool removed) { return !is_table(m, removed); });
+          if (n < script.size() && script[n] == DiffMark::Added) {
+            used_second[places[n].second] = true;
+            pair(*a_units[i]->para(), *b_units[places[n].second]->para(), out);
+          } else {
+            out.push_back(doc::share_block(deleted(*a_units[i]->para())));
+          }
+          ++changes_;
+          break;
+        }
+        case DiffMark::Added: {
+          if (used_second[j]) break;
+          used_second[j] = true;
+          if (const doc::Table* t = b_units[j]->table()) {
+            const std::size_t n = find_in_hunk(k, [&](std::size_t m, bool removed) { return removed && is_table(m, removed); });
+            if (n < script.size()) {
+              used_first[places[n].first] = true;
+              out.push_back(doc::share_block(table(*a_units[places[n].first]->table(), *t, depth)));
+            } else {
+              out.push_back(doc::share_block(inserted_table(*t)));
+              ++changes_;
+            }
+            break;
+          }
+          out.push_back(doc::share_block(inserted(*b_units[j]->para())));
+          ++changes_;
+          break;
+        }
+      }
+    }
+    // Blocks beyond the diff's cap, and tables kept at the very end, follow unchanged.
+    const std::size_t compared = std::min(a_units.size(), kMaxTokens);
+    for (std::size_t i = compared; i < a_units.size(); ++i) {
+      keep_carried(i);
+      out.push_back(doc::share_block(*a_units[i]));
+    }
+    for (const doc::Block* t : pending) out.push_back(doc::share_block(*t));
+    return out;
+  }
+
+  // The headers and footers of the sections that both versions have, compared slot by slot.
+  void headers_and_footers(const std::vector<doc::SectionEntry>& mine, const std::vector<doc::SectionEntry>& theirs) {
+    std::vector<std::uint32_t> done;
+    const auto compare_part = [&](const std::optional<std::uint32_t>& own, const std::optional<std::uint32_t>& other) {
+      if (!own || !other || std::ranges::find(done, *own) != done.end()) return;
+      compare_story(*own, *other);
+      done.push_back(*own);
+    };
+    for (std::size_t k = 0; k < std::min(mine.size(), theirs.size()); ++k) {
+      for (const bool footers : {false, true}) {
+        const doc::HeaderSet& own = footers ? mine[k].props.footers : mine[k].props.headers;
+        const doc::HeaderSet& other = footers ? theirs[k].props.footers : theirs[k].props.headers;
+        compare_part(own.default_, other.default_);
+        compare_part(own.first, other.first);
+        compare_part(own.even, other.even);
+      }
+    }
+  }
+
+  std::size_t changes() const { return changes_; }
+
+ private:
+  // The story of part `own` rebuilt against the revised part `other`.
+  void compare_story(std::uint32_t own, std::uint32_t other) {
+    const auto mine = current_.parts.find(own);
+    const auto theirs = revised_.parts.find(other);
+    if (mine == current_.parts.end() || theirs == revised_.parts.end()) return;
+    if (mine->second.kind != theirs->second.kind) return;
+    same_part_[other] = own;
+    const doc::Blocks old = mine->second.blocks;
+    doc::Blocks result = blocks(old, theirs->second.blocks, 0);
+    current_.parts.at(own).blocks = std::move(result);
+  }
+
+  // The notes of two paragraphs with the same text, the k-th with the k-th.
+  void compare_notes(const doc::Paragraph& mine, const doc::Paragraph& theirs) {
+    if (mine.objects.empty() || theirs.objects.empty()) return;
+    std::vector<std::uint32_t> own;
+    std::vector<std::uint32_t> other;
+    for (const doc::InlineObject& o : mine.objects) {
+      if (const auto* note = o.get_if<doc::InlineObject::NoteRef>()) own.push_back(note->id);
+    }
+    for (const doc::InlineObject& o : theirs.objects) {
+      if (const auto* note = o.get_if<doc::InlineObject::NoteRef>()) other.push_back(note->id);
+    }
+    for (std::size_t k = 0; k < std::min(own.size(), other.size()); ++k) {
+      if (!same_part_.contains(other[k])) compare_story(own[k], other[k]);
+    }
+  }
+
+  // A changed paragraph and its revised version: merged word by word, or, when it holds
+  // objects that plain text cannot carry, the old one deleted and the new one inserted.
+  void pair(const doc::Paragraph& mine, const doc::Paragraph& theirs, doc::Blocks& out) {
+    if (holds_objects_text_cannot_carry(mine)) {
+      out.push_back(doc::share_block(deleted(mine)));
+      out.push_back(doc::share_block(inserted(theirs)));
+    } else {
+      out.push_back(doc::share_block(merged(mine, theirs, ins_, del_)));
+    }
+  }
+
+  doc::Paragraph deleted(const doc::Paragraph& mine) const {
+    doc::Paragraph p = mine;
+    mark_whole(p, false, del_);
+    return p;
+  }
+
+  doc::Paragraph inserted(const doc::Paragraph& theirs) {
+    doc::Paragraph p = brought_in(theirs);
+    mark_whole(p, true, ins_);
+    return p;
+  }
+
+  doc::Table deleted_table(const doc::Table& mine) const {
+    doc::Block block{mine};
+    doc::visit_paragraphs_mut(block, 0, [&](doc::Paragraph& p) { mark_whole(p, false, del_); });
+    return std::move(*block.table());
+  }
+
+  doc::Table inserted_table(const doc::Table& theirs) {
+    doc::Block block{theirs};
+    doc::visit_paragraphs_mut(block, 0, [&](doc::Paragraph& p) { p = inserted(p); });
+    return std::move(*block.table());
+  }
+
+  // The current table with its rows compared: common rows stay; in each run of changed rows
+  // the k-th removed row and the k-th added one, when they have as many cells, are compared
+  // cell by cell; the other rows come whole, deleted or inserted.
+  doc::Table table(const doc::Table& mine, const doc::Table& theirs, std::size_t depth) {
+    doc::Table out = mine;
+    if (depth + 1 >= doc::kMaxTableDepth) return out;
+    out.rows.clear();
+    std::vector<std::string> a;
+    for (const doc::Row& row : mine.rows) a.push_back(row_token(row));
+    std::vector<std::string> b;
+    for (const doc::Row& row : theirs.rows) b.push_back(row_token(row));
+    const std::vector<DiffMark> script = lcs_diff(a, b);
+    const std::vector<ScriptPlace> places = script_places(script);
+    std::vector<std::size_t> removed;
+    std::vector<std::size_t> added;
+    const auto flush = [&] {
+      for (std::size_t k = 0; k < std::max(removed.size(), added.size()); ++k) {
+        const doc::Row* own = k < removed.size() ? &mine.rows[removed[k]] : nullptr;
+        const doc::Row* other = k < added.size() ? &theirs.rows[added[k]] : nullptr;
+        if (own != nullptr && other != nullptr && own->cells.size() == other->cells.size()) {
+          doc::Row row = *own;
+          for (std::size_t c = 0; c < row.cells.size(); ++c) {
+            row.cells[c].blocks = blocks(own->cells[c].blocks, other->cells[c].blocks, depth + 1);
+          }
+          out.rows.push_back(std::move(row));
+          continue;
+        }
+        if (own != nullptr) out.rows.push_back(whole_row(*own, false, depth));
+        if (other != nullptr) out.rows.push_back(whole_row(*other, true, depth));
+      }
+      removed.clear();
+      added.clear();
+    };
+    for (std::size_t k = 0; k < script.size(); ++k) {
+      switch (script[k]) {
+        case DiffMark::Common:
+          flush();
+          out.rows.push_back(mine.rows[places[k].first]);
+          break;
+        case DiffMark::Removed:
+          removed.push_back(places[k].first);
+          break;
+        case DiffMark::Added:
+          added.push_back(places[k].second);
+          break;
+      }
+    }
+    flush();
+    for (std::size_t r = std::min(mine.rows.size(), kMaxTokens); r < mine.rows.size(); ++r) out.rows.push_back(mine.rows[r]);
+    return out;
+  }
+
+  // A row that comes whole: the current one with its text marked deleted, or the revised one
+  // brought in and marked inserted. One change.
+  doc::Row whole_row(const doc::Row& row, bool inserting, std::size_t depth) {
+    doc::Row copy = row;
+    for (doc::Cell& cell : copy.cells) {
+      for (doc::BlockPtr& block : cell.blocks) {
+        if (!block) continue;
+        doc::Block& own = doc::make_mut(block);
+        if (!inserting) {
+          doc::visit_paragraphs_mut(own, depth + 1, [&](doc::Paragraph& p) { mark_whole(p, false, del_); });
+        } else if (own.is_table()) {
+          own = doc::Block{inserted_table(*own.table())};
+        } else {
+          *own.para() = inserted(*own.para());
+        }
+      }
+    }
+    ++changes_;
+    return copy;
+  }
+
+  // A paragraph of the revised document made to live in the current one: its text boxes and
+  // notes get parts of their own here (a note already compared keeps its counterpart), its
+  // comment anchors and section break go, and its own tracking marks are cleared.
+  doc::Paragraph brought_in(const doc::Paragraph& source) {
+    doc::Paragraph p = source;
+    p.section.reset();
+    p.props.numChange.reset();
+    p.props.fmtChange.reset();
+    for (doc::Run& run : p.runs) {
+      run.props.ins.reset();
+      run.props.del.reset();
+      run.props.fmtChange.reset();
+    }
+    p.normalize_runs();
+    // Objects from the last to the first, so that earlier offsets stay valid.
+    std::vector<std::size_t> offsets;
+    doc::for_each_placeholder(p, [&](std::size_t at, const doc::InlineObject*) { offsets.push_back(at); });
+    for (auto at = offsets.rbegin(); at != offsets.rend(); ++at) {
+      doc::InlineObject* object = p.object_at_mut(*at);
+      if (object == nullptr) continue;
+      bool drop = object->is<doc::InlineObject::CommentStart>() || object->is<doc::InlineObject::CommentEnd>();
+      if (auto* note = object->get_if<doc::InlineObject::NoteRef>()) {
+        if (const auto same = same_part_.find(note->id); same != same_part_.end()) {
+          note->id = same->second;
+        } else if (const auto part = revised_.parts.find(note->id); part != revised_.parts.end()) {
+          doc::EditResult<std::uint32_t> id = current_.add_part(part->second.kind, part->second.blocks);
+          if (id) {
+            same_part_[note->id] = *id;
+            note->id = *id;
+          } else {
+            drop = true;
+          }
+        } else {
+          drop = true;
+        }
+      }
+      if (drop) (void)p.remove_range(*at, *at + doc::kObjectPlaceholder.size());
+    }
+    (void)current_.adopt_textbox_parts(p, revised_.parts, 0, budget_);
+    return p;
+  }
+
+  doc::Document& current_;
+  const doc::Document& revised_;
+  std::uint32_t ins_;
+  std::uint32_t del_;
+  bool tables_take_part_;
+  std::size_t budget_ = kTextBoxBudget;
+  std::size_t changes_ = 0;
+  std::map<std::uint32_t, std::uint32_t> same_part_;  // revised part id -> current part id
+};
 
 }  // namespace
 
@@ -204,12 +520,14 @@ std::vector<DiffMark> lcs_diff(std::span<const std::string> first, std::span<con
 
 Reply compare(Session& s, const base::Json& params) {
   doc::Document revised;
+  bool from_file = false;
   if (const std::optional<std::string> text = optional_str(params, "text")) {
     revised = doc::Document::from_text(*text);
   } else if (const std::optional<std::string> path = optional_str(params, "path")) {
     base::Result<io::OpenedFile> opened = io::open_path(*s.services().codecs, std::filesystem::path(*path), std::nullopt);
     if (!opened) return fail(CommandError::failed(std::move(opened.error().text)));
     revised = std::move(opened->doc);
+    from_file = true;
   } else {
     return fail(CommandError::bad_params("`path` or `text` of the revised document is required"));
   }
@@ -220,81 +538,16 @@ Reply compare(Session& s, const base::Json& params) {
   s.doc.revisions.push_back(doc::Revision{doc::RevisionKind::Insert, "Compare", date});
   s.doc.revisions.push_back(doc::Revision{doc::RevisionKind::Delete, "Compare", date});
 
-  std::vector<const doc::Block*> trailing;
-  const std::vector<BodyParagraph> current = body_paragraphs(s.doc, trailing);
-  std::vector<const doc::Block*> revised_trailing;
-  const std::vector<BodyParagraph> theirs = body_paragraphs(revised, revised_trailing);
-  std::vector<std::string> a;
-  a.reserve(current.size());
-  for (const BodyParagraph& p : current) a.push_back(p.para->plain_text());
-  std::vector<std::string> b;
-  b.reserve(theirs.size());
-  for (const BodyParagraph& p : theirs) b.push_back(p.para->plain_text());
-  const std::vector<DiffMark> script = lcs_diff(a, b);
-
-  doc::Blocks result;
-  std::size_t budget = kTextBoxBudget;
-  std::size_t changes = 0;
-  std::size_t i = 0;
-  std::size_t j = 0;
-  auto tables_of = [&](std::size_t index) {
-    for (const doc::Block* table : current[index].tables_before) result.push_back(doc::share_block(*table));
-  };
-  auto deleted_copy = [&](std::size_t index) {
-    doc::Paragraph p = *current[index].para;
-    mark_whole(p, false, del);
-    result.push_back(doc::share_block(std::move(p)));
-  };
-  auto inserted_copy = [&](std::size_t index) {
-    doc::Paragraph p = brought_in(s.doc, revised, *theirs[index].para, budget);
-    mark_whole(p, true, ins);
-    result.push_back(doc::share_block(std::move(p)));
-  };
-  for (std::size_t k = 0; k < script.size(); ++k) {
-    switch (script[k]) {
-      case DiffMark::Common:
-        tables_of(i);
-        result.push_back(doc::share_block(*current[i].para));
-        ++i;
-        ++j;
-        break;
-      case DiffMark::Removed:
-        tables_of(i);
-        if (k + 1 < script.size() && script[k + 1] == DiffMark::Added) {
-          if (holds_objects_text_cannot_carry(*current[i].para)) {
-            deleted_copy(i);
-            inserted_copy(j);
-          } else {
-            result.push_back(doc::share_block(merged(*current[i].para, *theirs[j].para, ins, del)));
-          }
-          ++i;
-          ++j;
-          ++k;
-        } else {
-          deleted_copy(i);
-          ++i;
-        }
-        ++changes;
-        break;
-      case DiffMark::Added:
-        inserted_copy(j);
-        ++j;
-        ++changes;
-        break;
-    }
-  }
-  // Paragraphs beyond the diff's cap, and tables at the very end, follow unchanged.
-  for (; i < current.size(); ++i) {
-    tables_of(i);
-    result.push_back(doc::share_block(*current[i].para));
-  }
-  for (const doc::Block* table : trailing) result.push_back(doc::share_block(*table));
-
-  s.doc.body = std::move(result);
+  // A revised text holds no tables: the current ones then stay as they are.
+  Comparison comparison(s.doc, revised, ins, del, from_file);
+  const std::vector<doc::SectionEntry> sections = s.doc.sections();
+  const doc::Blocks body = s.doc.body;
+  s.doc.body = comparison.blocks(body, revised.body, 0);
+  comparison.headers_and_footers(sections, revised.sections());
   doc::ensure_trailing_paragraphs(s.doc);
   s.selection = Selection::caret(s.doc.story_start(doc::StoryRef::body()));
   base::Json reply = base::Json::object();
-  reply["changes"] = changes;
+  reply["changes"] = comparison.changes();
   return reply;
 }
 

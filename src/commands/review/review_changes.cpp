@@ -451,16 +451,38 @@ Reply resolve_selection(Session& s, bool accept) {
 
 // ---- Handlers ----
 
+namespace {
+
+// Accepting or rejecting with `resolve`: a comment left without text goes too, with its
+// replies and markers, and the reply names them in "commentsRemoved".
+Reply with_comments_settled(Session& s, bool accept, Reply (*resolve)(Session&, bool)) {
+  std::vector<std::uint32_t> ids;
+  for (const auto& [id, comment] : s.doc.comments) ids.push_back(id);
+  const std::vector<std::uint32_t> before = comments_holding_text(s.doc, ids);
+  Reply reply = resolve(s, accept);
+  if (!reply) return reply;
+  CommandResult<std::vector<std::uint32_t>> removed = remove_emptied_comments(s.doc, before);
+  if (!removed) return fail(std::move(removed.error()));
+  if (removed->empty()) return reply;
+  base::Json named = base::Json::array();
+  for (const std::uint32_t id : *removed) named.push_back(id);
+  (*reply)["commentsRemoved"] = std::move(named);
+  s.status = removed_comments_status(removed->size());
+  return reply;
+}
+
+}  // namespace
+
 Reply track_changes(Session& s, const base::Json& params) {
   bool& on = s.doc.settings.trackChanges;
   on = optional_bool(params, "value").value_or(!on);
   return base::Json{{"value", on}};
 }
 
-Reply accept_all(Session& s, const base::Json&) { return resolve_all(s, true); }
-Reply reject_all(Session& s, const base::Json&) { return resolve_all(s, false); }
-Reply accept(Session& s, const base::Json&) { return resolve_selection(s, true); }
-Reply reject(Session& s, const base::Json&) { return resolve_selection(s, false); }
+Reply accept_all(Session& s, const base::Json&) { return with_comments_settled(s, true, resolve_all); }
+Reply reject_all(Session& s, const base::Json&) { return with_comments_settled(s, false, resolve_all); }
+Reply accept(Session& s, const base::Json&) { return with_comments_settled(s, true, resolve_selection); }
+Reply reject(Session& s, const base::Json&) { return with_comments_settled(s, false, resolve_selection); }
 Reply next_change(Session& s, const base::Json&) { return goto_change(s, 1); }
 Reply previous_change(Session& s, const base::Json&) { return goto_change(s, -1); }
 

@@ -243,8 +243,24 @@ Reply delete_at_end(Session& s) {
   return selection_reply(s);
 }
 
+bool is_comment_marker(const doc::InlineObject* o) {
+  return o != nullptr && (o->is<doc::InlineObject::CommentStart>() || o->is<doc::InlineObject::CommentEnd>());
+}
+
+// The offset past the comment markers beside `off` in the direction: they say where a
+// comment's text begins and ends, and a key that removes a character passes over them.
+std::uint64_t past_comment_markers(const doc::Paragraph& p, std::uint64_t off, bool forward) {
+  constexpr std::uint64_t kWidth = doc::kObjectPlaceholder.size();
+  if (forward) {
+    while (off < p.text.size() && is_comment_marker(p.object_at(off))) off += kWidth;
+  } else {
+    while (off >= kWidth && is_comment_marker(p.object_at(off - kWidth))) off -= kWidth;
+  }
+  return off;
+}
+
 // Backspace (backwards) and Delete: a selection is removed, else the grapheme cluster beside
-// the caret, else the paragraph edge rules apply.
+// the caret (past comment markers), else the paragraph edge rules apply.
 Reply delete_key(Session& s, bool forward) {
   s.goal_x.reset();
   s.caret_props.reset();
@@ -252,9 +268,13 @@ Reply delete_key(Session& s, bool forward) {
     if (CommandResult<doc::Pos> r = delete_selection(s); !r) return fail(std::move(r.error()));
     return selection_reply(s);
   }
-  const doc::Pos caret = s.selection.focus;
+  doc::Pos caret = s.selection.focus;
   const doc::Paragraph* p = s.doc.para_at(caret.story, caret.path);
   if (p == nullptr) return selection_reply(s);
+  if (!p->objects.empty()) {
+    caret.off = past_comment_markers(*p, caret.off, forward);
+    s.selection = Selection::caret(caret);
+  }
   doc::Pos other = caret;
   if (forward && caret.off < p->text.size()) {
     other.off = p->next_grapheme_boundary(caret.off);

@@ -10,6 +10,14 @@ namespace {
 constexpr float kMaxBorderWidth = 12;
 constexpr float kMaxBorderSpace = 31;
 constexpr float kMaxCellMargin = 1584;
+// How wide a double line is drawn against its width: two strokes of 0.6 of it, their middles
+// 0.9 of it to either side of the line's.
+constexpr float kDoubleSpan = 2.4f;
+// How wide lines of several weights are against the width the file gives, the width of their
+// thick line: the thick line, then a gap and a thin line of about a quarter of it each (once
+// more for a third line).
+constexpr float kTwoWeightsSpan = 1.5f;
+constexpr float kThreeWeightsSpan = 2.0f;
 
 float length_or(const XmlElement& e, std::string_view name, float divisor, float fallback) {
   const auto v = e.attr(name);
@@ -21,8 +29,13 @@ float length_or(const XmlElement& e, std::string_view name, float divisor, float
 
 doc::Border read_border(const XmlElement& e) {
   doc::Border b;
-  b.style = doc::border_style_from_ooxml(e.attr("w:val").value_or("single"));
+  const std::string_view style = e.attr("w:val").value_or("single");
+  b.style = doc::border_style_from_ooxml(style);
   b.width = std::clamp(length_or(e, "w:sz", 8, 0.5f), 0.f, kMaxBorderWidth);
+  // Lines of several weights (thickThinSmallGap and the like) are read as double lines that
+  // span as wide as they do.
+  if (b.style == doc::BorderStyle::Double && style != "double") b.width *= kTwoWeightsSpan / kDoubleSpan;
+  if (b.style == doc::BorderStyle::Triple && style != "triple") b.width *= kThreeWeightsSpan / kDoubleSpan;
   if (const auto c = e.attr("w:color")) b.color = doc::parse_hex_color(*c);
   b.space = std::clamp(length_or(e, "w:space", 1, 0.f), 0.f, kMaxBorderSpace);
   return b;

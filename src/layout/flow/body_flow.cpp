@@ -138,6 +138,7 @@ class Placement {
     }
     room_above_ = border_room_above(*L().format, join_);
     room_below_ = border_room_below(*L().format, join_);
+    space_before_ = finite_or_zero(L().format->spaceBefore);
     pb_.y += S + room_above_;
 
     if (L().format->keepLines || L().format->keepNext) {
@@ -162,7 +163,8 @@ class Placement {
     } else {
       pb_.prev_box_bottom.reset();
     }
-    const float after = finite_or_zero(L().format->spaceAfter);
+    // A paragraph whose mark stayed on the page of its break leaves its space after there.
+    const float after = mark_left_behind_ ? 0.0f : finite_or_zero(L().format->spaceAfter);
     pb_.y += after;
     pb_.prev_style = L().format->style;
     pb_.prev_contextual = L().format->contextualSpacing;
@@ -288,8 +290,12 @@ class Placement {
     while (start < L().lines.size()) {
       const auto& lines = L().lines;
       const std::size_t n = lines.size();
-      const float h = start == 0                 ? std::max(lines[0].top, 0.0f)
+      // After the breaks that open a numbered paragraph, its labelled line starts the next page
+      // as the paragraph would: below its space before.
+      const bool labelled = start > 0 && L().label && start == L().label->line;
+      const float h = start == 0                ? std::max(lines[0].top, 0.0f)
                       : start == refilled_from_ ? refilled_gap_
+                      : labelled                ? space_before_
                                                 : 0.0f;
       const float base = lines[start].top;
       // A dropped capital deeper than the paragraph's lines holds the paragraph open down to
@@ -323,7 +329,7 @@ class Placement {
             last_here = true;
           }
         }
-        if (!fits && (i > start || !pb_.at_column_top())) break;
+        if (!fits && (i > start || !pb_.may_overflow())) break;
         for (PendingNote& f : fresh) pending.push_back(std::move(f));
         end = i + 1;
         if (last_here) break;
@@ -347,7 +353,7 @@ class Placement {
       by_break = by_break && end == before_rows;
 
       if (end == start) {
-        if (pb_.at_column_top()) {
+        if (pb_.may_overflow()) {
           end = start + 1;
         } else {
           pending.clear();
@@ -366,6 +372,15 @@ class Placement {
       emit(start, end, h);
 
       const LineEnd last_end = lines[end - 1].end;
+      if (by_break && last_end == LineEnd::PageBreak && mark_stays_with_break(end)) {
+        // The paragraph's mark stands on the line of the break, on this page: the next page
+        // starts with the next block.
+        emit(end, n, h + lines[end - 1].top - base, false);
+        pb_.y = bottom(end - 1) + room_below_;
+        pb_.new_page(block_, top_);
+        mark_left_behind_ = true;
+        return;
+      }
       pb_.y = bottom(end - 1);
       if (by_break && last_end == LineEnd::PageBreak) {
         pb_.new_page(block_, top_);
@@ -375,6 +390,14 @@ class Placement {
       start = end;
       if (start < n) refit(start);
     }
+  }
+
+  // Whether the line after a page break that ends the chunk at `end` is the paragraph's last,
+  // holding only its mark, and stays with the break: unless the file asks to split the two.
+  bool mark_stays_with_break(std::size_t end) const {
+    const auto& lines = L().lines;
+    if (end + 1 != lines.size() || lines[end].cluster_start < lines[end].cluster_end) return false;
+    return !ctx_.document.settings.compat_option_on("splitPgBreakAndParaMark");
   }
 
   // Moves the pending notes of the placed lines to the page and shrinks the text area.
@@ -396,7 +419,7 @@ class Placement {
     }
   }
 
-  void emit(std::size_t start, std::size_t end, float h) {
+  void emit(std::size_t start, std::size_t end, float h, bool numbered = true) {
     const float x = pb_.column_x();
     const float y = pb_.y + h;
     const float width = pb_.column_width();
@@ -412,11 +435,12 @@ class Placement {
       ObjectItems objects = object_items(ctx_, story, path_, paragraph_, L(), start, end, x, y, frame, prep_.floats, 0);
       const std::size_t at = std::min(pb_.first_content, body.size());
       if (!objects.behind.empty() && at < body.size()) pb_.mark_reshaped();
+      if (at < pb_.section_from) pb_.section_from += objects.behind.size();
       body.insert(body.begin() + static_cast<std::ptrdiff_t>(at), std::make_move_iterator(objects.behind.begin()),
                   std::make_move_iterator(objects.behind.end()));
       for (PageItem& item : objects.front) body.push_back(std::move(item));
     }
-    line_numbers(start, end, y);
+    if (numbered) line_numbers(start, end, y);
   }
 
   void line_numbers(std::size_t start, std::size_t end, float y) {
@@ -477,6 +501,7 @@ class Placement {
   BorderJoin join_;
   float room_above_ = 0;
   float room_below_ = 0;
+  float space_before_ = 0;  // the paragraph's own, as at the top of a page
   float anchor_ = 0;
   std::size_t checkpoint_ = 0;
   std::size_t checkpoint_page_ = 0;
@@ -488,6 +513,8 @@ class Placement {
   std::size_t refilled_from_ = 0;
   float refilled_gap_ = 0;
   std::size_t refilled_clusters_ = 0;
+  // The paragraph ended with a page break whose page kept its mark.
+  bool mark_left_behind_ = false;
 };
 
 }  // namespace

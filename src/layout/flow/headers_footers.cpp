@@ -45,10 +45,12 @@ std::vector<std::array<doc::HeaderSet, 2>> effective_sets(const std::vector<cons
   return out;
 }
 
+// With even and odd headers on, an even page shows the even header or, where no section so far
+// has one, none: the default header is the odd pages' and never stands in for it.
 std::optional<std::uint32_t> choose(const doc::HeaderSet& set, const doc::SectionProps& P, bool first_of_section,
                                     bool even_odd, std::uint32_t number) {
   if (P.titlePage && first_of_section) return set.first;
-  if (even_odd && number % 2 == 0 && set.even) return set.even;
+  if (even_odd && number % 2 == 0) return set.even;
   return set.default_;
 }
 

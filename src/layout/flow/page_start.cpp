@@ -187,11 +187,11 @@ bool PageBuilder::new_page(std::size_t block_index, float body_top) {
   page.width = S.pageW;
   page.height = H;
   page.number = page_number;
-  first_content = page.body.size();
+  first_content = section_from = page.body.size();
   pages.push_back(std::move(page));
 
   column = 0;
-  column_top = y = body_top;
+  column_top = y = page_top = body_top;
   content_bottom = page_bottom = web ? kWebContentBottom : bottom;
   if (!pending_notes.empty() && !web) {
     notes = std::move(pending_notes);

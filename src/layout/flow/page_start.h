@@ -50,8 +50,11 @@ struct FlowState {
   std::size_t section_index = 0;
   std::size_t column = 0;
   std::size_t first_content = 0;
+  // The first item of the current section's on the current page.
+  std::size_t section_from = 0;
   float y = 0;
   float column_top = 0;
+  float page_top = 0;  // where the current page's text starts
   float content_bottom = 0;
   float page_bottom = 0;
   // The previous body paragraph, for contextual spacing.
@@ -94,6 +97,10 @@ struct PageBuilder : FlowState {
   PageLayout& page() { return pages.back(); }
   // At the top of the column (a position that is not a number counts as the top).
   bool at_column_top() const { return !(y > column_top + 0.01f); }
+  // At the top of a column that starts where the page's text does, so that moving on gives no
+  // more room: a line that does not fit is placed there all the same. The columns of a section
+  // that starts lower on the page move on instead (into the note area no line goes).
+  bool may_overflow() const { return at_column_top() && !(column_top > page_top + 0.01f); }
   // The left edge of the current column on the page.
   float column_x() const;
   float column_width() const;

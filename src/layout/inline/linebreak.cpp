@@ -29,6 +29,8 @@ bool is_break_kind(ClusterKind k) {
   return k == ClusterKind::LineBreak || k == ClusterKind::PageBreak || k == ClusterKind::ColumnBreak;
 }
 
+bool is_page_or_column_break(ClusterKind k) { return k == ClusterKind::PageBreak || k == ClusterKind::ColumnBreak; }
+
 LineEnd end_of(ClusterKind k) {
   switch (k) {
     case ClusterKind::LineBreak: return LineEnd::LineBreak;
@@ -128,18 +130,24 @@ class Filler {
       layout_.lines.reserve(static_cast<std::size_t>(estimate));
     }
     do {
+      // A list label goes with the first line of text: page and column breaks that open the
+      // paragraph stand on lines of their own before it.
+      const bool leading_break = !continued && layout_.label && layout_.lines.size() == leading_breaks_ &&
+                                 next + 1 < n && is_page_or_column_break(clusters_[next].kind);
+      const bool first_text = !continued && !leading_break && layout_.lines.size() == leading_breaks_;
       float start_x = format_.indentLeft;
-      if (continued) {
+      if (continued || leading_break) {
         // Neither the first-line indent nor the dropped capital reach a continuation.
       } else if (layout_.drop_cap_present && layout_.lines.size() < layout_.drop_cap_lines) {
         start_x = std::max(first_start_, format_.indentLeft) + layout_.drop_cap_width;
-      } else if (layout_.lines.empty()) {
+      } else if (first_text) {
         start_x = first_start_;
       }
+      if (leading_break) ++leading_breaks_;
       const auto boxes = row_boxes(y, start_x);
       const std::size_t row_first = layout_.lines.size();
       for (std::size_t bi = 0; bi < boxes.size(); ++bi) {
-        LineLayout line = fill(next, boxes[bi].first, boxes[bi].second, y, layout_.lines.empty());
+        LineLayout line = fill(next, boxes[bi].first, boxes[bi].second, y, first_text && bi == 0);
         line.continuation = bi > 0;
         next = line.cluster_end;
         const LineEnd end = line.end;
@@ -208,6 +216,7 @@ class Filler {
   // Where the text of the first line starts after the list label; sets the label's x.
   float after_label(float line_x) {
     LabelLayout& label = *layout_.label;
+    label.line = static_cast<std::uint32_t>(layout_.lines.size());
     float x = line_x;
     if (label_align_ == doc::Align::Right) x -= label.width;
     if (label_align_ == doc::Align::Center) x -= label.width / 2;
@@ -735,6 +744,7 @@ class Filler {
   float width_ = 12;       // the paragraph's width, at least 12; lines of right-to-left text mirror in it
   float right_edge_ = 1;   // where text ends: the width less the right indent, at least 1
   float first_start_ = 0;  // where the first line starts: left plus first-line indent
+  std::size_t leading_breaks_ = 0;  // lines of the breaks before a list label's line
   float band_ = 14, tab_interval_ = 36;
   bool rtl_ = false;
   const RunStyle* mark_ = nullptr;

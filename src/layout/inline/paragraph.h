@@ -536,6 +536,7 @@ struct LabelLayout {
   float x = 0;
   float width = 0;
   std::uint16_t style = 0;
+  std::uint32_t line = 0;  // the line it stands on: the first after the breaks that open the paragraph
 };
 
 struct ParagraphLayout {

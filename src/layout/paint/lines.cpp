@@ -106,7 +106,7 @@ class LinePainter {
     xs_.emplace(layout_.clusters, line);
     if (!comments_.empty()) comment_shading(index, line, frame);
     backgrounds(line, frame);
-    if (index == 0) list_label(frame);
+    if (layout_.label && index == layout_.label->line) list_label(frame);
     hyphen(line, frame);
     text(line, frame);
     proof_marks(index, line, frame);

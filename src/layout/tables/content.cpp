@@ -172,7 +172,7 @@ std::optional<std::vector<std::pair<float, float>>> column_content_widths(Layout
   bool any = false;
   const std::size_t R = table.rows.size();
   for (std::size_t r = 0; r < R; ++r) {
-    std::size_t c = 0;
+    std::size_t c = row_first_column(table.rows[r]);
     for (const doc::Cell& cell : table.rows[r].cells) {
       const std::size_t s = cell.props.effective_span();
       const std::size_t start = c;

@@ -328,7 +328,7 @@ void flow_inline(PageBuilder& pb, RowNotes& notes, const doc::Table& table, Tabl
         RowNotes::take(pb, head_notes, pb.y);
         row.take_tail(*split);
         cut += split->shift;
-      } else if (round > 0 || pb.at_column_top()) {
+      } else if (round > 0 || pb.may_overflow()) {
         break;
       }
       pb.move_on(block, top);

@@ -74,10 +74,14 @@ void fit_to_content(std::vector<float>& w, const std::vector<std::pair<float, fl
 
 }  // namespace
 
+std::size_t row_first_column(const doc::Row& row) {
+  return std::min<std::size_t>(row.props.gridBefore.value_or(0), doc::Table::kMaxColumns);
+}
+
 std::size_t table_column_count(const doc::Table& t) {
   std::size_t C = t.grid.size();
   for (const doc::Row& row : t.rows) {
-    std::size_t sum = 0;
+    std::size_t sum = row_first_column(row);
     for (const doc::Cell& cell : row.cells) sum += cell.props.effective_span();
     C = std::max(C, sum);
   }

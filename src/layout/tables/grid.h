@@ -42,7 +42,11 @@ struct TablePagePlacement {
 TableLayout layout_table(LayoutContext& ctx, doc::StoryRef story, const doc::Table& table, const doc::Path& path,
                          float available, std::size_t depth, const TablePagePlacement* placed = nullptr);
 
-// The number of grid columns: the grid's length or the widest row's spans, at least 1.
+// The grid column at which the row's first cell starts: after the columns it leaves free.
+std::size_t row_first_column(const doc::Row& row);
+
+// The number of grid columns: the grid's length or the widest row's columns (those it leaves
+// free before its first cell and its cells' spans), at least 1.
 std::size_t table_column_count(const doc::Table& table);
 
 // (minimum, maximum) content width of every grid column, measured with the run's paragraph

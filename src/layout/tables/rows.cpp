@@ -226,7 +226,7 @@ class RowPass {
     const doc::Row& row = table_.rows[r];
     std::vector<CellWork>& works = cells_[r];
     works.resize(row.cells.size());
-    std::size_t c = 0;
+    std::size_t c = row_first_column(row);
     float H = 0;
     for (std::size_t k = 0; k < row.cells.size(); ++k) {
       const doc::Cell& cell = row.cells[k];
