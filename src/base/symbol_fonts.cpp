@@ -1,6 +1,7 @@
 #include "base/symbol_fonts.h"
 
 #include <array>
+#include <span>
 
 #include "base/ascii.h"
 
@@ -48,6 +49,20 @@ struct Mark {
 constexpr Mark kWingdings[] = {
     {0xF06C, 0x25CF}, {0xF06E, 0x25A0}, {0xF076, 0x2756}, {0xF0A7, 0x25AA}, {0xF0D8, 0x27A2}, {0xF0FC, 0x2714},
 };
+// The check marks and boxes of forms in Wingdings 2 and Webdings.
+constexpr Mark kWingdings2[] = {
+    {0xF04F, 0x2717}, {0xF050, 0x2714}, {0xF052, 0x2611}, {0xF054, 0x2612}, {0xF0A3, 0x2610},
+};
+constexpr Mark kWebdings[] = {
+    {0xF061, 0x2714}, {0xF072, 0x2716},
+};
+
+std::optional<char32_t> find_mark(std::span<const Mark> marks, std::uint32_t c) {
+  for (const Mark& m : marks) {
+    if (m.from == c) return m.to;
+  }
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -58,11 +73,9 @@ std::optional<char32_t> map_symbol_char(std::string_view family, std::uint32_t c
     if (standard == 0) return std::nullopt;
     return standard;
   }
-  if (ascii_iequals(family, "wingdings")) {
-    for (const Mark& m : kWingdings) {
-      if (m.from == c) return m.to;
-    }
-  }
+  if (ascii_iequals(family, "wingdings")) return find_mark(kWingdings, c);
+  if (ascii_iequals(family, "wingdings 2")) return find_mark(kWingdings2, c);
+  if (ascii_iequals(family, "webdings")) return find_mark(kWebdings, c);
   return std::nullopt;
 }
 

@@ -298,16 +298,18 @@ std::optional<std::pair<std::string, Level>> Numbering::level_label(NumberingCou
   const Level* def = defs[index];
   if (!def || def->format == NumFormat::None) return std::nullopt;
 
+  // Each level's count is one more than the number it gave last, 0 before it gives one (a
+  // level may count from 0).
   auto& count = counters.counters[a->id];
   if (counters.seen_nums.try_emplace(num_id).second) {
     for (const auto& [k, s] : n->startOverrides) {
-      if (k < kLevelCount) count[k] = s == 0 ? 0 : s - 1;
+      if (k < kLevelCount) count[k] = s;
     }
   }
 
   if (count[index] == 0) {
-    count[index] = def->start;
-  } else if (count[index] != kMaxId) {
+    count[index] = std::uint64_t{def->start} + 1;
+  } else if (count[index] <= kMaxId) {
     ++count[index];
   }
 
@@ -330,7 +332,7 @@ std::optional<std::pair<std::string, Level>> Numbering::level_label(NumberingCou
       const int digit = t[i + 1] - '0';
       const std::size_t s = digit == 0 ? 0 : static_cast<std::size_t>(digit - 1);
       const Level* ls = defs[s];
-      const std::uint32_t value = count[s] != 0 ? count[s] : ls ? ls->start : 1;
+      const std::uint32_t value = count[s] != 0 ? static_cast<std::uint32_t>(count[s] - 1) : ls ? ls->start : 1;
       const NumFormat format = ls && (s == index || !def->legal) ? ls->format : NumFormat::Decimal;
       label += number_text(counters, format, value);
       ++i;

@@ -137,7 +137,8 @@ struct NumberingLookup;
 // share their structure: layout keeps one at every page start, and a document of many lists
 // costs the same per list however many came before.
 struct NumberingCounters {
-  base::SharedIdMap<std::array<std::uint32_t, 9>> counters;  // by abstract id
+  // By abstract id, per level one more than the number the level gave last (0: none yet).
+  base::SharedIdMap<std::array<std::uint64_t, 9>> counters;
   base::SharedIdMap<bool> seen_nums;
   // The pass's index of the list definitions by id, made on first use and made again when
   // the definitions it was made from are no longer the ones asked about; never compared.

@@ -94,7 +94,7 @@ doc::Level convert_level(const LvlRecord& lvl, std::size_t index, const FontName
                                  : (lvl.follow == 2 ? doc::LevelSuffix::Nothing : doc::LevelSuffix::Tab);
   level.restart = !lvl.no_restart;
   level.legal = lvl.legal;
-  level.start = lvl.start == 0 ? 1 : lvl.start;
+  level.start = lvl.start;  // lists may count from 0
   level.restartAfter.reset();
   level.tab.reset();
   level.style.reset();

@@ -178,4 +178,27 @@ void apply_para_sprms(ParaProps& props, Bytes list) {
   });
 }
 
+ListSprms list_sprms(Bytes list) {
+  ListSprms out;
+  for_each_sprm(list, [&](const Sprm& s) {
+    if (s.opcode == 0x260A) {
+      if (!s.operand.empty()) out.level = std::min<std::uint8_t>(s.operand[0], 8);
+    } else if (s.opcode == 0x460B) {
+      if (s.operand.size() == 2) out.instance = *i16_at(s.operand, 0);
+    }
+  });
+  return out;
+}
+
+std::optional<doc::NumRef> list_numbering(const ListSprms& own, const std::optional<doc::NumRef>& inherited) {
+  if (own.instance) {
+    if (*own.instance == 0) return doc::NumRef{0, 0};
+    // 2047 and above name the lists of older versions, which are not read.
+    if (*own.instance < 1 || *own.instance > 2046) return inherited;
+    return doc::NumRef{static_cast<std::uint32_t>(*own.instance), own.level.value_or(0)};
+  }
+  if (own.level && inherited && inherited->num != 0) return doc::NumRef{inherited->num, *own.level};
+  return inherited;
+}
+
 }  // namespace docbin

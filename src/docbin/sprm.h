@@ -75,4 +75,17 @@ void apply_para_sprm(const Sprm& sprm, doc::ParaProps& props);
 // Applies every paragraph modifier of the list in order.
 void apply_para_sprms(doc::ParaProps& props, Bytes list);
 
+// What a property list says of list membership: the list instance (1 to 2046; 0 takes the
+// paragraph out of any list) and the level, each when the list sets it.
+struct ListSprms {
+  std::optional<std::int16_t> instance;
+  std::optional<std::uint8_t> level;  // at most 8
+};
+ListSprms list_sprms(Bytes list);
+
+// The numbering of a paragraph or style whose own list gives `own`, laid on what it inherits
+// (`inherited`, none when it is in no list): an instance of its own names that list (num 0:
+// none), a level alone moves the inherited list's paragraphs to that level.
+std::optional<doc::NumRef> list_numbering(const ListSprms& own, const std::optional<doc::NumRef>& inherited);
+
 }  // namespace docbin

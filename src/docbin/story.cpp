@@ -240,18 +240,15 @@ std::vector<StoryParagraph> convert_range(const ConvertContext& ctx, std::uint32
     StoryParagraph rec;
     rec.row = row_props(papx.sprms);
     rec.row.cell_end = cell_mark;
-    std::uint8_t level = 0;
-    std::int16_t list = 0;
     for_each_sprm(papx.sprms, [&](const Sprm& s) {
-      if (s.opcode == 0x260A) {
-        if (!s.operand.empty()) level = std::min<std::uint8_t>(s.operand[0], 8);
-      } else if (s.opcode == 0x460B) {
-        if (s.operand.size() == 2) list = *i16_at(s.operand, 0);
-      } else if (s.group() == 1) {
-        apply_para_sprm(s, para.props);
-      }
+      if (s.group() == 1) apply_para_sprm(s, para.props);
     });
-    if (list >= 1 && list <= 2046) para.props.numbering = doc::NumRef{static_cast<std::uint32_t>(list), level};
+    // The paragraph's own list, or its style's at the level the paragraph names.
+    if (const ListSprms own = list_sprms(papx.sprms); own.instance || own.level) {
+      const std::optional<doc::NumRef> inherited = own.instance ? std::nullopt : style_numbering(ctx.styles, papx.style);
+      if (auto numbering = list_numbering(own, inherited); numbering && numbering != inherited)
+        para.props.numbering = numbering;
+    }
     apply_char_sprms(para.mark, chpx_at(ctx.chpx_bins, ctx.word_document, fc_of_cp(ctx.pieces, cp)), ctx.fonts);
     rec.para.text = std::move(para.text);
     rec.para.runs = std::move(para.runs);

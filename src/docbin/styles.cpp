@@ -112,6 +112,15 @@ std::optional<std::uint8_t> heading_level(std::string_view name) {
   return static_cast<std::uint8_t>(value);
 }
 
+std::optional<doc::NumRef> style_numbering(std::span<const StyleEntry> entries, std::size_t index) {
+  if (index >= entries.size() || entries[index].kind != 1) return std::nullopt;
+  const StyleEntry& e = entries[index];
+  // As with its other properties, only a base earlier in the table lends its own list.
+  const std::optional<doc::NumRef> inherited =
+      e.base < index ? list_numbering(list_sprms(entries[e.base].para_sprms), std::nullopt) : std::nullopt;
+  return list_numbering(list_sprms(e.para_sprms), inherited);
+}
+
 doc::StyleSheet build_style_sheet(std::span<const StyleEntry> entries, const FontNames& fonts) {
   doc::StyleSheet sheet = doc::StyleSheet::empty();
   if (!fonts.empty()) sheet.defaultChr.font = fonts.front();
@@ -134,6 +143,7 @@ doc::StyleSheet build_style_sheet(std::span<const StyleEntry> entries, const Fon
     apply_char_sprms(style.chr, e.char_sprms, fonts);
     if (base) apply_para_sprms(style.para, base->para_sprms);
     apply_para_sprms(style.para, e.para_sprms);
+    if (style.kind == doc::StyleKind::Paragraph) style.para.numbering = style_numbering(entries, i);
     const auto level = heading_level(e.name);
     if (style.kind == doc::StyleKind::Paragraph && !style.para.outlineLevel && level)
       style.para.outlineLevel = static_cast<std::uint8_t>(*level - 1);

@@ -23,6 +23,10 @@ std::string style_id(std::string_view name);
 // 1 to 9 for "heading 1" … "heading 9" (any case, "+" allowed before the number).
 std::optional<std::uint8_t> heading_level(std::string_view name);
 
+// The list membership of the paragraphs of style `index` (its own list laid on its base's),
+// where the style states one.
+std::optional<doc::NumRef> style_numbering(std::span<const StyleEntry> entries, std::size_t index);
+
 doc::StyleSheet build_style_sheet(std::span<const StyleEntry> entries, const FontNames& fonts);
 
 }  // namespace docbin

@@ -66,6 +66,7 @@ SpanStyle span_style_of(const doc::CharProps& p, bool code_paragraph) {
   s.link = p.link;
   if (p.color && p.color->rgb) s.color = p.color->rgb;
   s.size = p.size;
+  if (p.sizeCs != p.size) s.size_complex = p.sizeCs;
   if (p.font && !s.code && !code_paragraph) s.font = p.font;
   if (p.highlight) s.highlight = highlight_rgb(*p.highlight);
   if (!s.highlight && p.shading) s.highlight = p.shading;
@@ -100,7 +101,7 @@ const doc::Level* list_level_of(const doc::Numbering& numbering, const doc::NumR
 // A level's labels as the model carries them: a bullet of a symbol font as the character it
 // shows.
 ModelListLevel list_format_of(const doc::Level& level) {
-  ModelListLevel out{level.format, level.text, level.start};
+  ModelListLevel out{level.format, level.text, level.start, level.suffix};
   if (level.format == doc::NumFormat::Bullet && level.chr.font) {
     std::string text;
     for (std::size_t i = 0; i < level.text.size();) {
@@ -139,6 +140,8 @@ StyleClass classify_props(const doc::Document& document, const doc::ParaProps& p
       c.list_kind = level->format < doc::NumFormat::Bullet ? ModelListKind::ordered : ModelListKind::bullet;
       c.list_level = std::min<std::uint8_t>(eff.numbering->level, 8);
       c.list_format = list_format_of(*level);
+      // Instances of one definition count on together.
+      c.list_id = document.numbering.num(eff.numbering->num)->abstractId + 1;
     }
   }
   // Outline levels 9 and above mean body text.
@@ -185,7 +188,7 @@ Classification classify_with(const doc::Paragraph& paragraph, const StyleClass& 
 
 // The character formatting a body paragraph's or heading's own style chain gives, leaving out the
 // default paragraph style and its ancestors (whose formatting is the writer's default):
-// bold, italic, underline, strike, size, colour and vertical position.
+// bold, italic, underline, strike, sizes, colour and vertical position.
 std::optional<doc::CharProps> paragraph_style_layer(const doc::Document& document, const doc::ParaProps& props) {
   if (!props.style || *props.style == "Normal") return std::nullopt;
   const std::vector<const doc::Style*> chain = document.styles.style_chain(*props.style);
@@ -201,6 +204,7 @@ std::optional<doc::CharProps> paragraph_style_layer(const doc::Document& documen
     picked.underline = c.underline;
     picked.strike = c.strike;
     picked.size = c.size;
+    picked.sizeCs = c.sizeCs;
     picked.color = c.color;
     picked.vertAlign = c.vertAlign;
     layer.overlay(picked);
@@ -257,6 +261,7 @@ class ParagraphBuilder {
     current_.list_kind = c.list_kind;
     current_.list_level = c.list_level;
     current_.list_number = c.list_number;
+    current_.list_id = c.list_id;
     current_.list_format = c.list_format;
     current_.list_label = c.list_label;
     current_.page_break_before = paragraph.props.pageBreakBefore.value_or(false);
@@ -342,6 +347,7 @@ class ParagraphBuilder {
       next.list_kind = current_.list_kind;
       next.list_level = current_.list_level;
       next.list_number = current_.list_number;
+      next.list_id = current_.list_id;
       next.list_format = std::move(current_.list_format);
       next.list_label = std::move(current_.list_label);
     } else {
@@ -488,7 +494,7 @@ void count_blocks(const doc::Document& document, const doc::Blocks& blocks, doc:
     if (label->second.format < doc::NumFormat::Bullet) {
       const doc::Num* num = document.numbering.num(last_ref->num, counters);
       const auto* count = counters.counters.find(num->abstractId);
-      item.number = (*count)[std::min<std::size_t>(last_ref->level, 8)];
+      item.number = static_cast<std::uint32_t>((*count)[std::min<std::size_t>(last_ref->level, 8)] - 1);
     }
     out.emplace(p, std::move(item));
   }

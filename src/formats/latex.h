@@ -68,6 +68,7 @@ struct ScriptNeeds {
   bool cyrillic = false;       // T2A, through \textcyrillic
   bool greek = false;          // LGR, through \textgreek
   bool cjk = false;            // the CJK package's fonts
+  bool boxes = false;          // pmboxdraw's box drawing
   std::set<char32_t> symbols;    // set in maths type
   std::set<char32_t> stand_ins;  // set by a command of their own (stand_in_for)
   std::set<char32_t> unset;      // no font sets them: printed as "?"
@@ -114,7 +115,8 @@ bool t1_sets(std::string_view text);
 // can; records what the runs need.
 std::string set_scripts(std::string_view text, ScriptNeeds& needs, const CjkOrder& order,
                         ScriptContext context = ScriptContext::text);
-// The fontenc line (T1 last, the default) and the CJK package, as the needs ask.
+// The fontenc line (T1 last, the default) and the CJK and box-drawing packages, as the needs
+// ask.
 std::string font_encodings(const ScriptNeeds& needs);
 // The script commands and the declarations of symbol and unset characters.
 std::string script_definitions(const ScriptNeeds& needs);
@@ -162,7 +164,16 @@ struct LatexWriter {
   bool needs_longtable = false;
   bool needs_verbatim = false;  // a code block outside tables
   bool in_table = false;
+  bool needs_enumerate = false;  // an ordered list labels its items its own way
   std::vector<model::ModelListKind> open_lists;
+  // Per open list: the number its next item gets unless it states another, the number format
+  // of its counter, and whether its items carry their labels themselves ("\item[...]").
+  struct OpenList {
+    std::uint32_t next = 1;
+    doc::NumFormat format = doc::NumFormat::Decimal;
+    bool explicit_labels = false;
+  };
+  std::vector<OpenList> list_counts;
   ScriptNeeds scripts;
   CjkOrder cjk_order{CjkFamily::gbsn, CjkFamily::bsmi, CjkFamily::min};
 };

@@ -81,22 +81,51 @@ std::string wrapped_by_word(LatexWriter& writer, std::string_view source, Script
   return out;
 }
 
-// A word too long for most lines (an address, a path) may break after its punctuation, as
-// the document's own layout would break it rather than run past the margin. `text` is escaped:
-// escapes are copied whole, and a break may follow an escaped "&", "_", "%", "#" or backslash.
+// A word too long for most lines (an address, a path, a formula), or for the narrow cell it
+// stands in, may break after its punctuation, as the document's own layout would break it
+// rather than run past the margin; a word with a piece wider than its whole line, after any
+// character.
+// `text` is escaped: escapes are copied whole (with the arguments of \begin and \end), and a
+// break may follow an escaped "&", "_", "%", "#", backslash, "<" or ">".
 constexpr std::size_t kLongWord = 30;  // bytes
+constexpr double kByteWidth = 6;       // points: about what a byte of escaped text takes
+constexpr double kCharacterWidth = 5;  // points: about what a character of 10 pt text takes
 
-std::string with_breakable_long_words(const std::string& text) {
+// The punctuation a long word may break after.
+constexpr std::string_view kBreakAfter = "/.?=;,:-+)]";
+
+// The characters a reader sees of the longest piece of text[from, end) that no punctuation
+// break divides, escapes counting as one.
+std::size_t longest_piece(std::string_view text, std::size_t from, std::size_t end) {
+  std::size_t longest = 0;
+  std::size_t count = 0;
+  for (std::size_t k = from; k < end; ++k) {
+    const auto c = static_cast<unsigned char>(text[k]);
+    if (c == '\\') {
+      while (k + 1 < end && std::isalpha(static_cast<unsigned char>(text[k + 1]))) ++k;
+      ++count;
+    } else if ((c & 0xC0) != 0x80 && c != '{' && c != '}') {
+      ++count;
+    }
+    longest = std::max(longest, count);
+    if (kBreakAfter.find(static_cast<char>(c)) != std::string_view::npos) count = 0;
+  }
+  return longest;
+}
+
+std::string with_breakable_long_words(const std::string& text, double width = 345) {
+  const std::size_t long_word = std::clamp<std::size_t>(static_cast<std::size_t>(width / kByteWidth), 8, kLongWord);
   std::string out;
   std::size_t i = 0;
   while (i < text.size()) {
     std::size_t end = i;
     while (end < text.size() && text[end] != ' ' && text[end] != '\n') ++end;
-    if (end - i <= kLongWord) {
+    if (end - i <= long_word) {
       out.append(text, i, end - i + (end < text.size() ? 1 : 0));
       i = end + 1;
       continue;
     }
+    const bool anywhere = static_cast<double>(longest_piece(text, i, end)) * kCharacterWidth > width;
     std::size_t k = i;
     while (k < end) {
       bool breakable = false;
@@ -107,17 +136,27 @@ std::string with_breakable_long_words(const std::string& text) {
           while (next < end && std::isalpha(static_cast<unsigned char>(text[next]))) ++next;
           const std::string_view word(text.data() + k, next - k);
           if (text.compare(next, 2, "{}") == 0) next += 2;
-          breakable = word == "\\textbackslash";
+          // An environment's name and arguments are no text to break.
+          if (word == "\\begin" || word == "\\end")
+            while (next < end && text[next] == '{') {
+              const std::size_t close = text.find('}', next);
+              next = close == std::string::npos ? end : std::min(end, close + 1);
+            }
+          breakable = word == "\\textbackslash" || word == "\\textless" || word == "\\textgreater";
         } else {
           next = k + 2;
           breakable = std::string_view("&_%#").find(text[k + 1]) != std::string_view::npos;
         }
       } else {
-        breakable = std::string_view("/.?=;,:").find(text[k]) != std::string_view::npos;
+        breakable = kBreakAfter.find(text[k]) != std::string_view::npos;
+        // A whole character; braces are the groups of the escapes around.
+        const auto lead = static_cast<unsigned char>(text[k]);
+        next = std::min(end, k + (lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1));
+        breakable = breakable || (anywhere && lead != '{' && lead != '}');
       }
       out.append(text, k, next - k);
       // After the last of a run of such characters ("://").
-      if (breakable && next < end && std::string_view("/.?=;,:").find(text[next]) == std::string_view::npos)
+      if (breakable && next < end && (anywhere || kBreakAfter.find(text[next]) == std::string_view::npos))
         out += "\\allowbreak{}";
       k = next;
     }
@@ -168,7 +207,7 @@ std::string styled_text(LatexWriter& writer, const ModelInline::Text& item) {
     if (!text.empty()) text = set_scripts(text, writer.scripts, writer.cjk_order, context);
   }
   if (text.empty()) return {};
-  text = with_breakable_long_words(text);
+  text = with_breakable_long_words(text, writer.text_width);
   // Underlines and strike-throughs break between words only when they hold the text itself
   // rather than a group around it: they go innermost.
   if (style.underline || style.strike) {

@@ -1,6 +1,7 @@
 // Which pdflatex set-up sets each character of the text: the T1 fonts, T2A for Cyrillic, LGR
-// for Greek, the CJK package's Chinese and Japanese fonts, a maths symbol, or none (then it
-// prints as "?" and the writer reports it). The ranges below were measured by compiling
+// for Greek, the CJK package's Chinese and Japanese fonts, pmboxdraw's box drawing, a maths
+// symbol, a command that stands in, or none (then it prints as "?" and the writer reports
+// it). The ranges below were measured by compiling
 // every character LaTeX's UTF-8 tables declare in each encoding and every character of the
 // CJK fonts' code pages, and keeping those that set without an error or a missing glyph.
 #include <fmt/format.h>
@@ -69,6 +70,10 @@ constexpr CodeRange kMinLacks[] = {
     {0x9751, 0x9751}, {0x999E, 0x999E}, {0x9AD9, 0x9AD9}, {0x9B72, 0x9B72}, {0x9ED1, 0x9ED1}, {0xF929, 0xF929},
     {0xF9DC, 0xF9DC}, {0xFA0E, 0xFA2D}, {0xFF02, 0xFF02}, {0xFF07, 0xFF07}, {0xFF0D, 0xFF0D}, {0xFF3C, 0xFF3C},
     {0xFF5E, 0xFF5E}, {0xFF61, 0xFF9F}, {0xFFE0, 0xFFE2}, {0xFFE4, 0xFFE4},
+};
+// The box-drawing characters and block elements pmboxdraw sets.
+constexpr CodeRange kBoxDrawing[] = {
+    {0x2500, 0x2503}, {0x250C, 0x2524}, {0x252C, 0x254B}, {0x2550, 0x256C}, {0x2574, 0x259F},
 };
 // clang-format on
 
@@ -170,7 +175,9 @@ constexpr StandIn kStandIns[] = {
     {0x2060, "{}"},                   {0x2212, "\\ensuremath{-}"},    {0x2215, "/"},
     {0x221A, "\\ensuremath{\\surd}"}, {0x25AA, "\\rule[0.2ex]{0.7ex}{0.7ex}"}, {0x25AB, "\\ensuremath{\\square}"},
     {0x25CB, "\\ensuremath{\\bigcirc}"},
-    {0x2610, "\\ensuremath{\\square}"}, {0x2612, "\\ensuremath{\\boxtimes}"},
+    {0x2610, "\\ensuremath{\\square}"},
+    {0x2611, "\\rlap{\\ensuremath{\\square}}\\raisebox{0.15ex}{\\hspace{0.12em}\\ensuremath{\\scriptstyle\\checkmark}}"},
+    {0x2612, "\\ensuremath{\\boxtimes}"},
 };
 
 // The Zapf Dingbats font (pifont's \ding) by the Unicode characters it holds: each range of
@@ -256,7 +263,7 @@ std::optional<std::string> maths_letter(char32_t c, char32_t base) {
   return std::nullopt;
 }
 
-enum class Route : std::uint8_t { ascii, t1, cyrillic, greek, gbsn, bsmi, min, symbol, stand_in, unset };
+enum class Route : std::uint8_t { ascii, t1, cyrillic, greek, gbsn, bsmi, min, symbol, stand_in, boxes, unset };
 
 bool plain_route(char32_t c) { return c >= 0x20 && (c < 0x80 || in_ranges(kT1, c)); }
 
@@ -292,6 +299,7 @@ Route route_of(char32_t c, const CjkOrder& order) {
       if (font_has(family, c)) return static_cast<Route>(static_cast<int>(Route::gbsn) + static_cast<int>(family));
     }
   }
+  if (c >= 0x2500 && c <= 0x259F && in_ranges(kBoxDrawing, c)) return Route::boxes;
   if (latex_name_for_symbol(c)) return Route::symbol;
   if (stand_in_for(c)) return Route::stand_in;
   return Route::unset;
@@ -304,6 +312,7 @@ void write_run(Route route, std::string_view run, ScriptContext context, std::st
     case Route::ascii:
     case Route::symbol: out += run; return;
     case Route::stand_in:
+    case Route::boxes:
     case Route::t1:
     case Route::unset:
       if (math) out += "\\text{";
@@ -318,6 +327,10 @@ void write_run(Route route, std::string_view run, ScriptContext context, std::st
       const auto family = static_cast<CjkFamily>(static_cast<int>(route) - static_cast<int>(Route::gbsn));
       const bool wrapped = context != ScriptContext::text;
       if (wrapped) out += math ? "\\text{" : "\\mbox{";
+      // A paragraph begun inside the environment can ship a page out from within it, and the
+      // fonts that page loads then take the CJK font's character map (no text of the PDF
+      // extracts): the paragraph begins before the environment.
+      if (!wrapped) out += "\\leavevmode";
       out += "\\begin{CJK}{UTF8}{";
       out += family_name(family);
       out += '}';
@@ -337,6 +350,7 @@ void ScriptNeeds::merge(const ScriptNeeds& other) {
   cyrillic |= other.cyrillic;
   greek |= other.greek;
   cjk |= other.cjk;
+  boxes |= other.boxes;
   symbols.insert(other.symbols.begin(), other.symbols.end());
   stand_ins.insert(other.stand_ins.begin(), other.stand_ins.end());
   unset.insert(other.unset.begin(), other.unset.end());
@@ -413,6 +427,7 @@ std::string set_scripts(std::string_view source, ScriptNeeds& needs, const CjkOr
       case Route::gbsn:
       case Route::bsmi:
       case Route::min: needs.cjk = true; break;
+      case Route::boxes: needs.boxes = true; break;
       case Route::symbol:
       case Route::stand_in:
       case Route::unset:
@@ -440,6 +455,8 @@ std::string font_encodings(const ScriptNeeds& needs) {
   // The CJK fonts have no bold: the package imitates it by printing each character three
   // times, which a PDF's text then repeats. Bold CJK text is set in the regular weight.
   if (needs.cjk) out += "\\usepackage{CJKutf8}\n\\renewcommand{\\CJKbold}{\\CJKnormal}\n";
+  // Box drawing: pmboxdraw declares the characters it sets.
+  if (needs.boxes) out += "\\usepackage{pmboxdraw}\n";
   return out;
 }
 

@@ -48,6 +48,76 @@ std::string code_line(const ModelParagraph& paragraph) {
   return line;
 }
 
+// The counters of nested enumerate environments, outermost first.
+constexpr std::string_view kEnumCounters[] = {"enumi", "enumii", "enumiii", "enumiv"};
+
+// The enumerate environments open, this one included: the counter an ordered list at the
+// top of the writer's lists counts with.
+std::size_t enumerate_depth(const LatexWriter& writer) {
+  return static_cast<std::size_t>(std::ranges::count(writer.open_lists, ModelListKind::ordered));
+}
+
+std::string_view counter_command(doc::NumFormat format) {
+  switch (format) {
+    case doc::NumFormat::LowerLetter: return "alph";
+    case doc::NumFormat::UpperLetter: return "Alph";
+    case doc::NumFormat::LowerRoman: return "roman";
+    case doc::NumFormat::UpperRoman: return "Roman";
+    default: return "arabic";
+  }
+}
+
+// The enumerate package's sample label of a list level's labels ("a.", "(i)", "{\arabic{enumi}.}1."):
+// its counter as the letter of its format, each number of a list around it as that list's
+// counter, the other text literal (in braces where the package would read a letter of it as
+// a counter). None when the labels show no number of their own, or show it twice.
+std::optional<std::string> enumerate_label(const LatexWriter& writer, const ModelListLevel& labels, std::uint8_t level) {
+  static constexpr std::string_view kSpecials = "AaIi1";
+  std::string out;
+  std::string literal;
+  const auto flush = [&] {
+    if (literal.empty()) return;
+    const std::string escaped = escape_text(literal);
+    const bool braced = escaped.find_first_of(kSpecials) != std::string::npos ||
+                        escaped.find_first_of("\\{}[]") != std::string::npos;
+    out += braced ? "{" + escaped + "}" : escaped;
+    literal.clear();
+  };
+  bool own = false;
+  const std::string& text = labels.text;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%' || i + 1 >= text.size() || text[i + 1] < '1' || text[i + 1] > '9') {
+      literal += text[i];
+      continue;
+    }
+    const std::size_t shown = static_cast<std::size_t>(text[i + 1] - '1');
+    ++i;
+    flush();
+    if (shown == level) {
+      if (own) return std::nullopt;
+      own = true;
+      switch (labels.format) {
+        case doc::NumFormat::LowerLetter: out += 'a'; break;
+        case doc::NumFormat::UpperLetter: out += 'A'; break;
+        case doc::NumFormat::LowerRoman: out += 'i'; break;
+        case doc::NumFormat::UpperRoman: out += 'I'; break;
+        default: out += '1'; break;
+      }
+      continue;
+    }
+    // A number of a list around this one: that list's counter, when it is an open enumerate.
+    if (shown + 1 >= writer.open_lists.size() || writer.open_lists[shown] != ModelListKind::ordered) return std::nullopt;
+    const auto depth = static_cast<std::size_t>(
+        std::count(writer.open_lists.begin(), writer.open_lists.begin() + static_cast<std::ptrdiff_t>(shown) + 1,
+                   ModelListKind::ordered));
+    out += "{\\" + std::string(counter_command(writer.list_counts[shown].format)) + "{" +
+           std::string(kEnumCounters[depth - 1]) + "}}";
+  }
+  flush();
+  if (!own) return std::nullopt;
+  return out;
+}
+
 void sync_lists(LatexWriter& writer, const ModelBlock& block) {
   const ModelParagraph* p = block.para();
   if (!p || !p->list_kind) {
@@ -61,8 +131,29 @@ void sync_lists(LatexWriter& writer, const ModelBlock& block) {
     indent(writer.output, writer.open_lists.size());
     writer.output += "\\begin{";
     writer.output += list_environment(*p->list_kind);
-    writer.output += "}\n";
+    writer.output += '}';
     writer.open_lists.push_back(*p->list_kind);
+    LatexWriter::OpenList counts;
+    // The list the paragraph itself stands in labels and counts as the document does.
+    if (writer.open_lists.size() == wanted && *p->list_kind == ModelListKind::ordered) {
+      const std::size_t depth = enumerate_depth(writer);
+      const auto level = static_cast<std::uint8_t>(std::min<int>(p->list_level, 8));
+      if (const auto& labels = p->list_format; labels && labels->format < doc::NumFormat::Bullet) {
+        counts.format = labels->format;
+        counts.next = labels->start;
+        static constexpr std::string_view kDefaults[] = {"1.", "(a)", "i.", "A."};
+        if (const auto sample = enumerate_label(writer, *labels, level)) {
+          if (*sample != kDefaults[depth - 1]) {
+            writer.output += "[" + *sample + "]";
+            writer.needs_enumerate = true;
+          }
+        } else {
+          counts.explicit_labels = true;
+        }
+      }
+    }
+    writer.output += '\n';
+    writer.list_counts.push_back(counts);
     // A list may hold a nested list only inside an item: a level opened on the way to a
     // deeper one gets an item without label (or number) of its own.
     if (writer.open_lists.size() < wanted) {
@@ -75,10 +166,28 @@ void sync_lists(LatexWriter& writer, const ModelBlock& block) {
 void write_list_item(LatexWriter& writer, const ModelParagraph& p) {
   const std::string rendered = write_inlines(writer, p.inlines);
   write_page_break(writer, p.page_break_before);
-  indent(writer.output, writer.open_lists.size());
   const std::string_view text = base::trim_white_space(rendered);
+  // An ordered item numbered otherwise than the count gives sets the counter first; one whose
+  // label the environment cannot make (letters past z, labels of another shape) carries it.
+  std::string label;
+  if (writer.open_lists.back() == ModelListKind::ordered && !writer.list_counts.empty()) {
+    LatexWriter::OpenList& counts = writer.list_counts.back();
+    const std::uint32_t number = p.list_number > 0 ? p.list_number : counts.next;
+    const bool letters = counts.format == doc::NumFormat::LowerLetter || counts.format == doc::NumFormat::UpperLetter;
+    if ((counts.explicit_labels || (letters && number > 26)) && !p.list_label.empty()) {
+      label = "[{" + set_scripts(escape_text(p.list_label), writer.scripts, writer.cjk_order) + "}]";
+    } else if (number != counts.next) {
+      indent(writer.output, writer.open_lists.size());
+      writer.output += fmt::format("\\setcounter{{{}}}{{{}}}\n", kEnumCounters[enumerate_depth(writer) - 1],
+                                   static_cast<std::int64_t>(number) - 1);
+    }
+    counts.next = number == UINT32_MAX ? number : number + 1;
+  }
+  indent(writer.output, writer.open_lists.size());
   // "\item" reads a following "[" as its label.
-  writer.output += text.starts_with('[') ? "\\item {}" : "\\item ";
+  writer.output += "\\item";
+  writer.output += label;
+  writer.output += label.empty() && text.starts_with('[') ? " {}" : " ";
   writer.output += text;
   writer.output += '\n';
 }
@@ -138,7 +247,16 @@ std::size_t write_code_group(LatexWriter& writer, const std::vector<ModelBlock>&
   return end;
 }
 
-void write_paragraph(LatexWriter& writer, const ModelParagraph& p, std::size_t index) {
+// Whether a run-in heading (\paragraph, \subparagraph) may run into the block after it: only
+// into text set as ordinary running text (a blank paragraph sets nothing).
+bool runs_into(const ModelBlock* next) {
+  const ModelParagraph* p = next ? next->para() : nullptr;
+  return p && !p->list_kind && p->kind == ModelParaKind::body && !p->page_break_before &&
+         p->align != doc::Align::Center && p->align != doc::Align::Right &&
+         !base::trim_white_space(model::inline_plain_text(p->inlines)).empty();
+}
+
+void write_paragraph(LatexWriter& writer, const ModelParagraph& p, std::size_t index, const ModelBlock* next) {
   write_page_break(writer, p.page_break_before);
   if (p.kind == ModelParaKind::rule) {
     writer.output += "\\noindent\\rule{\\linewidth}{0.4pt}\n\n";
@@ -160,7 +278,8 @@ void write_paragraph(LatexWriter& writer, const ModelParagraph& p, std::size_t i
     out += kCommands[level - 1];
     out += "*{";
     out += replaced(text, "\\\\\n", " ");
-    out += "}\n\n";
+    // A run-in heading before a rule, a table, a list or another heading stands on its own.
+    out += level >= 4 && !runs_into(next) ? "}\\mbox{}\\par\n\n" : "}\n\n";
   } else if (p.kind == ModelParaKind::heading) {
     out += "\\textbf{";
     out += text;
@@ -208,6 +327,7 @@ std::string cell_content(LatexWriter& writer, const ModelCell& cell, double widt
   writer.needs_xcolor |= inner.needs_xcolor;
   writer.needs_multirow |= inner.needs_multirow;
   writer.needs_maths |= inner.needs_maths;
+  writer.needs_enumerate |= inner.needs_enumerate;
   writer.scripts.merge(inner.scripts);
   std::string_view body = base::trim_white_space(inner.output);
   while (body.ends_with("\\par")) {
@@ -502,6 +622,7 @@ void close_list_level(LatexWriter& writer) {
   if (writer.open_lists.empty()) return;
   const ModelListKind kind = writer.open_lists.back();
   writer.open_lists.pop_back();
+  if (!writer.list_counts.empty()) writer.list_counts.pop_back();
   indent(writer.output, writer.open_lists.size());
   writer.output += "\\end{";
   writer.output += list_environment(kind);
@@ -528,7 +649,7 @@ void write_blocks(LatexWriter& writer, const std::vector<ModelBlock>& blocks) {
     } else if (p.kind == ModelParaKind::code) {
       index = write_code_group(writer, blocks, index);
     } else {
-      write_paragraph(writer, p, index);
+      write_paragraph(writer, p, index, index + 1 < blocks.size() ? &blocks[index + 1] : nullptr);
       ++index;
     }
   }
@@ -577,6 +698,7 @@ std::string write_latex_model(const model::ModelDoc& model, std::set<char32_t>* 
   if (writer.needs_xcolor) out += "\\usepackage[table]{xcolor}\n";
   if (writer.needs_multirow) out += "\\usepackage{multirow}\n";
   if (writer.needs_longtable) out += "\\usepackage{longtable}\n";
+  if (writer.needs_enumerate) out += "\\usepackage{enumerate}\n";
   if (writer.needs_verbatim) out += "\\usepackage{fvextra}\n\\fvset{breaklines,breaksymbolleft={},breakanywheresymbolpre={}}\n";
   if (writer.needs_maths) out += "\\usepackage{amsmath}\n\\usepackage{amssymb}\n";
   if (writer.scripts.stand_ins_need_dingbats()) out += "\\usepackage{pifont}\n";
@@ -612,7 +734,8 @@ std::string write_latex_model(const model::ModelDoc& model, std::set<char32_t>* 
 
 std::string write_latex(const doc::Document& document) {
   std::set<char32_t> unset;
-  std::string out = write_latex_model(model::from_document(document), &unset);
+  std::string out =
+      write_latex_model(model::from_document(document, {.number_lists = true, .list_formats = true}), &unset);
   if (!unset.empty()) std::fputs(unset_characters_message(unset).c_str(), stderr);
   return out;
 }

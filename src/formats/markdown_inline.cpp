@@ -51,6 +51,32 @@ std::string escape_text(std::string_view text) {
   return out;
 }
 
+namespace {
+
+// A picture's description as link text on one line: a line break there would end the
+// picture (a blank line ends the paragraph), so every run of white space is one space.
+std::string alt_text(std::string_view text) {
+  std::string flat;
+  flat.reserve(text.size());
+  bool space = false;
+  for (std::size_t i = 0; i < text.size();) {
+    const base::utf8::Decoded d = base::utf8::decode_lossy(text, i);
+    const bool white = d.scalar == ' ' || d.scalar == '\t' || d.scalar == '\n' || d.scalar == '\r' ||
+                       d.scalar == '\v' || d.scalar == '\f' || d.scalar == 0x2028 || d.scalar == 0x2029;
+    if (white) {
+      space = true;
+    } else {
+      if (space && !flat.empty()) flat.push_back(' ');
+      space = false;
+      flat.append(text, i, d.length);
+    }
+    i += d.length;
+  }
+  return escape_text(flat);
+}
+
+}  // namespace
+
 std::string code_span(std::string_view text) {
   if (text.empty()) return "``";
   std::size_t longest = 0;
@@ -145,11 +171,11 @@ std::string write_inlines(const model::Inlines& inlines, const PictureLinks* lin
         pieces.push_back(Piece{t->text, s});
       }
     } else if (const auto* image = item.get_if<ModelInline::Image>()) {
-      pieces.push_back(Piece{"![" + escape_text(image->alt) + "](" + picture_target(*image, links) + ")", {}, true});
+      pieces.push_back(Piece{"![" + alt_text(image->alt) + "](" + picture_target(*image, links) + ")", {}, true});
     } else if (const auto* anchor = item.get_if<ModelInline::Anchor>()) {
       pieces.push_back(Piece{"<a id=\"" + anchor_name(anchor->name) + "\"></a>", {}, true});
     } else if (const auto* drawing = item.get_if<ModelInline::Drawing>()) {
-      pieces.push_back(Piece{"![" + escape_text(drawing->alt) + "]()", {}, true});
+      pieces.push_back(Piece{"![" + alt_text(drawing->alt) + "]()", {}, true});
     }
   }
 

@@ -90,6 +90,19 @@ void push_block(std::vector<ModelBlock>& blocks, ModelBlock block) {
   if (spend_blocks()) blocks.push_back(std::move(block));
 }
 
+std::uint32_t ListCount::next(std::uint8_t level, std::uint32_t start) const {
+  const std::size_t k = std::min<std::size_t>(level, 8);
+  if (!counted[k]) return start;
+  return last[k] == UINT32_MAX ? last[k] : last[k] + 1;
+}
+
+void ListCount::count(std::uint8_t level, std::uint32_t number) {
+  const std::size_t k = std::min<std::size_t>(level, 8);
+  last[k] = number;
+  counted[k] = true;
+  for (std::size_t deeper = k + 1; deeper < counted.size(); ++deeper) counted[deeper] = false;
+}
+
 CoalescedInlines coalesce_inlines(const Inlines& inlines) {
   const bool has_equation = std::ranges::any_of(
       inlines, [](const ModelInline& item) { return item.get_if<ModelInline::Equation>() != nullptr; });

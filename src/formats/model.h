@@ -39,6 +39,7 @@ struct SpanStyle {
   std::optional<std::string> link;
   std::optional<Rgb> color;
   std::optional<float> size;  // points
+  std::optional<float> size_complex;  // of complex-script text, where it differs from `size`
   std::optional<std::string> font;
   std::optional<Rgb> highlight;  // background behind the text
 
@@ -136,6 +137,7 @@ struct ModelListLevel {
   doc::NumFormat format = doc::NumFormat::Decimal;
   std::string text = "%1.";
   std::uint32_t start = 1;
+  doc::LevelSuffix suffix = doc::LevelSuffix::Tab;  // what parts the label from the text
 
   friend bool operator==(const ModelListLevel&, const ModelListLevel&) = default;
 };
@@ -147,6 +149,10 @@ struct ModelParagraph {
   // The item's number as the document counts it (an ordered list interrupted by other
   // paragraphs goes on counting); 0 when unknown.
   std::uint32_t list_number = 0;
+  // The list the item counts in, where the format tells lists apart: items of one id count on
+  // together however far apart they stand (a list interrupted by other paragraphs, headings
+  // numbered by an outline). 0: the list of the run of items the item stands in.
+  std::uint32_t list_id = 0;
   // The labels of the item's level, where the format states them (absent: the usual bullets
   // and numbers of the list kind), and the item's label as the document shows it ("a.",
   // "1.1", "•"; empty when unknown).
@@ -223,12 +229,28 @@ struct ModelDoc {
   std::string keywords;
   std::string description;
   std::string created;
-  // The first page's layout and the default paragraph font, where the format states them.
+  // The first page's layout, the default paragraph font and its sizes (the complex-script
+  // one where it differs) and the default paragraph spacing, where the format states them.
   std::optional<ModelPage> page;
   std::optional<std::string> default_font;
   std::optional<float> default_size;  // points
+  std::optional<float> default_size_complex;
+  std::optional<ModelSpacing> default_spacing;
 
   friend bool operator==(const ModelDoc&, const ModelDoc&) = default;
+};
+
+// The numbers an ordered list gives as documents count them: each level on from its last
+// item, deeper levels starting again after an item of a level above them.
+struct ListCount {
+  std::array<std::uint32_t, 9> last{};
+  std::array<bool, 9> counted{};  // the level has given a number since it last started again
+
+  // The number the next item at `level` gets unless it states its own; `start` is the level's
+  // first number.
+  std::uint32_t next(std::uint8_t level, std::uint32_t start) const;
+  // Counts an item with that number at `level`.
+  void count(std::uint8_t level, std::uint32_t number);
 };
 
 // ---- The budget of one read ----
@@ -361,6 +383,7 @@ struct Classification {
   std::optional<ModelListKind> list_kind;
   std::uint8_t list_level = 0;
   std::uint32_t list_number = 0;  // see ModelParagraph
+  std::uint32_t list_id = 0;      // see ModelParagraph
   std::optional<ModelListLevel> list_format;
   std::string list_label;
 };
@@ -423,9 +446,8 @@ class DocumentBuilder {
   DocumentBuilder(const DocumentBuilder&) = delete;
   DocumentBuilder& operator=(const DocumentBuilder&) = delete;
 
-  // The model's first page layout and default paragraph font.
-  void start(const std::optional<ModelPage>& page, const std::optional<std::string>& default_font,
-             std::optional<float> default_size);
+  // The model's first page layout and defaults of every paragraph (its blocks are not read).
+  void start(const ModelDoc& defaults);
   bool started() const;
   // Converts and removes the blocks at the front that the blocks after them cannot change:
   // with `all` every one, else all but the last block and a run of list items at the end.

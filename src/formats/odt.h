@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -59,8 +60,8 @@ enum class Element : std::uint8_t {
   dropped,  // a subtree the model cannot hold: notes, annotations, text boxes, declarations ...
   // the styles
   automatic_styles, text_properties, paragraph_properties, table_cell_properties, table_column_properties, list_style,
-  list_level_style_number, list_level_style_bullet, list_level_style_image, page_layout,
-  page_layout_properties, master_page, default_style,
+  list_level_style_number, list_level_style_bullet, list_level_style_image, list_level_label_alignment,
+  outline_style, outline_level_style, page_layout, page_layout_properties, master_page, default_style,
 };
 
 // The element of a qualified name as written.
@@ -140,6 +141,7 @@ struct OdtStyle {
   std::optional<std::string> display_name;
   std::optional<std::string> font_family;
   std::optional<float> size;
+  std::optional<float> size_complex;  // "style:font-size-complex"
   std::optional<doc::Rgb> color;
   std::optional<doc::Rgb> background;
   Tri bold = Tri::unset;
@@ -182,15 +184,18 @@ OdtListStyle new_list_style(std::string name);
 struct OdtStyles {
   std::map<std::string, OdtStyle, std::less<>> styles;
   std::map<std::string, OdtListStyle, std::less<>> list_styles;
+  // The numbering of headings (text:outline-style), when the document has one.
+  std::optional<OdtListStyle> outline;
   // Page layouts by name, and the master pages (each naming its page layout) in the order
   // they are defined.
   std::map<std::string, model::ModelPage, std::less<>> page_layouts;
   std::vector<std::pair<std::string, std::string>> master_pages;
   // Each master page name's first place in `master_pages`.
   std::map<std::string, std::size_t, std::less<>> master_index;
-  // The default paragraph style's font and spacing.
+  // The default paragraph style's font, its sizes and spacing.
   std::optional<std::string> default_font;
   std::optional<float> default_size;
+  std::optional<float> default_size_complex;
   OdtStyle default_paragraph;
 
   const OdtStyle* get(std::string_view name) const;
@@ -223,7 +228,9 @@ class StylePass {
   bool in_automatic_ = false;
   bool in_default_paragraph_ = false;  // inside the default style of paragraphs
   std::optional<OdtStyle> style_;
-  std::optional<OdtListStyle> list_style_;
+  std::optional<OdtListStyle> list_style_;  // a list style, or the outline style, being read
+  bool in_outline_ = false;                 // the one being read is the outline style
+  std::uint32_t list_level_ = 0;            // the level being read of it, 1 to 10; 0 outside one
   std::optional<std::pair<std::string, model::ModelPage>> page_layout_;
 };
 
@@ -245,11 +252,16 @@ struct ParagraphClass {
   SpanStyle base;
   std::optional<std::string_view> master_page;  // the nearest style's in the chain
   std::optional<float> size;                    // the nearest style's in the chain, named ones too
+  bool outline = false;  // a style of the chain has an outline level: its headings follow the outline's numbers
   // Each of the spacing's values from the nearest style of the chain that sets it, else the
   // default paragraph style's, else ODF's own (no space, single lines).
   model::ModelSpacing spacing;
 };
 ParagraphClass classify_paragraph(const OdtStyles& styles, std::string_view name);
+
+// What the styles state of every paragraph (the default font, its sizes, the spacing) with the
+// first page's layout, as the model carries them: a model without blocks.
+ModelDoc document_defaults(const OdtStyles& styles, std::optional<model::ModelPage> first_page);
 
 // A length ("12pt", "0.5in", "1cm", "3mm", "2pc", "16px", or a bare number of points) in points.
 std::optional<float> parse_length(std::string_view text);
@@ -313,8 +325,17 @@ struct OdtWriter {
   struct ListStyle {
     std::array<model::ModelListKind, 9> kinds{};
     std::array<std::optional<model::ModelListLevel>, 9> labels{};
+    std::array<bool, 9> seen{};  // the level has taken an item's kind and labels
   };
   std::vector<ListStyle> list_styles;
+  // The lists the model names by id: the list style of their items, the "xml:id" of the first
+  // text:list they are written in (which later ones continue) and what their items counted.
+  struct NamedList {
+    std::size_t style = 0;
+    std::string xml_id;
+    model::ListCount count;
+  };
+  std::unordered_map<std::uint32_t, NamedList> named_lists;
   std::vector<std::vector<float>> tables;  // column widths in points
   std::vector<std::optional<doc::Rgb>> cell_styles;
   std::vector<Picture> pictures;
@@ -334,6 +355,8 @@ std::string escape_xml(std::string_view text);
 std::string fo_color(const doc::Rgb& rgb);
 // A length as "36pt", "10.5pt", "66.86pt": two decimals, ties to even, trailing zeros removed.
 std::string format_pt(float points);
+// A text's size and the size of its complex-script text as properties, each after a blank.
+std::string size_properties(std::optional<float> size, std::optional<float> size_complex);
 // A paragraph's space above and below and line height as properties, each after a blank.
 std::string spacing_properties(const model::ModelSpacing& spacing);
 // The master page that starts pages of `page`, added to the writer's pages when new.

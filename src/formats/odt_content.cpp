@@ -70,17 +70,20 @@ using ByName = std::unordered_map<std::string, T, NameHash, std::equal_to<>>;
 struct ListEntry {
   std::optional<std::string> style;
   bool item_open = false;
+  bool header = false;  // the open item is a list header, which has no label
 };
 
-// The numbers counted so far at each level of a list.
-using ListCounts = std::array<std::uint32_t, 9>;
-
+// The lists open around the text: the model's id of the outermost one (which its nested
+// lists count in), the open lists and their items.
 struct ListContext {
+  std::uint32_t id = 0;
   std::vector<ListEntry> lists;
   std::vector<bool> continuation;
-  ListCounts counts{};
   std::optional<std::uint32_t> item_start;  // the open item's "text:start-value"
 };
+
+// The model's list id of the headings the outline numbers.
+constexpr std::uint32_t kOutlineList = 1;
 
 struct OdtTable {
   std::vector<ModelRow> rows;
@@ -165,6 +168,7 @@ class ContentReader {
           if (auto parsed = parse_count(attributes.get("text:outline-level")); parsed && *parsed <= 255)
             level = static_cast<std::uint8_t>(*parsed);
         start_paragraph(attributes.get("text:style-name"), heading, level);
+        if (heading) number_heading(attributes, level);
         return;
       }
       case Element::span: {
@@ -203,11 +207,11 @@ class ContentReader {
         if (lists_.lists.size() < kMaxListDepth) {
           ListEntry entry;
           if (auto style = attributes.get("text:style-name")) entry.style = std::string(*style);
-          // A list goes on counting from the one before when it says so.
           if (lists_.lists.empty()) {
-            const bool goes_on = attributes.get("text:continue-numbering") == std::optional<std::string_view>("true") ||
-                                 attributes.get("text:continue-list").has_value();
-            lists_.counts = goes_on ? last_counts_ : ListCounts{};
+            lists_.id = list_id(attributes);
+          } else if (lists_.lists.back().item_open) {
+            // An item that opens with a list has its label there: what follows is more of it.
+            lists_.continuation.back() = true;
           }
           lists_.lists.push_back(std::move(entry));
           lists_.continuation.push_back(false);
@@ -223,6 +227,7 @@ class ContentReader {
       case Element::list_header:
         if (!lists_.lists.empty()) {
           lists_.lists.back().item_open = true;
+          lists_.lists.back().header = event.element == Element::list_header;
           lists_.continuation.back() = false;
           lists_.item_start = parse_count(attributes.get("text:start-value"));
         }
@@ -316,7 +321,6 @@ class ContentReader {
         if (!lists_.lists.empty()) {
           lists_.lists.pop_back();
           lists_.continuation.pop_back();
-          if (lists_.lists.empty()) last_counts_ = lists_.counts;
         }
         return;
       case Element::list_item:
@@ -468,7 +472,8 @@ class ContentReader {
     paragraph.spacing = cls.spacing;
     paragraph.new_page = page_change(cls.master_page);
     continuation_ = false;
-    if (!lists_.lists.empty() && lists_.lists.back().item_open) {
+    // A list header's paragraphs stand in the list without a label: here, outside it.
+    if (!lists_.lists.empty() && lists_.lists.back().item_open && !lists_.lists.back().header) {
       const std::size_t n = lists_.lists.size();
       paragraph.list_level = static_cast<std::uint8_t>(std::min<std::size_t>(n - 1, 8));
       paragraph.list_kind = model::ModelListKind::bullet;
@@ -486,6 +491,7 @@ class ContentReader {
     }
     spans_.push_back(cls.base);
     paragraph_style_size_ = cls.size;
+    paragraph_outline_ = cls.outline;
     space_at_end_ = false;
     paragraph.inlines = std::move(spare_inlines_);
     paragraph_ = std::move(paragraph);
@@ -544,6 +550,13 @@ class ContentReader {
         return;
       }
     }
+    // More of an item that cannot join its first paragraph stands without a label.
+    if (continuation) {
+      paragraph.list_kind.reset();
+      paragraph.list_level = 0;
+      paragraph.list_format.reset();
+      paragraph.list_id = 0;
+    }
     paragraph.inlines.assign(std::make_move_iterator(built.begin()), std::make_move_iterator(built.end()));
     spare_inlines_ = std::move(built);
     spare_inlines_.clear();
@@ -567,21 +580,54 @@ class ContentReader {
   }
 
   // The number of a list's next item at its level, as the document counts it (a list that goes
-  // on from the one before, an item that states its number); deeper levels start again.
+  // on from an earlier one, an item that states its number); deeper levels start again.
   void count_item(ModelParagraph& paragraph) {
-    const std::size_t level = paragraph.list_level;
-    std::uint32_t& count = lists_.counts[level];
-    if (paragraph.list_kind == model::ModelListKind::ordered) {
-      if (lists_.item_start && *lists_.item_start > 0) {
-        count = *lists_.item_start - 1;
-      } else if (count == 0 && paragraph.list_format) {
-        count = paragraph.list_format->start - 1;
-      }
-      if (count < UINT32_MAX) ++count;
-      paragraph.list_number = count;
-    }
+    paragraph.list_id = lists_.id;
+    count_in(list_counts_[lists_.id], paragraph, lists_.item_start);
     lists_.item_start.reset();
-    for (std::size_t deeper = level + 1; deeper < lists_.counts.size(); ++deeper) lists_.counts[deeper] = 0;
+  }
+
+  static void count_in(model::ListCount& count, ModelParagraph& paragraph, std::optional<std::uint32_t> stated) {
+    const std::uint32_t start = paragraph.list_format ? paragraph.list_format->start : 1;
+    std::uint32_t number = count.next(paragraph.list_level, start);
+    if (stated && *stated > 0) number = *stated;
+    count.count(paragraph.list_level, number);
+    if (paragraph.list_kind == model::ModelListKind::ordered) paragraph.list_number = number;
+  }
+
+  // The model's id of a list that starts at the top: the list it continues (named by its
+  // "xml:id", or with "text:continue-numbering" the last list of the same list style), else a
+  // new one.
+  std::uint32_t list_id(const Attributes& attributes) {
+    const std::string style(attributes.get("text:style-name").value_or(""));
+    std::uint32_t id = 0;
+    if (auto continued = attributes.get("text:continue-list")) {
+      if (const auto found = lists_by_xml_id_.find(*continued); found != lists_by_xml_id_.end()) id = found->second;
+    } else if (attributes.get("text:continue-numbering") == std::optional<std::string_view>("true")) {
+      if (const auto found = last_list_of_style_.find(style); found != last_list_of_style_.end()) id = found->second;
+    }
+    if (id == 0) id = next_list_id_ < UINT32_MAX ? ++next_list_id_ : next_list_id_;
+    if (auto xml_id = attributes.get("xml:id")) lists_by_xml_id_.try_emplace(std::string(*xml_id), id);
+    last_list_of_style_[style] = id;
+    return id;
+  }
+
+  // A heading outside lists whose style the outline numbers takes the outline's label for its
+  // level, unless it says it is a heading without one.
+  void number_heading(const Attributes& attributes, std::uint8_t outline_level) {
+    if (!paragraph_ || paragraph_->list_kind || !styles_.outline || !paragraph_outline_) return;
+    const std::size_t index = std::clamp<std::size_t>(outline_level, 1, 10) - 1;
+    if (!styles_.outline->numbered[index]) return;
+    if (attributes.get("text:is-list-header") == std::optional<std::string_view>("true")) return;
+    ModelParagraph& paragraph = *paragraph_;
+    paragraph.list_kind = model::ModelListKind::ordered;
+    paragraph.list_level = static_cast<std::uint8_t>(std::min<std::size_t>(index, 8));
+    paragraph.list_format = styles_.outline->labels[index];
+    paragraph.list_id = kOutlineList;
+    std::optional<std::uint32_t> stated;
+    if (attributes.get("text:restart-numbering") == std::optional<std::string_view>("true"))
+      stated = parse_count(attributes.get("text:start-value")).value_or(paragraph.list_format ? paragraph.list_format->start : 1);
+    count_in(list_counts_[kOutlineList], paragraph, stated);
   }
 
   // A master page named by a top-level block's style: the first block's gives the first
@@ -714,7 +760,7 @@ class ContentReader {
   std::optional<ModelPage> first_page() const { return first_page_ ? first_page_ : styles_.initial_layout(); }
 
   void start_builder() {
-    if (!builder_->started()) builder_->start(first_page(), styles_.default_font, styles_.default_size);
+    if (!builder_->started()) builder_->start(document_defaults(styles_, first_page()));
   }
 
   // With a builder, the settled top-level blocks go to it once enough have gathered; the
@@ -740,8 +786,13 @@ class ContentReader {
   std::vector<std::vector<ModelBlock>> blocks_;
   std::vector<SpanStyle> spans_;
   ListContext lists_;
-  ListCounts last_counts_{};  // where the last top-level list ended
   std::vector<ListContext> saved_lists_;
+  // What each list of the model has counted, by its id; the ids of lists by their "xml:id" and
+  // of the last list of each list style; the last id given.
+  std::unordered_map<std::uint32_t, model::ListCount> list_counts_;
+  ByName<std::uint32_t> lists_by_xml_id_;
+  ByName<std::uint32_t> last_list_of_style_;
+  std::uint32_t next_list_id_ = kOutlineList;
   std::vector<OdtTable> tables_;
   std::vector<ModelCell> pending_;
   std::vector<std::uint32_t> pending_repeats_;  // the repeat count of each pending cell
@@ -750,6 +801,7 @@ class ContentReader {
   std::optional<Frame> frame_;
   std::optional<ModelPage> first_page_;
   std::optional<float> paragraph_style_size_;  // the open paragraph's style's size
+  bool paragraph_outline_ = false;             // the open paragraph's style has an outline level
   std::size_t skip_ = 0;
   std::size_t flat_tables_ = 0;  // tables open past kMaxTableDepth, read as paragraphs
   std::size_t depth_ = 0;

@@ -106,6 +106,9 @@ constexpr ElementName kElementNames[] = {
     {"", "list-level-style-number", Element::list_level_style_number},
     {"", "list-level-style-bullet", Element::list_level_style_bullet},
     {"", "list-level-style-image", Element::list_level_style_image},
+    {"", "list-level-label-alignment", Element::list_level_label_alignment},
+    {"", "outline-style", Element::outline_style},
+    {"", "outline-level-style", Element::outline_level_style},
     {"", "page-layout", Element::page_layout},
     {"", "page-layout-properties", Element::page_layout_properties},
     {"", "master-page", Element::master_page},
@@ -410,10 +413,13 @@ base::Result<ModelDoc> read_package(std::span<const std::uint8_t> bytes, model::
     return data;
   };
   OdtContent body = read_content(*content, styles, pictures, builder);
+  ModelDoc defaults = document_defaults(styles, body.first_page);
+  model.page = std::move(defaults.page);
+  model.default_font = std::move(defaults.default_font);
+  model.default_size = defaults.default_size;
+  model.default_size_complex = defaults.default_size_complex;
+  model.default_spacing = defaults.default_spacing;
   model.blocks = std::move(body.blocks);
-  model.page = body.first_page;
-  model.default_font = styles.default_font;
-  model.default_size = styles.default_size;
   return model;
 }
 

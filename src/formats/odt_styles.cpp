@@ -43,8 +43,8 @@ std::string_view first_family(std::string_view family) {
   return first;
 }
 
-std::optional<float> font_size_value(const Attributes& attributes) {
-  const auto size = attributes.get("fo:font-size");
+std::optional<float> font_size_value(const Attributes& attributes, std::string_view name = "fo:font-size") {
+  const auto size = attributes.get(name);
   if (!size) return std::nullopt;
   const auto points = parse_length(*size);
   if (!points || *points < 1 || *points > 1638) return std::nullopt;
@@ -77,6 +77,7 @@ void read_text_properties(OdtStyle& style, const Attributes& attributes) {
   if (auto background = attributes.get("fo:background-color"))
     if (auto rgb = model::parse_color(*background)) style.background = rgb;
   if (auto size = font_size_value(attributes)) style.size = size;
+  if (auto size = font_size_value(attributes, "style:font-size-complex")) style.size_complex = size;
   if (auto family = font_family_value(attributes.get("fo:font-family"), attributes)) {
     const std::string_view first = first_family(*family);
     if (model::is_monospace_family(first) || attributes.get("style:font-pitch") == std::optional<std::string_view>("fixed")) {
@@ -169,7 +170,7 @@ std::optional<model::ModelListLevel> list_level_labels(Element element, std::uin
     out.text = std::string(base::utf8::take_chars(*bullet, 1));
     return out;
   }
-  if (element != Element::list_level_style_number) return std::nullopt;
+  if (element != Element::list_level_style_number && element != Element::outline_level_style) return std::nullopt;
   const std::string_view format = attributes.get("style:num-format").value_or("");
   if (format.empty()) return std::nullopt;
   if (format == "a") out.format = doc::NumFormat::LowerLetter;
@@ -188,8 +189,8 @@ std::optional<model::ModelListLevel> list_level_labels(Element element, std::uin
     out.text += static_cast<char>('0' + std::min<std::uint32_t>(k, 9));
   }
   out.text += attributes.get("style:num-suffix").value_or("");
-  if (auto start = attributes.get("text:start-value"))
-    out.start = std::max<std::uint32_t>(parse_unsigned<std::uint32_t>(*start).value_or(1), 1);
+  // A list may count from 0.
+  if (auto start = attributes.get("text:start-value")) out.start = parse_unsigned<std::uint32_t>(*start).value_or(1);
   return out;
 }
 
@@ -262,12 +263,27 @@ void StylePass::end(Element element) {
       style_.reset();
       return;
     case Element::list_style:
-      if (list_style_) {
-        std::string key = list_style_->name;
-        styles_.list_styles.insert_or_assign(std::move(key), std::move(*list_style_));
+    case Element::outline_style:
+      if (list_style_ && in_outline_ == (element == Element::outline_style)) {
+        for (auto& labels : list_style_->labels) {
+          // Space that ends a label before the gap to the text is part of the gap.
+          if (labels && labels->suffix == doc::LevelSuffix::Tab && labels->format != doc::NumFormat::Bullet)
+            while (labels->text.ends_with(' ')) labels->text.pop_back();
+        }
+        if (in_outline_) {
+          styles_.outline = std::move(*list_style_);
+        } else {
+          std::string key = list_style_->name;
+          styles_.list_styles.insert_or_assign(std::move(key), std::move(*list_style_));
+        }
       }
       list_style_.reset();
+      in_outline_ = false;
       return;
+    case Element::list_level_style_number:
+    case Element::list_level_style_bullet:
+    case Element::list_level_style_image:
+    case Element::outline_level_style: list_level_ = 0; return;
     case Element::automatic_styles: in_automatic_ = false; return;
     case Element::page_layout:
       if (page_layout_) styles_.page_layouts.insert_or_assign(std::move(page_layout_->first), page_layout_->second);
@@ -332,21 +348,40 @@ void StylePass::start(const OdtEvent& event) {
     }
     case Element::list_style:
       list_style_.reset();
+      in_outline_ = false;
       if (auto name = attributes.get("style:name")) list_style_ = new_list_style(std::string(*name));
+      return;
+    case Element::outline_style:
+      list_style_ = new_list_style(std::string(attributes.get("style:name").value_or("")));
+      in_outline_ = true;
       return;
     case Element::list_level_style_number:
     case Element::list_level_style_bullet:
-    case Element::list_level_style_image: {
-      if (!list_style_) return;
+    case Element::list_level_style_image:
+    case Element::outline_level_style: {
+      list_level_ = 0;
+      if (!list_style_ || in_outline_ != (event.element == Element::outline_level_style)) return;
       std::uint32_t level = 1;
       if (auto text = attributes.get("text:level"))
         if (auto parsed = parse_unsigned<std::uint32_t>(*text)) level = *parsed == 0 ? 1 : (*parsed > 10 ? 10 : *parsed);
       const auto format = attributes.get("style:num-format");
-      list_style_->numbered[level - 1] =
-          event.element == Element::list_level_style_number && format && !format->empty();
+      list_style_->numbered[level - 1] = (event.element == Element::list_level_style_number ||
+                                          event.element == Element::outline_level_style) &&
+                                         format && !format->empty();
       list_style_->labels[level - 1] = list_level_labels(event.element, level, attributes);
+      list_level_ = level;
       return;
     }
+    case Element::list_level_label_alignment:
+      // What follows a label in the label-alignment mode; a label placed by its width and
+      // distance is followed by a gap, as by a tab.
+      if (list_style_ && list_level_ > 0)
+        if (auto& labels = list_style_->labels[list_level_ - 1])
+          if (auto follow = attributes.get("text:label-followed-by"))
+            labels->suffix = *follow == "space"     ? doc::LevelSuffix::Space
+                             : *follow == "nothing" ? doc::LevelSuffix::Nothing
+                                                    : doc::LevelSuffix::Tab;
+      return;
     default: return;
   }
 }
@@ -374,6 +409,7 @@ void StylePass::read_page_element(Element element, const Attributes& attributes)
       if (auto family = font_family_value(attributes.get("fo:font-family"), attributes))
         if (const std::string_view first = first_family(*family); !first.empty()) styles_.default_font = std::string(first);
       if (auto size = font_size_value(attributes)) styles_.default_size = size;
+      if (auto size = font_size_value(attributes, "style:font-size-complex")) styles_.default_size_complex = size;
       return;
   }
 }
@@ -403,7 +439,12 @@ void OdtStyle::apply_text(SpanStyle& span) const {
   put(code, span.code);
   if (color) span.color = color;
   if (background) span.highlight = background;
-  if (size) span.size = size;
+  // A size alone sizes complex-script text too, as documents count it.
+  if (size) {
+    span.size = size;
+    span.size_complex.reset();
+  }
+  if (size_complex) span.size_complex = size_complex == span.size ? std::nullopt : size_complex;
   if (font_family) span.font = font_family;
 }
 
@@ -420,7 +461,11 @@ void OdtStyle::overlay_text(const OdtStyle& other) {
   take(other.code, code);
   if (other.color) color = other.color;
   if (other.background) background = other.background;
-  if (other.size) size = other.size;
+  if (other.size) {
+    size = other.size;
+    size_complex.reset();
+  }
+  if (other.size_complex) size_complex = other.size_complex;
   if (other.font_family) font_family = other.font_family;
 }
 
@@ -488,6 +533,7 @@ ParagraphClass classify_paragraph(const OdtStyles& styles, std::string_view name
   for (const auto& entry : chain) {
     if (!out.master_page && entry.second->master_page) out.master_page = *entry.second->master_page;
     if (!out.size && entry.second->size) out.size = entry.second->size;
+    out.outline = out.outline || entry.second->outline_level.has_value();
   }
   for (auto it = chain.rbegin(); it != chain.rend(); ++it)
     if (it->second->automatic) it->second->apply_text(out.base);
@@ -500,6 +546,16 @@ ParagraphClass classify_paragraph(const OdtStyles& styles, std::string_view name
   out.spacing.after = nearest(&OdtStyle::space_after).value_or(0);
   out.spacing.line = nearest(&OdtStyle::line_spacing).value_or(doc::LineSpacing::multiple(1));
   out.spacing.contextual = nearest(&OdtStyle::contextual_spacing).value_or(false);
+  return out;
+}
+
+ModelDoc document_defaults(const OdtStyles& styles, std::optional<model::ModelPage> first_page) {
+  ModelDoc out;
+  out.page = std::move(first_page);
+  out.default_font = styles.default_font;
+  out.default_size = styles.default_size;
+  if (styles.default_size_complex != styles.default_size) out.default_size_complex = styles.default_size_complex;
+  out.default_spacing = classify_paragraph(styles, {}).spacing;
   return out;
 }
 

@@ -85,15 +85,19 @@ std::string automatic_styles(const OdtWriter& writer) {
   for (std::size_t n = 0; n < writer.list_styles.size(); ++n) {
     out += R"(<text:list-style style:name="L)" + std::to_string(n + 1) + R"(">)";
     for (std::size_t g = 1; g <= 9; ++g) {
+      const OdtWriter::ListStyle& style = writer.list_styles[n];
+      const std::optional<model::ModelListLevel>& labels = style.labels[g - 1];
+      const doc::LevelSuffix suffix = labels ? labels->suffix : doc::LevelSuffix::Tab;
+      const std::string_view follow = suffix == doc::LevelSuffix::Space     ? "space"
+                                      : suffix == doc::LevelSuffix::Nothing ? "nothing"
+                                                                            : "listtab";
       const std::string indent = format_pt(static_cast<float>(g) * 36);
       const std::string level_properties =
           R"(<style:list-level-properties text:list-level-position-and-space-mode="label-alignment">)"
-          R"(<style:list-level-label-alignment text:label-followed-by="listtab" text:list-tab-stop-position=")" +
-          indent + R"(" fo:text-indent="-18pt" fo:margin-left=")" + indent +
+          R"(<style:list-level-label-alignment text:label-followed-by=")" + std::string(follow) +
+          R"(" text:list-tab-stop-position=")" + indent + R"(" fo:text-indent="-18pt" fo:margin-left=")" + indent +
           R"("/></style:list-level-properties>)";
       const std::string level = std::to_string(g);
-      const OdtWriter::ListStyle& style = writer.list_styles[n];
-      const std::optional<model::ModelListLevel>& labels = style.labels[g - 1];
       if (style.kinds[g - 1] == model::ModelListKind::bullet) {
         const std::string bullet = labels && labels->format == doc::NumFormat::Bullet && !labels->text.empty()
                                        ? escape_xml(base::utf8::take_chars(labels->text, 1))
@@ -206,12 +210,15 @@ std::string master_page_name(OdtWriter& writer, const model::ModelPage& page) {
 }
 
 std::string styles_xml(const doc::Document& document, const OdtWriter& writer) {
-  const std::string font = document.styles.defaultChr.font.value_or("Aptos");
+  // The default style is the document's own: the font and sizes and the spacing its paragraphs
+  // have by default.
+  const doc::EffectiveCharFormat normal = document.styles.resolve_char(std::nullopt, nullptr, doc::CharProps{});
   std::string out;
   out.append(kDeclaration).append("\n<office:document-styles ").append(kNamespaces).append("><office:styles>");
   out += R"(<style:default-style style:family="paragraph"><style:paragraph-properties)" +
          spacing_properties(writer.default_spacing) + R"(/>)"
-         R"(<style:text-properties fo:font-family="')" + escape_xml(font) + R"('" fo:font-size="12pt"/></style:default-style>)";
+         R"(<style:text-properties fo:font-family="')" + escape_xml(normal.font) + R"('")" +
+         size_properties(normal.size, normal.sizeCs) + R"(/></style:default-style>)";
   out += R"(<style:style style:name="Standard" style:family="paragraph" style:class="text"/>)";
   out += R"(<style:style style:name="Heading" style:family="paragraph" style:parent-style-name="Standard" style:class="text">)"
          R"(<style:paragraph-properties fo:margin-top="12pt" fo:margin-bottom="4pt" fo:keep-with-next="always"/>)"

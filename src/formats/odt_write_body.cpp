@@ -40,7 +40,7 @@ std::string text_properties(const SpanStyle& style) {
   }
   if (style.color) out += R"( fo:color=")" + fo_color(*style.color) + R"(")";
   if (style.highlight) out += R"( fo:background-color=")" + fo_color(*style.highlight) + R"(")";
-  if (style.size) out += R"( fo:font-size=")" + format_pt(*style.size) + R"(")";
+  out += size_properties(style.size, style.size_complex);
   if (style.code) {
     out += R"( fo:font-family="'Courier New'" style:font-family-generic="modern" style:font-pitch="fixed")";
   } else if (style.font) {
@@ -53,8 +53,9 @@ std::string text_properties(const SpanStyle& style) {
 }
 
 // The content of one text item with ODF's white-space elements; `line_start` carries the
-// paragraph's state from item to item.
-void write_text(std::string_view text, bool& line_start, std::string& out) {
+// paragraph's state from item to item. Blanks that end the paragraph (`last`) are all written
+// as elements: readers drop white space of character data there.
+void write_text(std::string_view text, bool last, bool& line_start, std::string& out) {
   std::size_t blanks = 0;
   const auto flush_blanks = [&] {
     if (blanks == 0) return;
@@ -99,6 +100,7 @@ void write_text(std::string_view text, bool& line_start, std::string& out) {
     ++i;
   }
   if (blanks > 0) {
+    if (last) line_start = true;
     flush_blanks();
     line_start = true;
   }
@@ -131,6 +133,15 @@ const std::string& cell_style(OdtWriter& writer, const std::optional<doc::Rgb>& 
 
 }  // namespace
 
+std::string size_properties(std::optional<float> size, std::optional<float> size_complex) {
+  std::string out;
+  // East Asian text takes the size as the document sizes it; complex-script text its own.
+  if (size) out += R"( fo:font-size=")" + format_pt(*size) + R"(" style:font-size-asian=")" + format_pt(*size) + '"';
+  if (size || size_complex)
+    out += R"( style:font-size-complex=")" + format_pt(size_complex.value_or(size.value_or(0))) + '"';
+  return out;
+}
+
 // The space above and below and the line height, as a paragraph style's properties.
 std::string spacing_properties(const ModelSpacing& spacing) {
   std::string out = R"( fo:margin-top=")" + format_pt(spacing.before) + R"(" fo:margin-bottom=")" +
@@ -155,27 +166,61 @@ struct OpenList {
   bool item_open = false;
 };
 
-// Writes the list run that starts at `first`; returns the index after its last paragraph.
+// The kinds and labels of the levels the run [first, end) has items at and `style` has not
+// yet seen, each from its first item there.
+void see_levels(OdtWriter::ListStyle& style, const std::vector<ModelBlock>& blocks, std::size_t first,
+                std::size_t end) {
+  for (std::size_t i = first; i < end; ++i) {
+    const ModelParagraph& p = *blocks[i].para();
+    const std::size_t slot = std::min<std::size_t>(p.list_level, 8);
+    if (style.seen[slot]) continue;
+    style.seen[slot] = true;
+    style.kinds[slot] = *p.list_kind;
+    style.labels[slot] = p.list_format;
+  }
+}
+
+// Writes the list run that starts at `first`; returns the index after its last paragraph. A
+// run of a list the model names continues the list its earlier runs were written in.
 std::size_t write_list_run(OdtWriter& writer, const std::vector<ModelBlock>& blocks, std::size_t first,
                            std::string& out) {
-  OdtWriter::ListStyle style;
-  style.kinds.fill(*blocks[first].para()->list_kind);
-  std::array<bool, 9> seen{};
+  const ModelParagraph& head = *blocks[first].para();
   std::size_t end = first;
+  std::optional<ModelListKind> level0;  // the kind of the run's first level-0 item
   for (; end < blocks.size(); ++end) {
     const ModelParagraph* p = blocks[end].para();
-    if (!p || !p->list_kind) break;
-    const std::size_t slot = std::min<std::size_t>(p->list_level, 8);
-    if (p->list_level == 0 && seen[0] && style.kinds[0] != *p->list_kind) break;
-    if (!seen[slot]) {
-      seen[slot] = true;
-      style.kinds[slot] = *p->list_kind;
-      style.labels[slot] = p->list_format;
+    if (!p || !p->list_kind || p->list_id != head.list_id) break;
+    if (p->list_level == 0) {
+      if (level0 && *level0 != *p->list_kind) break;
+      level0 = p->list_kind;
     }
   }
-  writer.list_styles.push_back(std::move(style));
-  const std::string name = "L" + std::to_string(writer.list_styles.size());
-  std::array<bool, 9> numbered{};  // a level whose first item has been written
+  OdtWriter::NamedList* named = nullptr;
+  model::ListCount own_count;
+  std::string opening;
+  if (head.list_id != 0) {
+    if (const auto found = writer.named_lists.find(head.list_id); found != writer.named_lists.end()) {
+      named = &found->second;
+      opening = R"( text:continue-list=")" + named->xml_id + R"(")";
+    }
+  }
+  if (!named) {
+    OdtWriter::ListStyle style;
+    style.kinds.fill(*head.list_kind);
+    writer.list_styles.push_back(std::move(style));
+    if (head.list_id != 0) {
+      OdtWriter::NamedList made;
+      made.style = writer.list_styles.size() - 1;
+      made.xml_id = "list" + std::to_string(writer.named_lists.size() + 1);
+      opening = R"( xml:id=")" + made.xml_id + R"(")";
+      named = &writer.named_lists.emplace(head.list_id, std::move(made)).first->second;
+    }
+  }
+  const std::size_t style_index = named ? named->style : writer.list_styles.size() - 1;
+  OdtWriter::ListStyle& style = writer.list_styles[style_index];
+  see_levels(style, blocks, first, end);
+  const std::string name = "L" + std::to_string(style_index + 1);
+  model::ListCount& count = named ? named->count : own_count;
 
   std::vector<OpenList> stack;
   for (std::size_t i = first; i < end; ++i) {
@@ -188,7 +233,7 @@ std::size_t write_list_run(OdtWriter& writer, const std::vector<ModelBlock>& blo
     }
     while (stack.size() < depth) {
       if (stack.empty()) {
-        out += R"(<text:list text:style-name=")" + name + R"(">)";
+        out += R"(<text:list text:style-name=")" + name + '"' + opening + '>';
       } else {
         if (!stack.back().item_open) {
           out += "<text:list-item>";
@@ -199,16 +244,19 @@ std::size_t write_list_run(OdtWriter& writer, const std::vector<ModelBlock>& blo
       stack.push_back({});
     }
     if (stack.back().item_open) out += "</text:list-item>";
-    // The first item of a level states its number when the document counts on from an
-    // earlier list.
-    const std::size_t slot = depth - 1;
-    const std::uint32_t start = p.list_format ? p.list_format->start : 1;
-    if (!numbered[slot] && p.list_kind == ModelListKind::ordered && p.list_number > 0 && p.list_number != start) {
+    // An item states its number where the count would give another (a list that goes on from
+    // an earlier one, a restart).
+    const std::uint8_t level = static_cast<std::uint8_t>(depth - 1);
+    const std::optional<model::ModelListLevel>& labels = style.labels[level];
+    const bool numbered = style.kinds[level] == ModelListKind::ordered && labels && labels->format < doc::NumFormat::Bullet;
+    const std::uint32_t next = count.next(level, numbered ? labels->start : 1);
+    const bool states = p.list_kind == ModelListKind::ordered && p.list_number > 0;
+    if (states && p.list_number != next) {
       out += R"(<text:list-item text:start-value=")" + std::to_string(p.list_number) + R"(">)";
     } else {
       out += "<text:list-item>";
     }
-    numbered[slot] = true;
+    count.count(level, states ? p.list_number : next);
     stack.back().item_open = true;
     write_paragraph(writer, p, out);
   }
@@ -364,10 +412,11 @@ void write_inlines(OdtWriter& writer, const model::Inlines& inlines, std::string
   const model::CoalescedInlines items = model::coalesce_inlines(inlines);
   bool line_start = true;
   std::string content;
+  const ModelInline* last = items->empty() ? nullptr : &items->back();
   for (const ModelInline& item : items.get()) {
     if (const auto* text = item.get_if<ModelInline::Text>()) {
       content.clear();
-      write_text(text->text, line_start, content);
+      write_text(text->text, &item == last, line_start, content);
       if (text->style.link) out += R"(<text:a xlink:type="simple" xlink:href=")" + escape_xml(*text->style.link) + R"(">)";
       std::string properties = text_properties(text->style);
       if (properties.empty()) {

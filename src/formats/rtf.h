@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "base/failure.h"
@@ -53,8 +54,19 @@ struct RtfWriter {
     std::array<model::ModelListKind, 9> kinds{};
     std::array<std::optional<model::ModelListLevel>, 9> labels{};
     std::array<std::uint32_t, 9> starts{};
+    std::array<bool, 9> seen{};  // an item has given the level its kind, labels and start
+
+    // The first number of level `j`.
+    std::uint32_t start(std::size_t j) const;
   };
   std::vector<List> lists;
+  // The lists the model names by id: the list (index into `lists`) their items are written in
+  // and what those items counted. A restart begins another list.
+  struct NamedList {
+    std::size_t list = 0;
+    model::ListCount count;
+  };
+  std::unordered_map<std::uint32_t, NamedList> named_lists;
   // Whether a table inside a table cell was written as its cells' paragraphs.
   bool flattened_tables = false;
 

@@ -702,15 +702,26 @@ class RtfReader {
       case W::sectd:
         section_page_ = document_page_;
         section_landscape_ = document_landscape_;
+        section_sides_ = false;
+        section_own_landscape_ = false;
         section_started_ = true;
         break;
-      case W::pgwsxn: page_side(w, section_page_.width, nullptr); break;
-      case W::pghsxn: page_side(w, section_page_.height, nullptr); break;
+      case W::pgwsxn:
+        page_side(w, section_page_.width, nullptr);
+        section_sides_ = true;
+        break;
+      case W::pghsxn:
+        page_side(w, section_page_.height, nullptr);
+        section_sides_ = true;
+        break;
       case W::marglsxn: page_margin(w, section_page_.margin_left, nullptr); break;
       case W::margrsxn: page_margin(w, section_page_.margin_right, nullptr); break;
       case W::margtsxn: page_margin(w, section_page_.margin_top, nullptr); break;
       case W::margbsxn: page_margin(w, section_page_.margin_bottom, nullptr); break;
-      case W::lndscpsxn: section_landscape_ = true; break;
+      case W::lndscpsxn:
+        section_landscape_ = true;
+        section_own_landscape_ = true;
+        break;
       case W::pard:
         state_.list_override.reset();
         state_.style_number = 0;
@@ -807,10 +818,13 @@ class RtfReader {
     if (section_field && !section_started_) *section_field = field;
   }
 
-  // The page of the section being read: a landscape page's longer side across.
+  // The page of the section being read: a landscape page's longer side across. A section that
+  // states its own sides is landscape only when it says so itself; the document's \landscape
+  // turns the document's page.
   model::ModelPage current_page() const {
     model::ModelPage page = section_page_;
-    if (section_landscape_ && page.width < page.height) std::swap(page.width, page.height);
+    const bool landscape = section_sides_ ? section_own_landscape_ : section_landscape_;
+    if (landscape && page.width < page.height) std::swap(page.width, page.height);
     return page;
   }
 
@@ -899,6 +913,8 @@ class RtfReader {
     if (state_.list_override) {
       p.list_level = std::min<std::uint8_t>(state_.list_level, 8);
       p.list_kind = ModelListKind::bullet;
+      // Paragraphs of one list override count on together, whatever stands between them.
+      p.list_id = static_cast<std::uint32_t>(*state_.list_override) + 1u;
       const auto over = overrides_.find(*state_.list_override);
       if (over != overrides_.end()) {
         const auto list = lists_.find(over->second);
@@ -1090,6 +1106,8 @@ class RtfReader {
   bool document_landscape_ = false;
   bool section_landscape_ = false;
   bool section_started_ = false;  // a \sectd was read: the section states its own page
+  bool section_sides_ = false;    // the section states its page's sides (\pgwsxn, \pghsxn)
+  bool section_own_landscape_ = false;  // the section says it is landscape (\lndscpsxn)
   std::optional<model::ModelPage> first_page_;
   model::ModelPage last_page_;
   std::vector<ListLevelDef> levels_;

@@ -270,7 +270,7 @@ RtfWriter::List scan_list(const std::vector<ModelBlock>& blocks, std::size_t sta
   std::optional<ModelListKind> level0;
   for (std::size_t i = start; i < blocks.size(); ++i) {
     const ModelParagraph* p = blocks[i].para();
-    if (!p || !p->list_kind) break;
+    if (!p || !p->list_kind || p->list_id != first.list_id) break;
     const std::size_t level = std::min<std::size_t>(p->list_level, 8);
     if (level == 0) {
       if (level0 && *level0 != *p->list_kind) break;
@@ -281,11 +281,39 @@ RtfWriter::List scan_list(const std::vector<ModelBlock>& blocks, std::size_t sta
   RtfWriter::List out;
   for (std::size_t i = 0; i < 9; ++i) {
     out.kinds[i] = seen[i] ? *seen[i]->list_kind : *first.list_kind;
+    out.seen[i] = seen[i] != nullptr;
     if (!seen[i]) continue;
     out.labels[i] = seen[i]->list_format;
     if (seen[i]->list_kind == ModelListKind::ordered) out.starts[i] = seen[i]->list_number;
   }
   return out;
+}
+
+// The list number of the item at blocks[i] of a list the model names: the list its earlier
+// items were written in, whose levels it has not met yet take the item's kind and labels; a
+// copy of that list starting the item's level at its number where the item restarts the count.
+std::size_t named_list_number(RtfWriter& w, const std::vector<ModelBlock>& blocks, std::size_t i) {
+  const ModelParagraph& p = *blocks[i].para();
+  const auto level = static_cast<std::uint8_t>(std::min<int>(p.list_level, 8));
+  const bool states = p.list_kind == ModelListKind::ordered && p.list_number > 0;
+  auto found = w.named_lists.find(p.list_id);
+  if (found == w.named_lists.end()) {
+    w.lists.push_back(scan_list(blocks, i));
+    found = w.named_lists.emplace(p.list_id, RtfWriter::NamedList{w.lists.size() - 1, {}}).first;
+  } else if (RtfWriter::List& list = w.lists[found->second.list]; !list.seen[level]) {
+    list.seen[level] = true;
+    list.kinds[level] = *p.list_kind;
+    list.labels[level] = p.list_format;
+    if (states) list.starts[level] = p.list_number;
+  } else if (states && p.list_number != found->second.count.next(level, list.start(level))) {
+    RtfWriter::List restarted = list;
+    restarted.starts[level] = p.list_number;
+    w.lists.push_back(std::move(restarted));
+    found->second = RtfWriter::NamedList{w.lists.size() - 1, {}};
+  }
+  RtfWriter::NamedList& named = found->second;
+  named.count.count(level, states ? p.list_number : named.count.next(level, w.lists[named.list].start(level)));
+  return named.list + 1;
 }
 
 void write_table_rows(RtfWriter& w, const model::ModelTable& table, std::string& out) {
@@ -387,7 +415,11 @@ void write_blocks(RtfWriter& w, const std::vector<ModelBlock>& blocks, bool in_c
       } else {
         start = !open;
       }
-      if (start) {
+      if (p->list_id != 0) {
+        const std::size_t named = named_list_number(w, blocks, i);
+        if (named != number) counters = {};
+        number = named;
+      } else if (start) {
         w.lists.push_back(scan_list(blocks, i));
         number = w.lists.size();
         counters = {};
@@ -480,7 +512,7 @@ void list_level_text(std::string& out, std::size_t j, const RtfWriter::List& lis
                                                      doc::NumFormat::LowerRoman};
     const bool stated = labels && labels->format < doc::NumFormat::Bullet;
     const std::string k = std::to_string(level_nfc(stated ? labels->format : kFormats[j % 3]));
-    const std::uint32_t start = list.starts[j] > 0 ? list.starts[j] : stated ? labels->start : 1;
+    const std::uint32_t start = list.start(j);
     out += "{\\listlevel\\levelnfc" + k + "\\levelnfcn" + k + "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat" +
            std::to_string(start) + "\\levelspace0\\levelindent0";
     out += level_text_groups(stated ? std::string_view(labels->text) : "%" + std::string(1, static_cast<char>('1' + j)) + ".");
@@ -508,6 +540,12 @@ std::string creation_group(std::string_view created) {
 }
 
 }  // namespace
+
+std::uint32_t RtfWriter::List::start(std::size_t j) const {
+  if (starts[j] > 0) return starts[j];
+  const std::optional<model::ModelListLevel>& level = labels[j];
+  return kinds[j] == ModelListKind::ordered && level && level->format < doc::NumFormat::Bullet ? level->start : 1;
+}
 
 std::int64_t twips(double points) {
   const double t = points * 20.0;

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <memory>
 #include <span>
+#include <unordered_map>
 
 #include "base/read_budget.h"
 #include "base/utf8.h"
@@ -59,6 +60,7 @@ doc::Level with_labels(const doc::Level& level, std::size_t index, const ModelLi
     doc::Level bullet = doc::Level::bullet(index, base::utf8::decode_lossy(text, 0).scalar);
     bullet.indent = level.indent;
     bullet.hanging = level.hanging;
+    bullet.suffix = format.suffix;
     return bullet;
   }
   doc::Level out = level;
@@ -66,12 +68,15 @@ doc::Level with_labels(const doc::Level& level, std::size_t index, const ModelLi
   out.format = format.format;
   out.text = clean_text(format.text);
   out.start = format.start;
+  out.suffix = format.suffix;
   return out;
 }
 
-// Adds a list definition for the run [first, last) of list paragraphs; answers the num id.
-std::uint32_t add_list_for_run(doc::Document& document, const std::vector<ModelBlock>& blocks, std::size_t first,
-                               std::size_t last) {
+// The nine levels of a list for the run [first, last) of list paragraphs: each takes the kind
+// and labels of the run's first item at that level (`defined` marks those levels), and with
+// `numbered_starts` that item's number as its first.
+std::vector<doc::Level> run_levels(const std::vector<ModelBlock>& blocks, std::size_t first, std::size_t last,
+                                   bool numbered_starts, std::array<bool, 9>& defined) {
   std::array<std::optional<ModelListKind>, 9> kinds;
   std::array<const ModelParagraph*, 9> firsts{};  // the first paragraph at each level
   for (std::size_t i = first; i < last; ++i) {
@@ -90,10 +95,16 @@ std::uint32_t add_list_for_run(doc::Document& document, const std::vector<ModelB
   // starts at.
   for (std::size_t k = 0; k < 9; ++k) {
     const ModelParagraph* p = firsts[k];
+    defined[k] = p != nullptr;
     if (!p) continue;
     if (const auto& format = p->list_format) levels[k] = with_labels(levels[k], k, *format);
-    if (p->list_kind == ModelListKind::ordered && p->list_number > 0) levels[k].start = p->list_number;
+    if (numbered_starts && p->list_kind == ModelListKind::ordered && p->list_number > 0) levels[k].start = p->list_number;
   }
+  return levels;
+}
+
+// Adds a list definition with the levels and an instance of it; answers the num id.
+std::uint32_t add_list(doc::Document& document, std::vector<doc::Level> levels) {
   // The numbering starts empty and only gains lists here, each with ids above every earlier
   // one: the last list holds the largest ids.
   doc::Numbering& numbering = document.numbering;
@@ -106,6 +117,35 @@ std::uint32_t add_list_for_run(doc::Document& document, const std::vector<ModelB
   numbering.abstracts.push_back(std::move(abstract));
   numbering.nums.push_back(num);
   return num.id;
+}
+
+// A list the model names by id, made at its first item: the instance its items refer to (the
+// one a restart made last), its definition's place in the numbering, the levels an item has
+// defined, and what its items have counted.
+struct NamedList {
+  std::uint32_t num_id = 0;
+  std::size_t abstract = 0;
+  std::array<bool, 9> defined{};
+  ListCount count;
+};
+
+// The instance a named list's item refers to: the list's, or a new one of the same definition
+// that starts the item's level at the item's number when the count would give another.
+std::uint32_t named_item_num(doc::Document& document, NamedList& list, const ModelParagraph& p) {
+  const std::uint8_t level = level_of(p);
+  const doc::Level& def = document.numbering.abstracts[list.abstract].levels[level];
+  const std::uint32_t next = list.count.next(level, def.start);
+  const bool states = p.list_kind == ModelListKind::ordered && p.list_number > 0;
+  if (states && p.list_number != next) {
+    doc::Num num;
+    num.id = document.numbering.nums.back().id + 1;
+    num.abstractId = document.numbering.abstracts[list.abstract].id;
+    num.startOverrides = {{level, p.list_number}};
+    document.numbering.nums.push_back(std::move(num));
+    list.num_id = document.numbering.nums.back().id;
+  }
+  list.count.count(level, states ? p.list_number : next);
+  return list.num_id;
 }
 
 doc::SectionProps section_of(const ModelPage& page) {
@@ -213,7 +253,9 @@ doc::CharProps span_style_to_char_props(const SpanStyle& style) {
   } else if (style.font && !style.font->empty()) {
     p.font = style.font;
   }
-  if (style.size && std::isfinite(*style.size) && *style.size >= 1 && *style.size <= 1638) p.size = style.size;
+  const auto in_range = [](const std::optional<float>& v) { return v && std::isfinite(*v) && *v >= 1 && *v <= 1638; };
+  if (in_range(style.size)) p.size = style.size;
+  if (in_range(style.size_complex) && style.size_complex != p.size) p.sizeCs = style.size_complex;
   if (style.color) p.color = doc::TextColor::of(*style.color);
   if (style.highlight) p.shading = style.highlight;
   if (style.link && !style.link->empty()) p.link = style.link;
@@ -221,6 +263,15 @@ doc::CharProps span_style_to_char_props(const SpanStyle& style) {
 }
 
 namespace {
+
+float clamped_space(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1584.0f) : 0.0f; }
+
+doc::LineSpacing clamped_line(doc::LineSpacing line) {
+  line.value = line.rule == doc::LineSpacingRule::Multiple
+                   ? (std::isfinite(line.value) ? std::clamp(line.value, 0.25f, 132.0f) : 1.0f)
+                   : (std::isfinite(line.value) ? std::clamp(line.value, 1.0f, 1584.0f) : 12.0f);
+  return line;
+}
 
 // One conversion's state: the document being built, the character properties of the span
 // styles met last (a document uses a few styles many times, and making the properties looks
@@ -268,6 +319,17 @@ class Conversion {
     return runs;
   }
 
+  // The default paragraph spacing the model states, which paragraphs spaced so leave to it.
+  void set_default_spacing(const ModelSpacing& spacing) { default_spacing_ = spacing; }
+  bool is_default_spacing(const ModelSpacing& spacing) const { return default_spacing_ == spacing; }
+
+  // The list made for the model's list id, none before its first item.
+  NamedList* named_list(std::uint32_t id) {
+    const auto found = named_lists_.find(id);
+    return found == named_lists_.end() ? nullptr : &found->second;
+  }
+  NamedList& add_named_list(std::uint32_t id, NamedList list) { return named_lists_[id] = list; }
+
  private:
   static constexpr std::size_t kRemembered = 8;
   doc::Document& document_;
@@ -275,6 +337,8 @@ class Conversion {
   std::size_t last_ = 0;    // the entry found last
   std::size_t oldest_ = 0;  // the entry replaced next once all are taken
   std::vector<doc::Run> runs_;
+  std::unordered_map<std::uint32_t, NamedList> named_lists_;
+  std::optional<ModelSpacing> default_spacing_;
 };
 
 // An object with its placeholder, which has no character properties.
@@ -313,16 +377,15 @@ doc::Paragraph convert_paragraph(Conversion& conversion, const ModelParagraph& p
   }
   out.props.align = paragraph.align;
   if (paragraph.page_break_before) out.props.pageBreakBefore = true;
-  if (const auto& spacing = paragraph.spacing) {
-    const auto points = [](float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1584.0f) : 0.0f; };
-    out.props.spaceBefore = points(spacing->before);
-    out.props.spaceAfter = points(spacing->after);
-    doc::LineSpacing line = spacing->line;
-    line.value = line.rule == doc::LineSpacingRule::Multiple
-                     ? (std::isfinite(line.value) ? std::clamp(line.value, 0.25f, 132.0f) : 1.0f)
-                     : (std::isfinite(line.value) ? std::clamp(line.value, 1.0f, 1584.0f) : 12.0f);
-    out.props.lineSpacing = line;
-    if (spacing->contextual) out.props.contextualSpacing = true;
+  // A body paragraph spaced as every paragraph is by default leaves its spacing to the
+  // default; the styles of the other kinds have spacing of their own.
+  const bool plain = (paragraph.kind == ModelParaKind::body || paragraph.kind == ModelParaKind::rule) && !out.props.numbering;
+  if (const auto& spacing = paragraph.spacing; spacing && !(plain && conversion.is_default_spacing(*spacing))) {
+    out.props.spaceBefore = clamped_space(spacing->before);
+    out.props.spaceAfter = clamped_space(spacing->after);
+    out.props.lineSpacing = clamped_line(spacing->line);
+    // Stated either way: a list item's style would leave out the space between items.
+    out.props.contextualSpacing = spacing->contextual;
   }
   const bool code = paragraph.kind == ModelParaKind::code;
   std::size_t bytes = 0;  // the text's size, unless characters are dropped
@@ -451,15 +514,42 @@ void convert_blocks(Conversion& conversion, const std::vector<ModelBlock>& block
       std::size_t end = i;
       while (end < count) {
         const ModelParagraph* q = blocks[end].para();
-        if (!q || !q->list_kind) break;
+        if (!q || !q->list_kind || q->list_id != p->list_id) break;
         if (q->list_level == 0) {
           if (top_kind && *top_kind != *q->list_kind) break;
           if (!top_kind) top_kind = q->list_kind;
         }
         ++end;
       }
-      const std::uint32_t num_id = add_list_for_run(document, blocks, i, end);
-      for (; i < end; ++i) push_paragraph(convert_paragraph(conversion, *blocks[i].para(), true, num_id));
+      if (p->list_id == 0) {
+        std::array<bool, 9> defined{};
+        const std::uint32_t num_id = add_list(document, run_levels(blocks, i, end, true, defined));
+        for (; i < end; ++i) push_paragraph(convert_paragraph(conversion, *blocks[i].para(), true, num_id));
+        continue;
+      }
+      // A list the model names goes on from its earlier items; the levels its earlier runs
+      // left undefined take this run's labels.
+      NamedList* list = conversion.named_list(p->list_id);
+      std::array<bool, 9> defined{};
+      std::vector<doc::Level> levels = run_levels(blocks, i, end, false, defined);
+      if (!list) {
+        NamedList made;
+        made.num_id = add_list(document, std::move(levels));
+        made.abstract = document.numbering.abstracts.size() - 1;
+        made.defined = defined;
+        list = &conversion.add_named_list(p->list_id, made);
+      } else {
+        std::vector<doc::Level>& own = document.numbering.abstracts[list->abstract].levels;
+        for (std::size_t k = 0; k < 9; ++k) {
+          if (!defined[k] || list->defined[k]) continue;
+          own[k] = std::move(levels[k]);
+          list->defined[k] = true;
+        }
+      }
+      for (; i < end; ++i) {
+        const ModelParagraph& item = *blocks[i].para();
+        push_paragraph(convert_paragraph(conversion, item, true, named_item_num(document, *list, item)));
+      }
       continue;
     }
     const ModelTable& table = *block.table();
@@ -515,12 +605,23 @@ struct DocumentBuilder::State {
 DocumentBuilder::DocumentBuilder() : state_(std::make_unique<State>()) {}
 DocumentBuilder::~DocumentBuilder() = default;
 
-void DocumentBuilder::start(const std::optional<ModelPage>& page, const std::optional<std::string>& default_font,
-                            std::optional<float> default_size) {
+void DocumentBuilder::start(const ModelDoc& defaults) {
   doc::Document& document = state_->document;
-  if (page) document.lastSection = section_of(*page);
-  if (default_font) document.styles.defaultChr.font = default_font;
-  if (default_size) document.styles.defaultChr.size = default_size;
+  if (defaults.page) document.lastSection = section_of(*defaults.page);
+  if (defaults.default_font) document.styles.defaultChr.font = defaults.default_font;
+  const auto size = [](std::optional<float> v) {
+    return v && std::isfinite(*v) ? std::optional<float>(std::clamp(*v, 1.0f, 1638.0f)) : std::nullopt;
+  };
+  if (auto v = size(defaults.default_size)) document.styles.defaultChr.size = v;
+  if (auto v = size(defaults.default_size_complex)) document.styles.defaultChr.sizeCs = v;
+  if (const auto& spacing = defaults.default_spacing) {
+    doc::ParaProps& para = document.styles.defaultPara;
+    para.spaceBefore = clamped_space(spacing->before);
+    para.spaceAfter = clamped_space(spacing->after);
+    para.lineSpacing = clamped_line(spacing->line);
+    para.contextualSpacing = spacing->contextual;
+    state_->conversion.set_default_spacing(*spacing);
+  }
   state_->started = true;
 }
 
@@ -563,7 +664,7 @@ doc::Document to_document(const ModelDoc& model) {
   // A read past its budget is answered by the one who opened it: nothing is built for it.
   if (budget_spent()) return empty_document();
   DocumentBuilder builder;
-  builder.start(model.page, model.default_font, model.default_size);
+  builder.start(model);
   builder.state_->convert(model.blocks, model.blocks.size());
   return builder.finish(model);
 }

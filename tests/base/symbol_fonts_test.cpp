@@ -16,6 +16,11 @@ TEST(SymbolFonts, PrivateUseCharacters) {
   EXPECT_EQ(map_symbol_char("Wingdings", 0x41), std::nullopt);
   EXPECT_EQ(map_symbol_char("Wingdings", 0xF0B7), std::nullopt);
   EXPECT_EQ(map_symbol_char("Webdings", 0xF0FC), std::nullopt);
+  // The check boxes and marks of forms.
+  EXPECT_EQ(map_symbol_char("Wingdings 2", 0xF052), U'\u2611');
+  EXPECT_EQ(map_symbol_char("wingdings 2", 0xF0A3), U'\u2610');
+  EXPECT_EQ(map_symbol_char("Webdings", 0xF061), U'\u2714');
+  EXPECT_EQ(map_symbol_char("Wingdings 2", 0xF0FC), std::nullopt);
 }
 
 }  // namespace

@@ -304,6 +304,13 @@ TEST_F(LabelTest, UnstartedLevelShowsItsStart) {
   EXPECT_EQ(labels(1, {0}), (std::vector<std::string>{"1-4"}));
 }
 
+// A level may count from 0: its first item is 0, the next 1, and a deeper item before any
+// of its own shows the 0.
+TEST_F(LabelTest, LevelCountsFromZero) {
+  level(0).start = 0;
+  EXPECT_EQ(labels(1, {1, 0, 1, 0}), (std::vector<std::string>{"0.1.", "0.", "0.1.", "1."}));
+}
+
 TEST_F(LabelTest, LegalShowsHigherLevelsInDecimal) {
   level(0).format = NumFormat::UpperRoman;
   level(0).text = "%1.";

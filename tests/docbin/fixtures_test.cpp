@@ -208,6 +208,9 @@ TEST(DocbinFixtures, TableOfContentsShowsItsEntriesInTheirParagraphs) {
   EXPECT_EQ(ends, 1u);
 }
 
+// Headings numbered by their styles' outline list show the labels the other program shows:
+// a first level counting from 0, body text between the headings counting on, and a heading
+// its own numbering takes out of the list.
 }  // namespace
 }  // namespace docbin
 
@@ -229,6 +232,39 @@ TEST(DocbinFixtures, VerticalMergesAndNestedTables) {
   EXPECT_EQ(tables[0]->rows[0].cells[1].props.vmerge, doc::VMerge::None);
   EXPECT_NE(find_para(d.body, "in1"), nullptr);
   EXPECT_NE(find_para(d.body, "outer"), nullptr);
+}
+
+// Headings numbered by their styles' outline list show the labels the other program shows:
+// a first level counting from 0, body text between the headings counting on, and a heading
+// its own numbering takes out of the list.
+TEST(DocbinFixtures, HeadingsNumberedByTheirStyles) {
+  const doc::Document d = open_fixture("outline.doc");
+  std::vector<std::string> lines;
+  doc::NumberingCounters counters;
+  for (const doc::BlockPtr& b : d.body) {
+    const doc::Paragraph* p = b->para();
+    if (!p) continue;
+    std::string line;
+    const std::optional<doc::NumRef> ref =
+        p->props.numbering ? p->props.numbering : d.styles.resolve_para(p->props).numbering;
+    if (ref && ref->num != 0)
+      if (auto label = d.numbering.level_label(counters, ref->num, ref->level)) line = label->first + " ";
+    lines.push_back(line + p->plain_text());
+  }
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  // The other program's lines with their labels, less the byte-order mark and indentation.
+  const std::vector<std::uint8_t> oracle = read_bytes(fs::path(HALCYON_TEST_DATA) / "outline.txt");
+  const std::string text(oracle.begin() + 3, oracle.end());
+  std::vector<std::string> expected;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    expected.push_back(line.substr(std::min(line.find_first_not_of(' '), line.size())));
+    start = end + 1;
+  }
+  EXPECT_EQ(lines, expected);
 }
 
 }  // namespace

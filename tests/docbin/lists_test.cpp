@@ -39,7 +39,7 @@ TEST(DocbinLists, LevelConversion) {
   const doc::Level l2 = convert_level(plain, 2, {});
   EXPECT_EQ(l2.indent, 54.0f);
   EXPECT_EQ(l2.hanging, 18.0f);
-  EXPECT_EQ(l2.start, 1u);  // 0 gives 1
+  EXPECT_EQ(l2.start, 0u);  // a list may count from 0
 
   LvlRecord full = plain;
   full.para_sprms = cat({sprm16(0x840F, 1440), sprm16(0x8460, static_cast<std::uint16_t>(-360))});

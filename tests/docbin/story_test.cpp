@@ -234,6 +234,20 @@ TEST(DocbinStory, ParagraphMarks) {
   EXPECT_EQ(out[3].end_cp, 11u);
 }
 
+// A paragraph in a listed style is numbered by its style; its own level moves it within
+// that list, and its own instance 0 takes it out.
+TEST(DocbinStory, ParagraphsOfListedStyles) {
+  Story s(u"a\rb\rc\rd\r");
+  s.styles = {StyleEntry{"Normal", 1, kNoBase, {}, {}}, StyleEntry{"heading 1", 1, 0, sprm16(0x460B, 4), {}}};
+  s.paras({{0, 1, {}}, {2, 1, sprm(0x260A, {2})}, {4, 1, sprm16(0x460B, 0)}, {6, 0, sprm(0x260A, {2})}});
+  const auto out = s.convert();
+  ASSERT_EQ(out.size(), 4u);
+  EXPECT_FALSE(out[0].para.props.numbering);  // the style's
+  EXPECT_EQ(out[1].para.props.numbering, (doc::NumRef{4, 2}));
+  EXPECT_EQ(out[2].para.props.numbering, (doc::NumRef{0, 0}));
+  EXPECT_FALSE(out[3].para.props.numbering);  // a level of no list
+}
+
 ByteVec picture_record(const ByteVec& image) {
   ByteVec r(68, 0);
   append(r, image);

@@ -105,5 +105,26 @@ TEST(DocbinStyles, SheetFromEntries) {
   EXPECT_EQ(no_fonts.defaultChr.size, 10.0f);
 }
 
+// Heading styles carry the outline list their paragraphs are numbered in: a style names a
+// list instance and level, a style based on it moves to another level of the same list, and
+// an instance of 0 takes the style out of the list its base gives.
+TEST(DocbinStyles, ListsOfStyles) {
+  const std::vector<StyleEntry> entries = {
+      entry("Normal", 1, kNoBase),
+      entry("heading 1", 1, 0, cat({sprm16(0x460B, 3)})),
+      entry("heading 2", 1, 1, sprm(0x260A, {1})),
+      entry("Unlisted", 1, 1, sprm16(0x460B, 0)),
+      entry("Old list", 1, 0, sprm16(0x460B, 2047)),
+      entry("Char", 2, 1, sprm16(0x460B, 3)),
+  };
+  const doc::StyleSheet sheet = build_style_sheet(entries, {});
+  EXPECT_FALSE(sheet.get("Normal")->para.numbering);
+  EXPECT_EQ(sheet.get("Heading 1")->para.numbering, (doc::NumRef{3, 0}));
+  EXPECT_EQ(sheet.get("Heading 2")->para.numbering, (doc::NumRef{3, 1}));
+  EXPECT_EQ(sheet.get("Unlisted")->para.numbering, (doc::NumRef{0, 0}));
+  EXPECT_FALSE(sheet.get("Old List")->para.numbering);
+  EXPECT_FALSE(sheet.get("Char")->para.numbering);
+}
+
 }  // namespace
 }  // namespace docbin

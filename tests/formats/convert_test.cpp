@@ -7,6 +7,7 @@
 #include "formats/model.h"
 #include "formats/odt.h"
 #include "formats/rtf.h"
+#include "reader_fixtures.h"
 
 namespace {
 
@@ -288,6 +289,37 @@ TEST(ToDocument, StylesListsAndTables) {
   EXPECT_EQ(d.styles.get("Code"), nullptr);
 }
 
+// Items of a list the model names are one list of the document wherever they stand: the
+// paragraphs between them do not start it again, a deeper item after them shows the numbers
+// counted above it, a level first met later takes its labels then, and an item whose number
+// the count would not give starts the count there.
+TEST(ToDocument, NamedListsCountOnAcrossOtherBlocks) {
+  const auto item = [](std::string t, std::uint8_t level, std::uint32_t number, std::uint32_t id = 4) {
+    ModelParagraph p;
+    push_text(p.inlines, t, {});
+    p.list_kind = ModelListKind::ordered;
+    p.list_level = level;
+    p.list_number = number;
+    p.list_id = id;
+    return ModelBlock(std::move(p));
+  };
+  ModelParagraph body;
+  push_text(body.inlines, "between", {});
+  ModelParagraph sub = *item("three one", 1, 1).para();
+  sub.list_format = ModelListLevel{doc::NumFormat::LowerLetter, "%1.%2)", 1, doc::LevelSuffix::Space};
+  ModelDoc m;
+  m.blocks = {item("one", 0, 1), item("two", 0, 2), item("three", 0, 3), body, sub, item("three two", 1, 2), body,
+              item("other", 0, 1, 9), item("four", 0, 4), item("again", 0, 1), item("again two", 0, 2)};
+  const doc::Document d = to_document(m);
+  EXPECT_EQ(reader_fixtures::labelled_lines(d),
+            (std::vector<std::string>{"1.\tone", "2.\ttwo", "3.\tthree", "between", "3.a) three one",
+                                      "3.b) three two", "between", "1.\tother", "4.\tfour", "1.\tagain",
+                                      "2.\tagain two"}));
+  // One definition for list 4, a second instance of it where it restarts; one for list 9.
+  EXPECT_EQ(d.numbering.abstracts.size(), 2u);
+  EXPECT_EQ(d.numbering.nums.size(), 3u);
+}
+
 TEST(ToDocument, CodeStyleTextCleaningAndPictures) {
   ModelDoc m;
   ModelTable table;
@@ -467,9 +499,10 @@ TEST(RoundTrip, DocumentThroughModelAndBack) {
   EXPECT_EQ(back.styles.get("Code")->chr.font, "Courier New");
   EXPECT_TRUE(back.body.at(4)->para()->props.borders->bottom->is_visible());
   const auto num = [&](std::size_t i) { return back.body.at(i)->para()->props.numbering->num; };
+  // The list interrupted by a paragraph stays one list: its items count on.
   EXPECT_EQ(num(5), num(6));
-  EXPECT_NE(num(6), num(8));
-  EXPECT_EQ(back.numbering.nums.size(), 2u);
+  EXPECT_EQ(num(6), num(8));
+  EXPECT_EQ(back.numbering.nums.size(), 1u);
 
   const doc::Paragraph& p = *back.body.at(9)->para();
   ASSERT_EQ(p.objects.size(), 4u);

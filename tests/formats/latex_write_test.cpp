@@ -75,12 +75,12 @@ TEST(LatexWrite, ScriptsGetTheirFontSetUp) {
        "\\textgreek{\u039A\u03B1\u03BB\u03B7\u03BC\u03AD\u03C1\u03B1 \u1F04\u03BD\u03B8\u03C1\u03C9\u03C0\u03BF\u03C2}",
        {"\\usepackage[LGR,T1]{fontenc}\n", "\\DeclareTextFontCommand{\\textgreek}{\\fontencoding{LGR}\\selectfont}\n"},
        {}},
-      {"\u4E2D\u6587\u6587\u6863\uFF0C\u6D4B\u8BD5", "\\begin{CJK}{UTF8}{gbsn}\u4E2D\u6587\u6587\u6863\uFF0C\u6D4B\u8BD5\\end{CJK}",
+      {"\u4E2D\u6587\u6587\u6863\uFF0C\u6D4B\u8BD5", "\\leavevmode\\begin{CJK}{UTF8}{gbsn}\u4E2D\u6587\u6587\u6863\uFF0C\u6D4B\u8BD5\\end{CJK}",
        {"\\usepackage[T1]{fontenc}\n\\usepackage{CJKutf8}\n\\renewcommand{\\CJKbold}{\\CJKnormal}\n"}, {}},
       // Traditional characters that GB 2312 lacks choose the Big5 font first.
-      {"\u6F22\u5B57\u6E2C\u8A66", "\\begin{CJK}{UTF8}{bsmi}\u6F22\u5B57\u6E2C\u8A66\\end{CJK}", {"\\usepackage{CJKutf8}\n"}, {}},
+      {"\u6F22\u5B57\u6E2C\u8A66", "\\leavevmode\\begin{CJK}{UTF8}{bsmi}\u6F22\u5B57\u6E2C\u8A66\\end{CJK}", {"\\usepackage{CJKutf8}\n"}, {}},
       // Kana make the document Japanese: its kanji take the Japanese font too.
-      {"\u3072\u3089\u304C\u306A\u6F22\u5B57", "\\begin{CJK}{UTF8}{min}\u3072\u3089\u304C\u306A\u6F22\u5B57\\end{CJK}", {}, {}},
+      {"\u3072\u3089\u304C\u306A\u6F22\u5B57", "\\leavevmode\\begin{CJK}{UTF8}{min}\u3072\u3089\u304C\u306A\u6F22\u5B57\\end{CJK}", {}, {}},
       {"a \u2211 b \u2234", "a \u2211 b \u2234",
        {"\\usepackage{amssymb}\n", "\\DeclareUnicodeCharacter{2211}{\\ensuremath{\\sum}}\n",
         "\\DeclareUnicodeCharacter{2234}{\\ensuremath{\\therefore}}\n"},
@@ -94,6 +94,13 @@ TEST(LatexWrite, ScriptsGetTheirFontSetUp) {
         "\\DeclareUnicodeCharacter{1D44E}{\\ensuremath{a}}\n", "\\DeclareUnicodeCharacter{1D400}{\\ensuremath{\\mathbf{A}}}\n"},
        {}},
       {"there \uF0B7", "there \uF0B7", {"\\DeclareUnicodeCharacter{F0B7}{?}\n"}, {0xF0B7}},
+      // Box drawing with pmboxdraw (which declares its characters); a ballot box with a check
+      // drawn as a box and a check mark.
+      {"a\u2500\u2502b \u2611", "a\u2500\u2502b \u2611",
+       {"\\usepackage{pmboxdraw}\n", "\\usepackage{amssymb}\n",
+        "\\DeclareUnicodeCharacter{2611}{\\rlap{\\ensuremath{\\square}}\\raisebox{0.15ex}{\\hspace{0.12em}"
+        "\\ensuremath{\\scriptstyle\\checkmark}}}\n"},
+       {}},
       {"caf\u00E9 \u2014 \u201Cq\u201D \u20AC \u0141\u00F3d\u017A", "caf\u00E9 \u2014 \u201Cq\u201D \u20AC \u0141\u00F3d\u017A",
        {"\\documentclass{article}\n\\usepackage[T1]{fontenc}\n\\usepackage{hyperref}\n\\setlength"}, {}},
   };
@@ -150,10 +157,15 @@ TEST(LatexWrite, ParagraphKinds) {
   ModelParagraph spaces = para("   ");
   ModelParagraph spaces_break = spaces;
   spaces_break.page_break_before = true;
+  // A run-in heading runs into the text after it, and stands on its own before anything else
+  // (here a heading; a rule would run past the margin).
   EXPECT_EQ(body_of({heading, broken_heading, centred, right, spaces, spaces_break, para("", ModelParaKind::rule)}),
-            "\\subparagraph*{Head}\n\n\\section*{a b}\n\n\\begin{center}\nmid\n\\end{center}\n\n"
+            "\\subparagraph*{Head}\\mbox{}\\par\n\n\\section*{a b}\n\n\\begin{center}\nmid\n\\end{center}\n\n"
             "\\begin{flushright}\nend\n\\end{flushright}\n\n\\clearpage\n\n"
             "\\noindent\\rule{\\linewidth}{0.4pt}\n\n");
+  EXPECT_EQ(body_of({heading, para("text")}), "\\subparagraph*{Head}\n\ntext\n\n");
+  EXPECT_EQ(body_of({heading, para("", ModelParaKind::rule)}),
+            "\\subparagraph*{Head}\\mbox{}\\par\n\n\\noindent\\rule{\\linewidth}{0.4pt}\n\n");
 }
 
 TEST(LatexWrite, QuoteAndCodeGroups) {
@@ -177,6 +189,44 @@ TEST(LatexWrite, Lists) {
             "    \\begin{itemize}\n      \\item[]\n      \\begin{itemize}\n        \\item deep\n      \\end{itemize}\n"
             "    \\end{itemize}\n  \\end{itemize}\n\\end{enumerate}\n\n"
             "\\begin{itemize}\n  \\item \n\\end{itemize}\n\nafter\n\n");
+}
+
+// Ordered lists label and count their items as the document does: the enumerate package's
+// sample label for letters, Roman numerals, other punctuation and the numbers of the lists
+// around; a list that goes on from an earlier one (or jumps) sets its counter; letters past z
+// and labels the package cannot make go on the item itself.
+TEST(LatexWrite, OrderedListsKeepTheirLabelsAndNumbers) {
+  const auto numbered = [](std::string text, std::uint8_t level, std::uint32_t number, doc::NumFormat format,
+                           std::string labels, std::string shown = "") {
+    ModelParagraph p = item(std::move(text), ModelListKind::ordered, level);
+    p.list_number = number;
+    p.list_format = ModelListLevel{format, std::move(labels), 1, doc::LevelSuffix::Tab};
+    p.list_label = std::move(shown);
+    return ModelBlock(std::move(p));
+  };
+  using F = doc::NumFormat;
+  ModelDoc doc;
+  doc.blocks = {numbered("one", 0, 1, F::Decimal, "%1."),
+                numbered("sub", 1, 1, F::LowerLetter, "%1.%2)"),
+                numbered("sub two", 1, 2, F::LowerLetter, "%1.%2)"),
+                para("between"),
+                numbered("two", 0, 2, F::UpperRoman, "Article %1:"),
+                numbered("five", 0, 5, F::UpperRoman, "Article %1:"),
+                para("between"),
+                numbered("letter", 0, 27, F::LowerLetter, "%1.", "aa."),
+                para("between"),
+                numbered("twice", 0, 1, F::Decimal, "%1-%1", "1-1")};
+  const std::string file = write_latex_model(doc);
+  EXPECT_NE(file.find("\\usepackage{enumerate}\n"), std::string::npos);
+  const std::string body = body_of(doc);
+  EXPECT_EQ(body,
+            "\\begin{enumerate}\n  \\item one\n"
+            "  \\begin{enumerate}[{\\arabic{enumi}}.a)]\n    \\item sub\n    \\item sub two\n  \\end{enumerate}\n"
+            "\\end{enumerate}\n\nbetween\n\n"
+            "\\begin{enumerate}[{Article }I:]\n  \\setcounter{enumi}{1}\n  \\item two\n"
+            "  \\setcounter{enumi}{4}\n  \\item five\n\\end{enumerate}\n\nbetween\n\n"
+            "\\begin{enumerate}[a.]\n  \\item[{aa.}] letter\n\\end{enumerate}\n\nbetween\n\n"
+            "\\begin{enumerate}\n  \\item[{1-1}] twice\n\\end{enumerate}\n\n");
 }
 
 TEST(LatexWrite, InlineFormatting) {
@@ -302,6 +352,29 @@ TEST(LatexWrite, NumberForms) {
   EXPECT_EQ(round_hundredths(1.005 + 1e-12), 1.01);
   EXPECT_EQ(round_hundredths(-2.345), -2.35);
   EXPECT_EQ(round_hundredths(16.799999), 16.8);
+}
+
+// Words too long for the line they stand in may break: after their punctuation when longer
+// than most lines or than a narrow cell holds, and after any character when a piece between
+// those breaks is wider than the whole line; an environment's arguments are never broken.
+TEST(LatexWrite, LongWordsBreakWithinTheirWidth) {
+  const auto in_width = [](std::string s, double width, bool code = false) {
+    LatexWriter writer;
+    writer.text_width = width;
+    SpanStyle style;
+    style.code = code;
+    return write_inlines(writer, {ModelInline::Text{std::move(s), style}});
+  };
+  EXPECT_EQ(in_width("V=(523+20)/100;", 345), "V=(523+20)/100;");
+  EXPECT_EQ(in_width("V=(523+20)/100;", 40), "V=\\allowbreak{}(523+\\allowbreak{}20)/\\allowbreak{}100;");
+  EXPECT_EQ(in_width("apply-to-whole-cell-of-the-table", 345, true),
+            "\\texttt{apply-\\allowbreak{}to-\\allowbreak{}whole-\\allowbreak{}cell-\\allowbreak{}of-\\allowbreak{}the-"
+            "\\allowbreak{}table}");
+  EXPECT_EQ(in_width("ABCDEFGHIJ", 30), "A\\allowbreak{}B\\allowbreak{}C\\allowbreak{}D\\allowbreak{}E\\allowbreak{}F"
+                                         "\\allowbreak{}G\\allowbreak{}H\\allowbreak{}I\\allowbreak{}J");
+  EXPECT_EQ(in_width("\u4E2D\u6587\u4E2D\u6587\u4E2D\u6587\u4E2D\u6587", 10),
+            "\\leavevmode\\begin{CJK}{UTF8}{gbsn}\u4E2D\\allowbreak{}\u6587\\allowbreak{}\u4E2D\\allowbreak{}\u6587"
+            "\\allowbreak{}\u4E2D\\allowbreak{}\u6587\\allowbreak{}\u4E2D\\allowbreak{}\u6587\\allowbreak{}\\end{CJK}");
 }
 
 // Line breaks and list items that look ahead for an optional argument or a star.

@@ -32,6 +32,8 @@ TEST(MarkdownInlines, EscapingEmphasisAndLinks) {
   dropped.font = "Arial";
   const std::vector<std::uint8_t> png{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
   const ModelImage picture{"png", "a_b", std::make_shared<const std::vector<std::uint8_t>>(png), 1, 1};
+  ModelImage described = picture;
+  described.alt = "Table\n\nDescription \t automatically\r\ngenerated\n";
   struct Case {
     Inlines items;
     std::string want;
@@ -57,6 +59,9 @@ TEST(MarkdownInlines, EscapingEmphasisAndLinks) {
       {{ModelInline::Anchor{"Sec 1/Intro"}}, "<a id=\"Sec1Intro\"></a>"},
       {{ModelInline::Anchor{"Été-2:x"}}, "<a id=\"Été-2:x\"></a>"},
       {{ModelInline::Drawing{""}}, "![]()"},
+      // A description's line breaks would end the picture: its white space is one line's.
+      {{described}, "![Table Description automatically generated](image.png)"},
+      {{ModelInline::Drawing{"a\u2028b"}}, "![a b]()"},
       {{text("t", dropped)}, "t"},
       {{text("x = "), ModelInline::Equation{"a*b", true}}, "x = a\\*b"},
   };

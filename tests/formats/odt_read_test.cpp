@@ -10,6 +10,7 @@
 #include "formats/dispatch.h"
 #include "formats/odt.h"
 #include "odt_package.h"
+#include "reader_fixtures.h"
 
 namespace {
 
@@ -438,7 +439,7 @@ TEST(OdtContent, ListsRulesAndCode) {
       {"one\nmore", ModelListKind::ordered, 0, ModelParaKind::body},
       {"two", ModelListKind::ordered, 0, ModelParaKind::body},
       {"inner", ModelListKind::bullet, 1, ModelParaKind::body},
-      {"after", ModelListKind::ordered, 0, ModelParaKind::body},
+      {"after", std::nullopt, 0, ModelParaKind::body},  // more of item "two": no label of its own
       {"dot", ModelListKind::bullet, 0, ModelParaKind::body},
       {"", std::nullopt, 0, ModelParaKind::rule},
       {"text", std::nullopt, 0, ModelParaKind::body},
@@ -458,6 +459,75 @@ TEST(OdtContent, ListsRulesAndCode) {
 
 // A code paragraph's text is in the code style's face; a span's size other than the one its
 // paragraph style gives stays (a book set in preformatted text with larger spans).
+// Headings take the outline's numbers for their level, counting on over the text between
+// them: a heading whose style has no outline level, one that says it has no number and an
+// outline level without a number format go without; a restart starts the count again. The
+// label's own space before the gap to the text goes into the gap, and a label followed by a
+// space keeps that.
+TEST(OdtContent, HeadingsTakeTheOutlinesNumbers) {
+  const std::string styles =
+      R"(<text:outline-style style:name="Outline">)"
+      R"(<text:outline-level-style text:level="1" style:num-suffix=" " style:num-format="1"/>)"
+      R"(<text:outline-level-style text:level="2" style:num-suffix=" " style:num-format="1" text:display-levels="2"/>)"
+      R"(<text:outline-level-style text:level="3" style:num-format=""/>)"
+      R"x(<text:outline-level-style text:level="4" style:num-prefix="(" style:num-suffix=")" style:num-format="a">)x"
+      R"(<style:list-level-properties text:list-level-position-and-space-mode="label-alignment">)"
+      R"(<style:list-level-label-alignment text:label-followed-by="space"/></style:list-level-properties>)"
+      R"(</text:outline-level-style></text:outline-style>)";
+  std::string heading_styles;
+  for (int n = 1; n <= 4; ++n)
+    heading_styles += R"(<style:style style:name="H)" + std::to_string(n) + R"(" style:default-outline-level=")" +
+                      std::to_string(n) + R"("/>)";
+  const std::string body =
+      R"(<text:h text:style-name="H1" text:outline-level="1">One</text:h><text:p>text</text:p>)"
+      R"(<text:h text:style-name="H2" text:outline-level="2">One one</text:h><text:p>text</text:p>)"
+      R"(<text:h text:style-name="H2" text:outline-level="2">One two</text:h>)"
+      R"(<text:h text:style-name="H3" text:outline-level="3">Unnumbered level</text:h>)"
+      R"(<text:h text:style-name="H4" text:outline-level="4">Lettered</text:h>)"
+      R"(<text:h text:style-name="H1" text:outline-level="1" text:is-list-header="true">Header</text:h>)"
+      R"(<text:h text:outline-level="1">No outline style</text:h>)"
+      R"(<text:h text:style-name="H1" text:outline-level="1">Two</text:h>)"
+      R"(<text:h text:style-name="H2" text:outline-level="2">Two one</text:h>)"
+      R"(<text:h text:style-name="H1" text:outline-level="1" text:restart-numbering="true" text:start-value="7">Seven</text:h>)";
+  const auto doc = odt::read_odt(text_package(body, styles + heading_styles));
+  ASSERT_TRUE(doc) << doc.error().text;
+  EXPECT_EQ(reader_fixtures::labelled_lines(*doc),
+            (std::vector<std::string>{"1\tOne", "text", "1.1\tOne one", "text", "1.2\tOne two", "Unnumbered level",
+                                      "(a) Lettered", "Header", "No outline style", "2\tTwo", "2.1\tTwo one",
+                                      "7\tSeven"}));
+  // Through the model: one list, the headings' own kind kept.
+  const ModelDoc model = read(body, styles + heading_styles);
+  const ModelParagraph& two_one = *model.blocks[10].para();
+  EXPECT_EQ(two_one.kind, ModelParaKind::heading);
+  EXPECT_EQ(two_one.heading_level, 2);
+  EXPECT_EQ(two_one.list_number, 1u);
+  EXPECT_EQ(two_one.list_id, model.blocks[0].para()->list_id);
+}
+
+// A list goes on counting from the list it continues: by "xml:id" with "text:continue-list",
+// and with "text:continue-numbering" from the last list of the same list style only (a list
+// of a style not used before starts at its first number). A list without either starts again.
+TEST(OdtContent, ListsGoOnFromTheListsTheyContinue) {
+  const std::string styles =
+      R"(<text:list-style style:name="A"><text:list-level-style-number text:level="1" style:num-suffix="." style:num-format="1"/>)"
+      R"(<text:list-level-style-number text:level="2" style:num-suffix="." style:num-format="1" text:display-levels="2"/></text:list-style>)"
+      R"x(<text:list-style style:name="B"><text:list-level-style-number text:level="1" style:num-prefix="(" style:num-suffix=")" style:num-format="1"/></text:list-style>)x";
+  const auto item = [](std::string_view text) { return "<text:list-item><text:p>" + std::string(text) + "</text:p></text:list-item>"; };
+  const std::string body =
+      R"(<text:list text:style-name="A" xml:id="first">)" + item("a1") + item("a2") + "</text:list><text:p>text</text:p>" +
+      R"(<text:list text:style-name="B" text:continue-numbering="true">)" + item("b1") + "</text:list>" +
+      R"(<text:list text:style-name="A" text:continue-numbering="true"><text:list-item><text:list>)" + item("a2.1") +
+      "</text:list></text:list-item></text:list>" +
+      R"(<text:list text:style-name="B">)" + item("b again") + "</text:list>" +
+      R"(<text:list text:style-name="A" text:continue-list="first">)" + item("a3") + "</text:list>" +
+      R"(<text:list text:style-name="A">)" + item("new") + "</text:list>";
+  const auto doc = odt::read_odt(text_package(body, styles));
+  ASSERT_TRUE(doc) << doc.error().text;
+  EXPECT_EQ(reader_fixtures::labelled_lines(*doc),
+            (std::vector<std::string>{"1.\ta1", "2.\ta2", "text", "(1)\tb1", "2.1.\ta2.1", "(1)\tb again", "3.\ta3",
+                                      "1.\tnew"}));
+}
+
 TEST(OdtContent, CodeParagraphsKeepTheirSpansSizes) {
   const ModelDoc model = read(R"(<text:p text:style-name="Code">a<text:span text:style-name="T1">b</text:span></text:p>)",
                               R"(<style:style style:name="Code"><style:text-properties fo:font-size="9pt"/></style:style>)"
@@ -501,8 +571,14 @@ TEST(OdtStyles, ParagraphSpacingAndItsInheritance) {
     EXPECT_EQ(spacing->line, expected[i].line) << i;
     EXPECT_EQ(spacing->contextual, expected[i].contextual) << i;
   }
-  // Into the document as the paragraphs' own spacing.
+  // Into the document: the default style's spacing as every paragraph's default, which the
+  // paragraphs spaced so leave to it; other spacing as the paragraphs' own.
+  EXPECT_EQ(model.default_spacing, (ModelSpacing{0, 2, doc::LineSpacing::multiple(1), false}));
   const doc::Document document = to_document(model);
+  EXPECT_EQ(document.styles.defaultPara.spaceAfter, std::optional<float>(2));
+  EXPECT_EQ(document.styles.defaultPara.lineSpacing, doc::LineSpacing::multiple(1));
+  EXPECT_FALSE(document.body[2]->para()->props.spaceAfter);
+  EXPECT_FALSE(document.body[2]->para()->props.lineSpacing);
   const doc::ParaProps& props = document.body[3]->para()->props;
   EXPECT_EQ(props.spaceBefore, std::optional<float>(3));
   EXPECT_EQ(props.lineSpacing, doc::LineSpacing::at_least(14));
@@ -607,12 +683,13 @@ TEST(OdtTables, SpansCoveredCellsHeadersAndLimits) {
   EXPECT_TRUE(table.rows[2][0].continuation);
   EXPECT_TRUE(table.rows[2][0].blocks.empty());
   EXPECT_EQ(table.rows[3].size(), 70u);  // all of them: the document joins those past its last column
-  // The cell's paragraph is not a list item; the list goes on after the table.
+  // The cell's paragraph is not a list item; the item's paragraph after the table is more of
+  // the item, without a bullet of its own.
   const ModelParagraph& head = *table.rows[0][0].blocks[0].para();
   EXPECT_EQ(inline_plain_text(head.inlines), "head");
   EXPECT_FALSE(head.list_kind);
   EXPECT_EQ(text_of(model.blocks[2]), "still");
-  EXPECT_EQ(model.blocks[2].para()->list_kind, ModelListKind::bullet);
+  EXPECT_FALSE(model.blocks[2].para()->list_kind);
 }
 
 // Column widths come from the columns' styles, a repeated column standing for that many; a

@@ -120,6 +120,16 @@ TEST(OdtWrite, StylesXmlFollowsTheDocument) {
   EXPECT_NE(styles.find(R"(style:print-orientation="landscape")"), std::string::npos);
   d.styles.defaultChr.font.reset();
   EXPECT_NE(entry(*odt::write_odt(d), "styles.xml").find(R"(fo:font-family="'Aptos'")"), std::string::npos);
+  // The default style is the document's: its sizes and its paragraphs' spacing.
+  d.styles.defaultChr.size = 11;
+  d.styles.defaultChr.sizeCs = 14;
+  d.styles.defaultPara.spaceAfter = 0;
+  d.styles.defaultPara.lineSpacing = doc::LineSpacing::multiple(1);
+  EXPECT_NE(entry(*odt::write_odt(d), "styles.xml")
+                .find(R"(<style:paragraph-properties fo:margin-top="0pt" fo:margin-bottom="0pt" fo:line-height="100%"/>)"
+                      R"(<style:text-properties fo:font-family="'Aptos'" fo:font-size="11pt" style:font-size-asian="11pt" )"
+                      R"(style:font-size-complex="14pt"/>)"),
+            std::string::npos);
 }
 
 // What styles.xml says of the page and the default font comes back when the package is read:
@@ -140,6 +150,38 @@ TEST(OdtRoundTrip, PageAndDefaultFontComeBack) {
   EXPECT_EQ(back.lastSection.marginTop, 42.5f);
   EXPECT_EQ(back.lastSection.marginRight, 72.0f);
   EXPECT_EQ(back.styles.defaultChr.font, std::optional<std::string>("Calibri"));
+}
+
+// The default style comes back as the document's defaults: a document opened and saved again
+// writes the same default style, its paragraphs' spacing left to it, and the sizes of its
+// complex-script text, by default and on runs, survive.
+TEST(OdtRoundTrip, DefaultStyleAndComplexScriptSizesComeBack) {
+  doc::Document d = doc::Document::create();
+  d.styles.defaultChr.size = 10;
+  d.styles.defaultChr.sizeCs = 12;
+  d.styles.defaultPara.spaceAfter = 0;
+  d.styles.defaultPara.lineSpacing = doc::LineSpacing::multiple(1);
+  doc::Paragraph p = doc::Paragraph::from_text("latin \u0639\u0631\u0628\u064A", {});
+  doc::CharProps arabic;
+  arabic.size = 9;
+  arabic.sizeCs = 16;
+  p.runs = {doc::Run{6, {}}, doc::Run{p.text.size() - 6, arabic}};
+  d.body = {doc::share_block(std::move(p))};
+  const Bytes first = *odt::write_odt(d);
+  EXPECT_NE(entry(first, "content.xml").find(R"(fo:font-size="9pt" style:font-size-asian="9pt" style:font-size-complex="16pt")"),
+            std::string::npos);
+  const auto back = formats::read_format(formats::Format::odt, first);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->styles.defaultChr.size, std::optional<float>(10));
+  EXPECT_EQ(back->styles.defaultChr.sizeCs, std::optional<float>(12));
+  const doc::Paragraph& read = *back->body.at(0)->para();
+  EXPECT_FALSE(read.props.spaceAfter);
+  ASSERT_EQ(read.runs.size(), 2u);
+  EXPECT_EQ(read.runs[1].props.size, std::optional<float>(9));
+  EXPECT_EQ(read.runs[1].props.sizeCs, std::optional<float>(16));
+  const Bytes second = *odt::write_odt(*back);
+  EXPECT_EQ(entry(second, "styles.xml"), entry(first, "styles.xml"));
+  EXPECT_EQ(entry(second, "content.xml"), entry(first, "content.xml"));
 }
 
 // Each section's page layout is written as a master page that its first paragraph names, so a
@@ -247,6 +289,37 @@ TEST(OdtWrite, ListRuns) {
   EXPECT_EQ(w.writer.list_styles[0].kinds[0], K::bullet);
   EXPECT_EQ(w.writer.list_styles[0].kinds[1], K::ordered);
   EXPECT_TRUE(w.body.starts_with("<text:list text:style-name=\"L1\"><text:list-item><text:list><text:list-item>")) << w.body;
+}
+
+// Items of a list the model names go on in the list they began, over the paragraphs between:
+// a later run continues the first run's text:list with the same list style, and an item
+// states its number only where the count would give another.
+TEST(OdtWrite, NamedListsContinue) {
+  const auto numbered = [](std::string text, std::uint8_t level, std::uint32_t number, std::uint32_t id) {
+    ModelParagraph p = fixtures::item(std::move(text), ModelListKind::ordered, level);
+    p.list_number = number;
+    p.list_id = id;
+    return ModelBlock(std::move(p));
+  };
+  const Written w = write({numbered("a", 0, 1, 5), numbered("b", 0, 2, 5), fixtures::para("between"),
+                           numbered("b.1", 1, 1, 5), numbered("other", 0, 1, 6), numbered("c", 0, 7, 5)});
+  ASSERT_EQ(w.writer.list_styles.size(), 2u);
+  EXPECT_EQ(w.writer.list_styles[0].kinds[1], ModelListKind::ordered);  // the later run's level
+  const std::vector<std::string> opened = [&] {
+    std::vector<std::string> out;
+    for (std::size_t at = w.body.find("<text:list "); at != std::string::npos; at = w.body.find("<text:list ", at + 1))
+      out.push_back(w.body.substr(at, w.body.find('>', at) - at + 1));
+    return out;
+  }();
+  EXPECT_EQ(opened, (std::vector<std::string>{R"(<text:list text:style-name="L1" xml:id="list1">)",
+                                              R"(<text:list text:style-name="L1" text:continue-list="list1">)",
+                                              R"(<text:list text:style-name="L2" xml:id="list2">)",
+                                              R"(<text:list text:style-name="L1" text:continue-list="list1">)"}));
+  // Only "c" breaks the count (3 would come next).
+  EXPECT_EQ(w.body.find("text:start-value"), w.body.find(R"(text:start-value="7")"));
+  EXPECT_NE(w.body.find(R"(<text:list-item text:start-value="7"><text:p text:style-name="Standard">c</text:p>)"),
+            std::string::npos)
+      << w.body;
 }
 
 TEST(OdtWrite, InlineContent) {
@@ -423,11 +496,14 @@ TEST(OdtRoundTrip, ModelSurvivesAndSecondSaveIsStable) {
   ASSERT_TRUE(read->blocks[2].para()->list_format);
   EXPECT_EQ(read->blocks[2].para()->list_format->text, "%1.");
   EXPECT_EQ(read->blocks[2].para()->list_number, 1u);
+  EXPECT_NE(read->blocks[2].para()->list_id, 0u);
+  EXPECT_EQ(read->blocks[3].para()->list_id, read->blocks[2].para()->list_id);
   for (ModelBlock& block : read->blocks) {
     if (ModelParagraph* p = block.para()) {
       p->spacing.reset();
       p->list_format.reset();
       p->list_number = 0;
+      p->list_id = 0;
     }
   }
   EXPECT_EQ(read->blocks[0], ModelBlock(heading));
@@ -468,13 +544,21 @@ TEST(OdtRoundTrip, SpacesAfterTabsAndBreaksAreStable) {
   push_text(mixed.inlines, "  after", {});
   ModelParagraph breaks;
   push_text(breaks.inlines, "a\t  b\n c", {});
-  model.blocks = {mixed, breaks};
+  // Blanks that end a paragraph are its own too, in plain text and in a styled last run.
+  ModelParagraph trailing;
+  push_text(trailing.inlines, "ends ", {});
+  ModelParagraph trailing_styled;
+  push_text(trailing_styled.inlines, "ends", {});
+  push_text(trailing_styled.inlines, "  ", fixtures::styled(true, false));
+  model.blocks = {mixed, breaks, trailing, trailing_styled};
   const Bytes first = *odt::write_odt(to_document(model));
   const auto read = odt::read_model(first);
   ASSERT_TRUE(read) << read.error().text;
-  ASSERT_EQ(read->blocks.size(), 2u);
+  ASSERT_EQ(read->blocks.size(), 4u);
   EXPECT_EQ(inline_plain_text(read->blocks[0].para()->inlines), "tabs\t  bold   after");
   EXPECT_EQ(inline_plain_text(read->blocks[1].para()->inlines), "a\t  b\n c");
+  EXPECT_EQ(inline_plain_text(read->blocks[2].para()->inlines), "ends ");
+  EXPECT_EQ(inline_plain_text(read->blocks[3].para()->inlines), "ends  ");
   Bytes previous = first;
   for (int pass = 0; pass < 2; ++pass) {
     const auto reopened = formats::read_format(formats::Format::odt, previous);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "doc/block.h"
 #include "formats/model.h"
 
 namespace reader_fixtures {
@@ -55,6 +56,28 @@ inline std::string describe(const std::vector<ModelBlock>& blocks) {
       }
       out += "]";
     }
+  }
+  return out;
+}
+
+// The body's paragraphs as the document shows them: each one's list label with what follows
+// it (a tab, a space or nothing), and its text.
+inline std::vector<std::string> labelled_lines(const doc::Document& document) {
+  std::vector<std::string> out;
+  doc::NumberingCounters counters;
+  for (const doc::BlockPtr& block : document.body) {
+    const doc::Paragraph* p = block ? block->para() : nullptr;
+    if (!p) continue;
+    std::string line;
+    const std::optional<doc::NumRef> ref =
+        p->props.numbering ? p->props.numbering : document.styles.resolve_para(p->props).numbering;
+    if (ref && ref->num != 0)
+      if (auto label = document.numbering.level_label(counters, ref->num, ref->level)) {
+        line = label->first;
+        if (label->second.suffix == doc::LevelSuffix::Tab) line += '\t';
+        if (label->second.suffix == doc::LevelSuffix::Space) line += ' ';
+      }
+    out.push_back(line + p->plain_text());
   }
   return out;
 }

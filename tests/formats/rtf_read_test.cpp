@@ -294,6 +294,18 @@ TEST(RtfPages, DocumentAndSectionPages) {
   EXPECT_TRUE(d.body[1]->para()->section && d.body[1]->para()->section->landscape);
   EXPECT_FALSE(d.lastSection.landscape);
   EXPECT_EQ(read("{\\rtf1 x\\par}").page, formats::model::ModelPage{});
+  // A landscape document's section that states its own portrait sides is portrait; one that
+  // states none takes the document's landscape page.
+  const ModelDoc turned = read(
+      "{\\rtf1\\paperw15840\\paperh12240\\landscape\\sectd\\pard wide\\sect"
+      "\\sectd\\pgwsxn12240\\pghsxn15840\\pard tall\\sect\\sectd\\pard wide again\\par}");
+  ASSERT_EQ(turned.blocks.size(), 3u);
+  EXPECT_EQ(turned.page->width, 792);
+  ASSERT_TRUE(turned.blocks[1].para()->new_page);
+  EXPECT_EQ(turned.blocks[1].para()->new_page->width, 612);
+  EXPECT_EQ(turned.blocks[1].para()->new_page->height, 792);
+  ASSERT_TRUE(turned.blocks[2].para()->new_page);
+  EXPECT_EQ(turned.blocks[2].para()->new_page->width, 792);
 }
 
 TEST(RtfParagraphs, ListsFromTheOverrideTable) {

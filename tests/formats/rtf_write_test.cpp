@@ -143,6 +143,28 @@ TEST(RtfWriteLists, ListsAndMarkers) {
   EXPECT_EQ(mixed.lists[0].kinds[2], B);
 }
 
+// Items of a list the model names are written in one list over the paragraphs between them,
+// its levels taken from the items as they come; an item that restarts the count begins
+// another list.
+TEST(RtfWriteLists, NamedListsContinue) {
+  const auto numbered = [](std::string text, std::uint8_t level, std::uint32_t number) {
+    ModelParagraph p = item(std::move(text), ModelListKind::ordered, level);
+    p.list_number = number;
+    p.list_id = 3;
+    return ModelBlock(std::move(p));
+  };
+  rtf::RtfWriter w;
+  const std::string out =
+      blocks_rtf({numbered("a", 0, 1), para("p"), numbered("a.1", 1, 1), numbered("b", 0, 2), numbered("again", 0, 1)}, &w);
+  ASSERT_EQ(w.lists.size(), 2u);
+  EXPECT_TRUE(w.lists[0].seen[1]);
+  EXPECT_EQ(w.lists[0].kinds[1], ModelListKind::ordered);
+  EXPECT_NE(out.find(R"(\ls1\ilvl0\fi-360\li720 {\listtext\pard\plain 1.\tab}a\par)"), std::string::npos) << out;
+  EXPECT_NE(out.find(R"(\ls1\ilvl1\fi-360\li1440 {\listtext\pard\plain a.\tab}a.1\par)"), std::string::npos) << out;
+  EXPECT_NE(out.find(R"(\ls1\ilvl0\fi-360\li720 {\listtext\pard\plain 2.\tab}b\par)"), std::string::npos) << out;
+  EXPECT_NE(out.find(R"(\ls2\ilvl0\fi-360\li720 {\listtext\pard\plain 1.\tab}again)"), std::string::npos) << out;
+}
+
 TEST(RtfWriteTables, RowsWidthsMergesAndNesting) {
   ModelTable t;
   t.rows = {{cell("a"), cell("b")}, {cell("c"), cell("d")}};

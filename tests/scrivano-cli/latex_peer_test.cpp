@@ -399,6 +399,46 @@ TEST_F(LatexPeers, ListsStartingDeepCompile) {
   EXPECT_EQ(pandoc_outline(tex, "latex").list_items, 8u);
 }
 
+// Ordered lists keep their labels and numbers in the PDF: letters, a list that goes on after a
+// paragraph, the numbers of the list around a nested one; the file compiles without an error,
+// and pandoc reads the letters and the start.
+TEST_F(LatexPeers, ListLabelsAndNumbersShowInThePdf) {
+  using namespace formats::model;
+  const auto item = [](std::string text, std::uint8_t level, std::uint32_t number, doc::NumFormat format,
+                       std::string labels) {
+    ModelParagraph p;
+    push_text(p.inlines, text, {});
+    p.list_kind = ModelListKind::ordered;
+    p.list_level = level;
+    p.list_number = number;
+    p.list_format = ModelListLevel{format, std::move(labels), 1, doc::LevelSuffix::Tab};
+    return ModelBlock(std::move(p));
+  };
+  ModelParagraph body;
+  push_text(body.inlines, "Between", {});
+  ModelDoc doc;
+  doc.blocks = {item("Alpha", 0, 1, doc::NumFormat::LowerLetter, "%1."), item("Beta", 0, 2, doc::NumFormat::LowerLetter, "%1."),
+                body, item("Gamma", 0, 3, doc::NumFormat::LowerLetter, "%1."),
+                item("Inner", 1, 1, doc::NumFormat::Decimal, "%1.%2)")};
+  const fs::path tex = dir_.path / "labels.tex";
+  std::ofstream(tex) << formats::latex::write_latex_model(doc);
+  const auto [status, output] =
+      run("cd " + dir_.path.string() + " && timeout 120 pdflatex -interaction=nonstopmode -halt-on-error labels.tex");
+  EXPECT_EQ(status, 0) << read_text_file(tex) << join(latex_errors(read_text_file(dir_.path / "labels.log")));
+  EXPECT_TRUE(in_order({"a.", "Alpha", "b.", "Beta", "Between", "c.", "Gamma", "c.1)", "Inner"},
+                       pdf_words(dir_.path / "labels.pdf")))
+      << join(pdf_words(dir_.path / "labels.pdf"));
+  const auto [read, json] = run("pandoc -f latex -t json " + tex.string());
+  ASSERT_EQ(read, 0) << json;
+  const nlohmann::json blocks = nlohmann::json::parse(json)["blocks"];
+  std::vector<nlohmann::json> lists;
+  for (const auto& block : blocks)
+    if (block["t"] == "OrderedList") lists.push_back(block["c"][0]);
+  ASSERT_EQ(lists.size(), 2u) << json;
+  EXPECT_EQ(lists[0], nlohmann::json::parse(R"([1, {"t": "LowerAlpha"}, {"t": "Period"}])"));
+  EXPECT_EQ(lists[1], nlohmann::json::parse(R"([3, {"t": "LowerAlpha"}, {"t": "Period"}])"));
+}
+
 // A script of two characters, written bare in the linear form as the equation tree gives it
 // (x^2n) or grouped (x^(2n)), is raised whole: both characters stand higher and smaller than
 // the base in the PDF.

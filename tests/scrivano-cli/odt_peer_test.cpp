@@ -247,4 +247,80 @@ TEST_F(OdtPeers, PageLayoutsOfOtherProgramsAreKept) {
   EXPECT_NEAR(model->page->margin_left, 56.69, 0.01);
 }
 
+// A list that other paragraphs interrupt, its items on three levels ("3.1."), and headings
+// numbered by their styles' outline list: LibreOffice shows the same labels in our .odt and
+// .rtf as in the source.
+TEST_F(OdtPeers, ListLabelsComeThroughOdtAndRtf) {
+  const std::string script =
+      "import docx, sys\n"
+      "from docx.oxml import OxmlElement\n"
+      "from docx.oxml.ns import qn\n"
+      "d = docx.Document()\n"
+      "numbering = d.part.numbering_part.element\n"
+      "def add_list(abstract_id, levels):\n"
+      "    a = OxmlElement('w:abstractNum'); a.set(qn('w:abstractNumId'), str(abstract_id))\n"
+      "    for ilvl, (fmt, text, style) in enumerate(levels):\n"
+      "        lvl = OxmlElement('w:lvl'); lvl.set(qn('w:ilvl'), str(ilvl))\n"
+      "        for tag, val in (('w:start', '1'), ('w:numFmt', fmt), ('w:pStyle', style), ('w:lvlText', text)):\n"
+      "            if val is None: continue\n"
+      "            e = OxmlElement(tag); e.set(qn('w:val'), val); lvl.append(e)\n"
+      "        a.append(lvl)\n"
+      "    numbering.insert(0, a)\n"
+      "    n = OxmlElement('w:num'); n.set(qn('w:numId'), str(abstract_id))\n"
+      "    r = OxmlElement('w:abstractNumId'); r.set(qn('w:val'), str(abstract_id)); n.append(r)\n"
+      "    numbering.append(n)\n"
+      "def number(p, num_id, ilvl):\n"
+      "    numpr = OxmlElement('w:numPr')\n"
+      "    for tag, val in (('w:ilvl', ilvl), ('w:numId', num_id)):\n"
+      "        e = OxmlElement(tag); e.set(qn('w:val'), str(val)); numpr.append(e)\n"
+      "    p.insert(0, numpr)\n"
+      "add_list(50, [('decimal', '%1.', 'Heading1'), ('decimal', '%1.%2', 'Heading2')])\n"
+      "add_list(51, [('decimal', '%1.', None), ('decimal', '%1.%2.', None), ('lowerLetter', '%3)', None)])\n"
+      "for level, name in enumerate(['Heading 1', 'Heading 2']):\n"
+      "    number(d.styles[name].element.get_or_add_pPr(), 50, level)\n"
+      "def item(text, level):\n"
+      "    number(d.add_paragraph(text)._p.get_or_add_pPr(), 51, level)\n"
+      "d.add_heading('Scope', 1)\n"
+      "for i in range(1, 4): item('Point %d' % i, 0)\n"
+      "d.add_paragraph('A paragraph between the points.')\n"
+      "item('Point three one', 1)\n"
+      "item('Point three one a', 2)\n"
+      "d.add_heading('Details', 2)\n"
+      "item('Point four', 0)\n"
+      "d.add_heading('Results', 1)\n"
+      "d.add_heading('Measured', 2)\n"
+      // LibreOffice reads the last paragraph of an RTF file (of its own too) without its list
+      // level: text ends the document.
+      "d.add_paragraph('The end.')\n"
+      "d.save(sys.argv[1])\n";
+  ASSERT_EQ(docx::peer::run_python(dir_.path / "lists.py", script, (dir_.path / "lists.docx").string()).first, 0);
+  ASSERT_EQ(cli("convert lists.docx ours_odt.odt").first, 0);
+  ASSERT_EQ(cli("convert lists.docx ours_rtf.rtf").first, 0);
+  office_convert("txt:Text", " lists.docx ours_odt.odt ours_rtf.rtf", dir_.path / "lo");
+  // Each line's label and first word, indentation left out.
+  const auto labels = [&](const std::string& name) {
+    std::vector<std::string> out;
+    const std::string text = read_text_file(dir_.path / "lo" / name);
+    std::size_t start = 0;
+    while (start < text.size()) {
+      std::size_t end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size();
+      std::string line = text.substr(start, end - start);
+      start = end + 1;
+      if (line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
+      line.erase(0, line.find_first_not_of(" \t"));
+      std::vector<std::string> words;
+      add_words(line, words);
+      if (words.size() >= 2) out.push_back(words[0] + " " + words[1]);
+    }
+    return out;
+  };
+  const std::vector<std::string> want = labels("lists.txt");
+  ASSERT_EQ(want, (std::vector<std::string>{"1. Scope", "1. Point", "2. Point", "3. Point", "A paragraph", "3.1. Point",
+                                            "a) Point", "1.1 Details", "4. Point", "2. Results", "2.1 Measured",
+                                            "The end."}));
+  EXPECT_EQ(labels("ours_odt.txt"), want);
+  EXPECT_EQ(labels("ours_rtf.txt"), want);
+}
+
 }  // namespace

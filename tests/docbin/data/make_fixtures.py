@@ -1,10 +1,10 @@
 #!/usr/bin/python3
 """Builds the .docx sources of the legacy-reader fixtures (sections.docx, lists_notes.docx,
-tables.docx, toc.docx and the picture they hold) in the folder given. The .doc files and their plain-text exports were
+tables.docx, toc.docx, outline.docx and the picture they hold) in the folder given. The .doc files and their plain-text exports were
 then made from them, once, with LibreOffice in headless mode:
-    soffice --headless --convert-to doc sections.docx lists_notes.docx tables.docx toc.docx
-    soffice --headless --convert-to "txt:Text (encoded):UTF8" sections.doc lists_notes.doc tables.doc toc.doc
-(toc.docx itself is not kept.)
+    soffice --headless --convert-to doc sections.docx lists_notes.docx tables.docx toc.docx outline.docx
+    soffice --headless --convert-to "txt:Text (encoded):UTF8" sections.doc lists_notes.doc tables.doc toc.doc outline.doc
+(toc.docx and outline.docx themselves are not kept.)
 """
 import struct, subprocess, sys, zlib, os
 from docx import Document
@@ -149,6 +149,41 @@ def toc_doc(path):
         d.add_paragraph('Body of ' + title)
     d.save(path)
 
+def outline_doc(path):
+    """Headings numbered by their styles: one outline list whose first level counts from 0,
+    Heading 1 and Heading 2 on its first two levels, body text between the headings, and one
+    Heading 1 taken out of the list by its own numbering."""
+    d = Document()
+    numbering = d.part.numbering_part.element
+    abstract = OxmlElement('w:abstractNum'); abstract.set(qn('w:abstractNumId'), '40')
+    for level, (start, text, style) in enumerate([('0', '%1.', 'Heading1'), ('1', '%1.%2', 'Heading2')]):
+        lvl = OxmlElement('w:lvl'); lvl.set(qn('w:ilvl'), str(level))
+        for tag, value in (('w:start', start), ('w:numFmt', 'decimal'), ('w:pStyle', style), ('w:lvlText', text)):
+            e = OxmlElement(tag); e.set(qn('w:val'), value); lvl.append(e)
+        abstract.append(lvl)
+    numbering.insert(0, abstract)
+    num = OxmlElement('w:num'); num.set(qn('w:numId'), '40')
+    ref = OxmlElement('w:abstractNumId'); ref.set(qn('w:val'), '40'); num.append(ref)
+    numbering.append(num)
+    def number(ppr, num_id, level=None):
+        numpr = OxmlElement('w:numPr')
+        if level is not None:
+            ilvl = OxmlElement('w:ilvl'); ilvl.set(qn('w:val'), str(level)); numpr.append(ilvl)
+        nid = OxmlElement('w:numId'); nid.set(qn('w:val'), str(num_id)); numpr.append(nid)
+        ppr.insert(0, numpr)
+    for level, name in enumerate(['Heading 1', 'Heading 2']):
+        number(d.styles[name].element.get_or_add_pPr(), 40, level)
+    d.add_heading('Preface', 1)
+    d.add_paragraph('Why this exists.')
+    d.add_heading('Highlights', 1)
+    d.add_heading('First point', 2)
+    d.add_paragraph('Between the points.')
+    d.add_heading('Second point', 2)
+    number(d.add_heading('Unnumbered', 1)._p.get_or_add_pPr(), 0)
+    d.add_heading('Results', 1)
+    d.add_heading('Measured', 2)
+    d.save(path)
+
 if __name__ == '__main__':
     out = sys.argv[1]
     with open(os.path.join(out, 'pixel.png'), 'wb') as f:
@@ -157,3 +192,4 @@ if __name__ == '__main__':
     markdown_doc(os.path.join(out, 'lists_notes.docx'), os.path.join(out, 'pixel.png'))
     tables_doc(os.path.join(out, 'tables.docx'))
     toc_doc(os.path.join(out, 'toc.docx'))
+    outline_doc(os.path.join(out, 'outline.docx'))
