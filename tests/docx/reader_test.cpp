@@ -326,13 +326,15 @@ TEST(DocxReadEntry, PartsParsedAheadSpendTheBudgetInTheirTurn) {
     auto d = read_docx(bytes);
     EXPECT_EQ(d ? "" : d.error().fmt(), c.error);
     EXPECT_EQ(capture.messages(), c.warnings);
-    if (d) EXPECT_EQ(d->parts.size(), 6u);  // the five notes and the header
+    if (d) {
+      EXPECT_EQ(d->parts.size(), 6u);  // the five notes and the header
+    }
   }
 }
 
 TEST(DocxReadEntry, PartsParsedAheadWarnAndNoteInReadingOrder) {
   using read::test::RelatedPart;
-  const std::string broken = "<w:x" + read::test::kNamespaces + "><unclosed></w:x>";
+  const std::string broken = "<w:x" + read::test::kNamespaces;  // ends inside its first tag
   std::string deep;
   for (int k = 0; k < 300; ++k) deep += "<w:rPr>";
   for (int k = 0; k < 300; ++k) deep += "</w:rPr>";
