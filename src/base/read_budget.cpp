@@ -1,5 +1,7 @@
 #include "base/read_budget.h"
 
+#include <algorithm>
+
 namespace base {
 namespace {
 
@@ -10,6 +12,13 @@ bool spend(std::uint64_t ReadBudget::Spent::*counter, std::uint64_t count, std::
   ReadBudget::Spent* b = open_budget;
   if (b == nullptr) return true;
   if (b->recording) {
+    // No read can spend past the limit itself: the record keeps one past it, so that
+    // spending the record fails too, and the work stops here as it would in its turn.
+    if (count > limit - std::min(b->*counter, limit)) {
+      b->*counter = limit + 1;
+      b->limit = detail;
+      return false;
+    }
     b->*counter += count;
     return true;
   }

@@ -51,8 +51,8 @@ class ReadBudget {
     std::uint64_t text = 0;
     const char* limit = nullptr;  // the detail of the limit reached
     std::vector<std::string> changes;
-    // A recording (SpendingRecorder) refuses nothing and keeps, for each change, the blocks
-    // spent before it was noted.
+    // A recording (SpendingRecorder) refuses only what no read could spend, and keeps for
+    // each change the blocks spent before it was noted.
     bool recording = false;
     std::vector<std::uint64_t> change_blocks;
   };
@@ -70,8 +70,9 @@ struct Spending {
   std::vector<std::pair<std::uint64_t, std::string>> changes;
 };
 
-// Records what the current thread spends while it lives, whatever budget is open there, and
-// refuses nothing; the thread's open budget is restored when it ends. For work a read hands to
+// Records what the current thread spends while it lives, whatever budget is open there,
+// refusing only what passes a limit by itself (no read could spend it: the work stops there as
+// it would in its turn); the thread's open budget is restored when it ends. For work a read hands to
 // another thread (or runs early on its own): the read spends the record at the point where the
 // work would have run (`spend_recorded`), which gives the same limits and changes as doing it
 // there.

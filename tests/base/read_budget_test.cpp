@@ -104,6 +104,7 @@ TEST(ReadBudget, RecordedSpendingActsAsSpendingInTurn) {
       {"change first, nothing after", 0, false, {0, 0}},
       {"change first on a spent budget", 100, true, {0, 2}},
       {"blocks on a spent budget", 100, true, {1, 0}},
+      {"past any budget", 100, false, {2, base::kMaxReadBlocks}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -127,7 +128,8 @@ TEST(ReadBudget, RecordedSpendingActsAsSpendingInTurn) {
       const base::ReadBudget elsewhere;  // whatever is open where the work runs stays untouched
       {
         const base::SpendingRecorder recorder;
-        EXPECT_TRUE(c.work());  // a recording refuses nothing
+        // A recording refuses only what no read could spend.
+        EXPECT_EQ(c.work(), c.work.before + c.work.after <= base::kMaxReadBlocks);
         recorded = recorder.spending();
       }
       EXPECT_FALSE(elsewhere.exceeded());
