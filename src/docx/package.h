@@ -83,6 +83,8 @@ struct Limits {
   std::uint64_t first_buffer = 16'777'216;
 };
 
+// Large packages are inflated on the worker threads; the package, its warnings and its
+// failures are those of reading the entries one by one in archive order.
 DocxResult<Package> open(std::span<const std::uint8_t> bytes, const Limits& limits = {});
 
 bool rel_type_matches(std::string_view type, std::string_view wanted);
