@@ -94,7 +94,8 @@ SpendingRecorder::~SpendingRecorder() { open_budget = previous_; }
 Spending SpendingRecorder::spending() const {
   Spending out;
   out.blocks = own_.blocks;
-  for (std::size_t k = 0; k < own_.changes.size(); ++k) out.changes.emplace_back(own_.change_blocks[k], own_.changes[k]);
+  for (std::size_t k = 0; k < own_.changes.size(); ++k)
+    out.changes.emplace_back(own_.change_blocks[k], own_.changes[k]);
   return out;
 }
 

@@ -91,9 +91,10 @@ constexpr std::uint64_t kInflateAheadFloor = 1 << 20;
 // opened and read to its end with exactly the recorded size: then reading it in its turn
 // under any allowance gives the same bytes, or the same limit failure when the allowance is
 // smaller. Everything else is read again in its turn, where its warning or failure belongs.
-std::vector<std::optional<std::vector<std::uint8_t>>> inflate_ahead(std::span<const std::uint8_t> bytes, zip_t* za,
-                                                                    std::uint64_t count, const package::Limits& limits) {
-  std::vector<std::optional<std::vector<std::uint8_t>>> ahead(count);
+using InflatedAhead = std::vector<std::optional<std::vector<std::uint8_t>>>;
+InflatedAhead inflate_ahead(std::span<const std::uint8_t> bytes, zip_t* za, std::uint64_t count,
+                            const package::Limits& limits) {
+  InflatedAhead ahead(count);
   std::vector<std::pair<zip_uint64_t, std::uint64_t>> entries;  // index, recorded size
   std::uint64_t declared_total = 0;
   for (zip_uint64_t i = 0; i < count; ++i) {
@@ -109,7 +110,8 @@ std::vector<std::optional<std::vector<std::uint8_t>>> inflate_ahead(std::span<co
   std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
   // libzip reads one archive on one thread: each worker opens its own over the same bytes.
   tbb::enumerable_thread_specific<ArchivePtr> archives;
-  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, entries.size(), 1), [&](const tbb::blocked_range<std::size_t>& r) {
+  using Range = tbb::blocked_range<std::size_t>;
+  tbb::parallel_for(Range(0, entries.size(), 1), [&](const Range& r) {
     ArchivePtr& own = archives.local();
     if (!own) {
       auto opened = open_archive(bytes);
@@ -152,14 +154,16 @@ DocxResult<Package> package::open(std::span<const std::uint8_t> bytes, const Lim
     if (!ahead[i]) {
       zf.reset(zip_fopen_index(za, i, 0));
       if (!zf) {
-        warn(LOG_PACKAGE, fmt::format("docx: skipping unreadable zip entry {}: {}", i, describe_zip_error(zip_get_error(za))));
+        warn(LOG_PACKAGE, fmt::format("docx: skipping unreadable zip entry {}: {}", i,
+                                      describe_zip_error(zip_get_error(za))));
         continue;
       }
     }
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_stat_index(za, i, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) {
-      warn(LOG_PACKAGE, fmt::format("docx: skipping unreadable zip entry {}: {}", i, describe_zip_error(zip_get_error(za))));
+      warn(LOG_PACKAGE, fmt::format("docx: skipping unreadable zip entry {}: {}", i,
+                                    describe_zip_error(zip_get_error(za))));
       continue;
     }
     const std::string_view raw_name = st.name;

@@ -293,7 +293,8 @@ TEST(DocxReadEntry, PartsParsedAheadSpendTheBudgetInTheirTurn) {
   std::string notes;
   for (int k = 1; k <= 5; ++k)
     notes += "<w:footnote w:id=\"" + std::to_string(k) + "\"><w:p><w:r><w:t>note</w:t></w:r></w:p></w:footnote>";
-  const std::string rels = read::test::relationships_xml({{"footnotes", "footnotes.xml", ""}, {"header", "header1.xml", ""}});
+  const std::string rels =
+      read::test::relationships_xml({{"footnotes", "footnotes.xml", ""}, {"header", "header1.xml", ""}});
   // Blocks: those outside the body and the body's one paragraph, five notes, five in the header.
   auto package = [&](std::size_t outside_body) {
     std::string main = "<w:document" + read::test::kNamespaces + "><w:ignored>";

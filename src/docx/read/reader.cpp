@@ -136,9 +136,10 @@ void start_parts_ahead(read::PartsAhead& ahead, const std::string& main_part,
   }
   if (const Relationship* extended = first_of_type(rels, "commentsExtended"); extended && !extended->external)
     ahead.start(extended->target);
-  for (const Relationship& rel : rels)
-    if (!rel.external && (package::rel_type_matches(rel.type, "header") || package::rel_type_matches(rel.type, "footer")))
-      start_with_rels(rel.target);
+  for (const Relationship& rel : rels) {
+    const bool story = package::rel_type_matches(rel.type, "header") || package::rel_type_matches(rel.type, "footer");
+    if (story && !rel.external) start_with_rels(rel.target);
+  }
   const Relationship* core = first_of_type(package_rels, "core-properties");
   ahead.start(core ? core->target : std::string(kDefaultCoreProps));
   if (const Relationship* custom = first_of_type(package_rels, "custom-properties")) ahead.start(custom->target);
