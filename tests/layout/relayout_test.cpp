@@ -414,10 +414,11 @@ TEST(LayoutAhead, PaginationFindsWhatWasLaidOutAhead) {
   const doc::Table t = banded_table(dice, d, list, 3);
   doc::Document table_only = d;
   doc_test::add(table_only, t);
+  doc_test::add(table_only, text("after"));
   layout::LayoutCache table_cache;
   layout::layout_document(table_only, table_cache, layout::LayoutOptions{});
-  // Each cell paragraph is laid out once, measured and at its width, and found there.
-  EXPECT_EQ(table_cache.misses, 2u * 9u);
+  // Each cell paragraph is laid out once ahead, measured and at its width, and found there.
+  EXPECT_EQ(table_cache.misses, 2u * 9u + 1u);
   EXPECT_EQ(table_cache.hits, table_cache.misses);
 
   for (std::size_t i = 0; i < 60; ++i) {
@@ -430,8 +431,8 @@ TEST(LayoutAhead, PaginationFindsWhatWasLaidOutAhead) {
   const DocumentLayout l = layout::layout_document(d, cache, layout::LayoutOptions{});
   ASSERT_GT(l.pages.size(), 2u);
   // A label or width guessed wrong ahead would lay its paragraph out a second time.
-  EXPECT_EQ(cache.misses, 60u + table_cache.misses);
-  EXPECT_GE(cache.hits, 60u + table_cache.hits);
+  EXPECT_EQ(cache.misses, 60u + table_cache.misses - 1u);
+  EXPECT_GE(cache.hits, 60u + table_cache.hits - 1u);
   expect_same(l, doc_test::lay_out(d), "again");
 }
 
@@ -451,7 +452,8 @@ TEST(LayoutAhead, WindowsFindTheTablesLaidOutAhead) {
       ++tables;
     }
   }
-  const DocumentLayout fresh = doc_test::lay_out(d);
+  layout::LayoutCache whole;
+  const DocumentLayout fresh = layout::layout_document(d, whole, layout::LayoutOptions{});
   layout::LayoutCache cache;
   DocumentLayout taken;
   layout::layout_in_windows(d, cache, layout::LayoutOptions{}, layout::model_json_writers(), 8,
@@ -460,7 +462,11 @@ TEST(LayoutAhead, WindowsFindTheTablesLaidOutAhead) {
                               return true;
                             });
   ASSERT_GT(tables, 20u);
-  EXPECT_EQ(cache.hits, cache.misses);
+  // Every paragraph and cell is laid out once, ahead, and found by each of its lookups (some
+  // paragraphs are looked up twice), as by the run that keeps its pages.
+  EXPECT_GE(cache.hits, cache.misses);
+  EXPECT_EQ(cache.misses, whole.misses);
+  EXPECT_EQ(cache.hits, whole.hits);
   ASSERT_EQ(taken.pages.size(), fresh.pages.size());
   for (std::size_t p = 0; p < fresh.pages.size(); ++p) {
     ASSERT_EQ(taken.pages[p].body.size(), fresh.pages[p].body.size()) << "page " << p;
