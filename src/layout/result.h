@@ -347,9 +347,6 @@ struct LayoutCache {
   std::uint64_t key = 0;      // layout key of the run that last used the cache
   std::uint64_t hits = 0;     // over the cache's life
   std::uint64_t misses = 0;
-  // A cache of a table laid out ahead of pagination, apart from the run's: it stores no layout
-  // that depends on the page or on equation numbers, which only pagination knows.
-  bool ahead = false;
 };
 
 // The working context of one run, passed to every sub-layout.

@@ -219,9 +219,7 @@ SharedParagraphLayout paragraph_layout(LayoutContext& ctx, const doc::Paragraph&
   ++cache.used;
   const ParagraphContext pc = paragraph_context(ctx, width, cell_text, exclusions, label, start);
   auto laid = std::make_shared<const ParagraphLayout>(layout_paragraph(p, pc));
-  if (!cache.ahead || !(scan.page_dependent || scan.rows > 0)) {
-    cache.paragraphs.insert_or_assign(std::move(key), CachedParagraph{laid, cache.run});
-  }
+  cache.paragraphs.insert_or_assign(std::move(key), CachedParagraph{laid, cache.run});
   return laid;
 }
 

@@ -85,14 +85,6 @@ void ParagraphTable::clear() {
   std::fill(slots_.begin(), slots_.end(), 0);
 }
 
-std::vector<ParagraphTable::Entry> ParagraphTable::take_entries() {
-  std::vector<Entry> out = std::move(entries_);
-  entries_.clear();
-  hashes_.clear();
-  slots_.clear();
-  return out;
-}
-
 void ParagraphTable::reindex(std::size_t slot_count) {
   while (slot_count < entries_.size() * 2 + 2) slot_count *= 2;
   slots_.assign(slot_count, 0);

@@ -75,8 +75,6 @@ class ParagraphTable {
     return removed;
   }
   void clear();
-  // Moves every entry out, in the order stored, and leaves the table empty.
-  std::vector<Entry> take_entries();
 
   std::size_t size() const { return entries_.size(); }
   bool empty() const { return entries_.empty(); }

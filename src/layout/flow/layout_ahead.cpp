@@ -86,21 +86,27 @@ struct TableWorker {
   explicit TableWorker(const LayoutContext& run) : ctx(run.document, cache, run.options) {
     cache.formats = run.cache.formats;
     cache.labels = run.cache.labels;
-    cache.ahead = true;
     ctx.fields = run.fields;
     ctx.notes_digest = run.notes_digest;
   }
   TableWorker(const TableWorker&) = delete;
   TableWorker& operator=(const TableWorker&) = delete;
 
-  // The entries the table's lookups stored, laid out as pagination will lay it out first.
-  std::vector<ParagraphTable::Entry> lay_out(const PlannedTable& plan) {
+  // The entries the table's lookups stored, laid out as pagination will lay it out first,
+  // but for those made with the page values and equation numbers this context has, which are
+  // not pagination's.
+  void lay_out(const PlannedTable& plan, AheadLayouts& into) {
     ctx.numbering = plan.counters;
     ctx.equation_number = 0;
     ctx.nest = {};
+    cache.paragraphs = ParagraphTable{};
     const doc::Path path{static_cast<std::uint32_t>(plan.block)};
     layout_table(ctx, doc::StoryRef::body(), *plan.table, path, plan.width, 1);
-    return cache.paragraphs.take_entries();
+    for (const auto& [key, cached] : cache.paragraphs) {
+      if (key.page || key.equation_start != 0) continue;
+      into.keys.push_back(key);
+      into.layouts.push_back(cached.layout);
+    }
   }
 
   LayoutCache cache;
@@ -110,14 +116,14 @@ struct TableWorker {
 }  // namespace
 
 AheadLayouts lay_out_tables_planned(const LayoutContext& ctx, std::span<const PlannedTable> tables) {
-  std::vector<std::vector<ParagraphTable::Entry>> made(tables.size());
+  std::vector<AheadLayouts> made(tables.size());
   try {
     tbb::enumerable_thread_specific<std::unique_ptr<TableWorker>> workers;
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, tables.size(), 1), [&](const tbb::blocked_range<std::size_t>& r) {
       std::unique_ptr<TableWorker>& worker = workers.local();
       if (!worker) worker = std::make_unique<TableWorker>(ctx);
       for (std::size_t i = r.begin(); i != r.end(); ++i) {
-        if (tables[i].table != nullptr) made[i] = worker->lay_out(tables[i]);
+        if (tables[i].table != nullptr) worker->lay_out(tables[i], made[i]);
       }
     });
   } catch (...) {
@@ -125,14 +131,12 @@ AheadLayouts lay_out_tables_planned(const LayoutContext& ctx, std::span<const Pl
   }
   AheadLayouts out;
   std::size_t count = 0;
-  for (const auto& entries : made) count += entries.size();
+  for (const AheadLayouts& one : made) count += one.keys.size();
   out.keys.reserve(count);
   out.layouts.reserve(count);
-  for (auto& entries : made) {
-    for (auto& [key, cached] : entries) {
-      out.keys.push_back(std::move(key));
-      out.layouts.push_back(std::move(cached.layout));
-    }
+  for (AheadLayouts& one : made) {
+    std::move(one.keys.begin(), one.keys.end(), std::back_inserter(out.keys));
+    std::move(one.layouts.begin(), one.layouts.end(), std::back_inserter(out.layouts));
   }
   return out;
 }
