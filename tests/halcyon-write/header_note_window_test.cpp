@@ -54,12 +54,22 @@ TEST_F(HeaderNoteWindow, ATitlePageGetsItsOwnHeader) {
   ASSERT_NO_FATAL_FAILURE(real_click_then("checkbox", "Different First Page", "ribbon", [&] { return title_page(); }));
   ASSERT_NO_FATAL_FAILURE(real_click_then("checkbox", "Different First Page", "ribbon", [&] { return !title_page(); }));
 
-  // The command search finds it and Enter runs it.
+  // The command search finds it, and a click on the result runs it.
   ASSERT_NO_FATAL_FAILURE(real_click_then("button", "Search commands and help", "titleBar", [&] {
     return state()["dialog"]["dialog"] == "commands";
   }));
   type("Different First Page");
-  keys("Return");
+  Json result;
+  ASSERT_TRUE(eventually([&] {
+    for (const Json& w : widgets()) {
+      if (w["kind"] == "button" && w["area"] == "dialog" &&
+          w["label"].get<std::string>().starts_with("Different First Page")) {
+        return (result = w).is_object();
+      }
+    }
+    return false;
+  }));
+  real_click(result);
   EXPECT_TRUE(eventually([&] { return title_page(); })) << base::to_compact(state()["dialog"]);
 }
 

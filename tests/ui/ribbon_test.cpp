@@ -213,7 +213,7 @@ TEST(RibbonTabs, HeaderAndFooterTabWhileAHeaderIsEdited) {
   f.click_widget("checkbox", "Different First Page");
   EXPECT_FALSE(title_page());
 
-  f.click_widget("button", "Close Header and Footer");
+  f.click_widget("button", "Close Header\nand Footer");
   EXPECT_TRUE(f.app.session.selection.focus.story.is_body());
   EXPECT_EQ(f.app.ui.tab, "Insert");
   EXPECT_EQ(f.labels("tab", "tabs"), kTabs);

@@ -93,18 +93,18 @@ void recovery_pane(App& app, toolkit::Context& ctx, Column& column) {
       }
       widgets::record(ctx, "text", name, Rect{in.rect.left, in.y - 16, in.rect.right, in.y});
       in.y += 3;
-      const widgets::Response open = plain_button(ctx, Point{in.rect.left, in.y}, open_label, true, "open:" + name);
-      const widgets::Response drop = plain_button(
+      const widgets::Response open_button = plain_button(ctx, Point{in.rect.left, in.y}, open_label, true, "open:" + name);
+      const widgets::Response drop_button = plain_button(
           ctx, Point{in.rect.left + plain_button_width(painter, open_label) + 4, in.y}, delete_label, true, "delete:" + name);
-      if (open.clicked) chosen.emplace(copy, true);
-      if (drop.clicked) chosen.emplace(copy, false);
+      if (open_button.clicked) chosen.emplace(copy, true);
+      if (drop_button.clicked) chosen.emplace(copy, false);
       in.y += kButtonHeight + 4;
       separator(ctx, in);
     }
   }
   if (!chosen) return;
-  auto [copy, open] = std::move(*chosen);
-  if (open) {
+  auto [copy, to_open] = std::move(*chosen);
+  if (to_open) {
     // The open may wait for the Save Changes question or a password; the copy is settled
     // once the document it holds is the window's.
     app.recovery_opening = copy;
