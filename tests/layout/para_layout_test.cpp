@@ -486,6 +486,42 @@ TEST(ListLabels, SharedLabelsLayOutAsLabelsShapedAlone) {
   EXPECT_EQ(table.size(), 3u);
 }
 
+TEST(ListLabels, AListsLabelsShareAllButWhatDiffers) {
+  // Long labels that differ in their counter keep the glyphs they have in common with the one
+  // before once; each reads as the label shaped alone. A label that has little in common, or
+  // whose width moves its end, keeps what it cannot share.
+  const auto d = layout_test::plain_document();
+  const std::string head = "2147483647.MMMMMMMMMM.zzzzzzzzzz.", tail = ".10.2147483646th";
+  const struct {
+    std::string text;
+    std::size_t most_own;  // glyphs the label may hold alone
+  } cases[] = {
+      {head + "2147483648" + tail, 100},  // the first: all its own
+      {head + "2147483649" + tail, 1},
+      {head + "2147483650" + tail, 2},
+      {head + "21474836501" + tail, 40},  // a digit more: the end moves
+      {"Appendix", 8},
+  };
+  layout::LabelShapeTable table;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto lbl = label(c.text, doc::LevelSuffix::Tab);
+    Lay alone(d, 300);
+    alone.label = &lbl;
+    Lay shared = alone;
+    shared.labels = &table;
+    const auto a = alone(para("item"));
+    const auto b = shared(para("item"));
+    ASSERT_TRUE(a.label && b.label);
+    EXPECT_EQ(b.label->shape.text(), c.text);
+    EXPECT_TRUE(b.label->shape.text_is(c.text));
+    EXPECT_FALSE(b.label->shape.text_is(c.text + "."));
+    EXPECT_EQ(b.label->shape.glyphs(), a.label->shape.glyphs());
+    EXPECT_EQ(b.label->width, a.label->width);
+    EXPECT_LE(b.label->shape.own_glyphs(), c.most_own);
+  }
+}
+
 // ---- Dropped capitals ----
 
 TEST(DropCap, SizeSpansTheLinesAndReservesItsWidth) {
