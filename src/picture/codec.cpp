@@ -84,10 +84,8 @@ std::uint16_t float_to16(float v) {
 }
 
 template <class Sample, class To8>
-void spread_to_rgba(const Image& in, std::uint8_t* out, To8 to8) {
-  const unsigned channels = channel_count(in.format);
-  const std::size_t pixels = static_cast<std::size_t>(in.pixel_count());
-  const auto* src = reinterpret_cast<const Sample*>(in.data.data());
+void spread_to_rgba(const std::uint8_t* in, unsigned channels, std::size_t pixels, std::uint8_t* out, To8 to8) {
+  const auto* src = reinterpret_cast<const Sample*>(in);
   for (std::size_t i = 0; i < pixels; ++i, src += channels, out += 4) {
     switch (channels) {
       case 1: out[0] = out[1] = out[2] = to8(src[0]); out[3] = 255; break;
@@ -95,6 +93,16 @@ void spread_to_rgba(const Image& in, std::uint8_t* out, To8 to8) {
       case 3: out[0] = to8(src[0]); out[1] = to8(src[1]); out[2] = to8(src[2]); out[3] = 255; break;
       default: out[0] = to8(src[0]); out[1] = to8(src[1]); out[2] = to8(src[2]); out[3] = to8(src[3]); break;
     }
+  }
+}
+
+// `pixels` pixels of the format from `in` to 8-bit RGBA at `out`.
+void spread_pixels(PixelFormat format, const std::uint8_t* in, std::size_t pixels, std::uint8_t* out) {
+  const unsigned channels = channel_count(format);
+  switch (sample_bytes(format)) {
+    case 1: spread_to_rgba<std::uint8_t>(in, channels, pixels, out, [](std::uint8_t v) { return v; }); break;
+    case 2: spread_to_rgba<std::uint16_t>(in, channels, pixels, out, from16); break;
+    default: spread_to_rgba<float>(in, channels, pixels, out, from_float); break;
   }
 }
 
@@ -180,12 +188,12 @@ base::Result<Image> to_rgba8(Image image) {
   out.height = image.height;
   out.format = PixelFormat::Rgba8;
   out.data.resize(pixels * 4);
-  switch (sample_bytes(image.format)) {
-    case 1: spread_to_rgba<std::uint8_t>(image, out.data.data(), [](std::uint8_t v) { return v; }); break;
-    case 2: spread_to_rgba<std::uint16_t>(image, out.data.data(), from16); break;
-    default: spread_to_rgba<float>(image, out.data.data(), from_float); break;
-  }
+  spread_pixels(image.format, image.data.data(), pixels, out.data.data());
   return out;
+}
+
+void row_to_rgba8(PixelFormat format, const std::uint8_t* in, std::uint32_t width, std::uint8_t* out) {
+  spread_pixels(format, in, width, out);
 }
 
 base::Result<std::vector<std::uint8_t>> encode_png(const Image& image) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -68,6 +69,14 @@ base::Result<Image> decode(std::span<const std::uint8_t> bytes);
 // `to_rgba8` to widen them in place, so that the two forms are never held at once.
 base::Result<Image> decode_with_rgba_room(std::span<const std::uint8_t> bytes);
 
+// Decodes a PNG that is not interlaced a row at a time, for readers that scale while decoding:
+// `start` is told the size first (false stops there, a success), then `row` gets each row top
+// first as 8-bit RGBA with the values `to_rgba8` gives, while no more than two rows are held.
+// Interlaced pictures fail with "interlaced PNG data"; other failures are `decode`'s.
+base::Status decode_png_rows(std::span<const std::uint8_t> bytes,
+                             const std::function<bool(std::uint32_t width, std::uint32_t height)>& start,
+                             const std::function<void(std::uint32_t y, std::span<const std::uint8_t> rgba)>& row);
+
 // Whether JPEG data may be embedded in a page description as it is: Keep for grey or YCbCr
 // and RGB data of 8-bit precision, Huffman-coded, that decodes without the decoder having to
 // patch anything up (checked by decoding at an eighth of the size); Convert for other colour
@@ -85,6 +94,9 @@ JpegCheck check_jpeg(std::span<const std::uint8_t> bytes);
 // samples are rounded to the nearest 8-bit value, floating samples clamped to 0..1 first.
 // An 8-bit RGBA picture is returned as it is.
 base::Result<Image> to_rgba8(Image image);
+
+// One row of `width` pixels in `format` widened to 8-bit RGBA as `to_rgba8` widens them.
+void row_to_rgba8(PixelFormat format, const std::uint8_t* in, std::uint32_t width, std::uint8_t* out);
 
 // PNG bytes of the picture in its own pixel format (floating samples clamped to 0..1 and
 // stored with 16 bits), with the encoder's default compression and filters and no chunk that

@@ -57,6 +57,11 @@ struct PngRead {
   Image image;
   bool rgba_room = false;
   std::vector<png_bytep> rows;
+  // Reading a row at a time: the callbacks, one decoded row and the same row as RGBA.
+  const std::function<bool(std::uint32_t, std::uint32_t)>* start = nullptr;
+  const std::function<void(std::uint32_t, std::span<const std::uint8_t>)>* row = nullptr;
+  std::vector<std::uint8_t> raw;
+  std::vector<std::uint8_t> rgba;
 };
 
 void png_on_error(png_structp png, png_const_charp message) {
@@ -85,7 +90,19 @@ PixelFormat png_format(int channels, int depth) {
 }
 
 // Palettes and depths under 8 bits expand to 8; transparency chunks become an alpha channel;
-// 16-bit samples are swapped into the machine's order.
+// 16-bit samples are swapped into the machine's order. Answers the pixel format decoded.
+PixelFormat set_png_transforms(png_structp png, png_infop info) {
+  const int color_type = png_get_color_type(png, info);
+  const int depth = png_get_bit_depth(png, info);
+  if (color_type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+  if (color_type == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
+  if (png_get_valid(png, info, PNG_INFO_tRNS) != 0) png_set_tRNS_to_alpha(png);
+  if (depth == 16) png_set_swap(png);
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  return png_format(png_get_channels(png, info), png_get_bit_depth(png, info));
+}
+
 bool decode_png_into(PngRead& read) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &read, png_on_error, png_on_warning);
   if (png == nullptr) {
@@ -100,15 +117,7 @@ bool decode_png_into(PngRead& read) {
   }
   png_set_read_fn(png, &read, png_on_read);
   png_read_info(png, info);
-  const int color_type = png_get_color_type(png, info);
-  const int depth = png_get_bit_depth(png, info);
-  if (color_type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
-  if (color_type == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
-  if (png_get_valid(png, info, PNG_INFO_tRNS) != 0) png_set_tRNS_to_alpha(png);
-  if (depth == 16) png_set_swap(png);
-  png_set_interlace_handling(png);
-  png_read_update_info(png, info);
-  const PixelFormat format = png_format(png_get_channels(png, info), png_get_bit_depth(png, info));
+  const PixelFormat format = set_png_transforms(png, info);
   if (!allocate(read.image, png_get_image_width(png, info), png_get_image_height(png, info), format,
                 read.rgba_room)) {
     read.error = kTooLarge;
@@ -119,6 +128,62 @@ bool decode_png_into(PngRead& read) {
   read.rows.resize(read.image.height);
   for (std::uint32_t y = 0; y < read.image.height; ++y) read.rows[y] = read.image.data.data() + stride * y;
   png_read_image(png, read.rows.data());
+  png_destroy_read_struct(&png, &info, nullptr);
+  return true;
+}
+
+// As decode_png_into, a row at a time through the reader's callbacks.
+bool decode_png_rows_into(PngRead& read) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &read, png_on_error, png_on_warning);
+  if (png == nullptr) {
+    read.error = "out of memory";
+    return false;
+  }
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr || setjmp(png_jmpbuf(png))) {
+    if (read.error.empty()) read.error = "out of memory";
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  png_set_read_fn(png, &read, png_on_read);
+  png_read_info(png, info);
+  if (png_get_interlace_type(png, info) != PNG_INTERLACE_NONE) {
+    read.error = "interlaced PNG data";
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  const PixelFormat format = set_png_transforms(png, info);
+  const std::uint32_t width = png_get_image_width(png, info), height = png_get_image_height(png, info);
+  if (width == 0 || height == 0 || !fits_decode_limit(width, 1, format)) {
+    read.error = kTooLarge;
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  try {
+    if (!(*read.start)(width, height)) {
+      png_destroy_read_struct(&png, &info, nullptr);
+      return true;
+    }
+    read.raw.resize(std::size_t{width} * channel_count(format) * sample_bytes(format));
+    if (format != PixelFormat::Rgba8) read.rgba.resize(std::size_t{width} * 4);
+  } catch (...) {
+    read.error = "out of memory";
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  for (std::uint32_t y = 0; y < height; ++y) {
+    // 8-bit RGBA rows are handed on as decoded.
+    std::vector<std::uint8_t>& rgba = format == PixelFormat::Rgba8 ? read.raw : read.rgba;
+    png_read_row(png, read.raw.data(), nullptr);
+    if (format != PixelFormat::Rgba8) row_to_rgba8(format, read.raw.data(), width, read.rgba.data());
+    try {
+      (*read.row)(y, rgba);
+    } catch (...) {
+      read.error = "out of memory";
+      png_destroy_read_struct(&png, &info, nullptr);
+      return false;
+    }
+  }
   png_destroy_read_struct(&png, &info, nullptr);
   return true;
 }
@@ -714,6 +779,22 @@ base::Result<Image> decode_any(std::span<const std::uint8_t> bytes, bool rgba_ro
 }  // namespace
 
 base::Result<Image> decode(std::span<const std::uint8_t> bytes) { return decode_any(bytes, false); }
+
+base::Status decode_png_rows(std::span<const std::uint8_t> bytes,
+                             const std::function<bool(std::uint32_t, std::uint32_t)>& start,
+                             const std::function<void(std::uint32_t, std::span<const std::uint8_t>)>& row) {
+  if (sniff_format(bytes) != Format::Png) return base::fail("unknown picture format");
+  try {
+    PngRead read;
+    read.bytes = bytes;
+    read.start = &start;
+    read.row = &row;
+    if (!decode_png_rows_into(read)) return base::fail(std::move(read.error));
+    return {};
+  } catch (const std::bad_alloc&) {
+    return base::fail("out of memory");
+  }
+}
 
 base::Result<Image> decode_with_rgba_room(std::span<const std::uint8_t> bytes) { return decode_any(bytes, true); }
 

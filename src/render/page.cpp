@@ -276,7 +276,10 @@ PagePixmap render_page_rows(const doc::Document& document, const PageContent& pa
         job.run_bounds[i] = run_device_bounds(*run, transform, glyphs).value_or(Rect{-1e300, -1e300, -1e300, -1e300});
       }
     }
+    // The pictures first, side by side on the workers, rather than each by the first band
+    // that meets it while the others wait.
     PictureMemo pictures;
+    pictures.prepare(document, page.items, transform, cull, rows.top, rows.bottom);
     job.glyphs = &glyphs;
     job.pictures = &pictures;
     job.watermark = watermark ? &*watermark : nullptr;

@@ -12,6 +12,7 @@
 #include "metafile/metafile.h"
 #include "render/cairo_util.h"
 #include "render/log.h"
+#include "render/workers.h"
 
 namespace render {
 namespace {
@@ -25,21 +26,26 @@ constexpr std::uint32_t kMaxMetafileImageSide = 30'000;
 
 // ---- The shared caches ----
 
+// The reduction a lookup accepts when any detail serves.
+constexpr std::uint32_t kAnyFactor = 0xFFFFFFFF;
+
 // Results by media name, each answering only for the very byte buffer it was made from (the
 // entry holds that buffer, so its address cannot be reused while the entry lives).
 template <class R>
 class PictureCache {
  public:
-  // Engaged on a hit: the stored result, null for a failure mark.
-  std::optional<std::shared_ptr<const R>> lookup(const std::string& name, const doc::SharedBytes& bytes) {
+  // Engaged on a hit: the stored result, null for a failure mark. A result reduced by more than
+  // `factor` has too little detail and is no hit.
+  std::optional<std::shared_ptr<const R>> lookup(const std::string& name, const doc::SharedBytes& bytes,
+                                                 std::uint32_t factor = kAnyFactor) {
     std::lock_guard lock(mutex_);
     const auto it = entries_.find(name);
-    if (it == entries_.end() || it->second.bytes != bytes) return std::nullopt;
+    if (it == entries_.end() || it->second.bytes != bytes || it->second.factor > factor) return std::nullopt;
     return it->second.result;
   }
 
   void store(const std::string& name, const doc::SharedBytes& bytes, std::shared_ptr<const R> result,
-             std::uint64_t cost) {
+             std::uint64_t cost, std::uint32_t factor = 1) {
     if (cost > kMaxCacheCost) return;
     std::lock_guard lock(mutex_);
     if (const auto it = entries_.find(name); it != entries_.end()) {
@@ -50,7 +56,7 @@ class PictureCache {
       entries_.clear();
       total_ = 0;
     }
-    entries_.emplace(name, Entry{bytes, std::move(result), cost});
+    entries_.emplace(name, Entry{bytes, std::move(result), cost, factor});
     total_ += cost;
   }
 
@@ -75,6 +81,7 @@ class PictureCache {
     doc::SharedBytes bytes;
     std::shared_ptr<const R> result;
     std::uint64_t cost = 0;
+    std::uint32_t factor = 1;  // the whole factor the pixels were reduced by for the size shown
   };
   std::mutex mutex_;
   std::unordered_map<std::string, Entry> entries_;
@@ -171,18 +178,46 @@ std::shared_ptr<const PreparedMetafile> resolve_metafile(const std::string& name
 
 // Pictures of more pixels than kLargePicturePixels are decoded one at a time, and those of
 // more than kReducedPixels are kept reduced to about kLargePicturePixels: a page never shows
-// that much detail, and a few kilobytes of compressed rows cannot ask for gigabytes.
+// that much detail, and a few kilobytes of compressed rows cannot ask for gigabytes. A large
+// PNG that is not interlaced is instead reduced while it is decoded, by the larger of that
+// factor and the one that keeps kShownDetail pixels for each one shown, with little memory and
+// so on every worker at once.
 constexpr std::uint64_t kLargePicturePixels = 16'777'216;
 constexpr std::uint64_t kReducedPixels = 67'108'864;
+constexpr double kShownDetail = 2;
 
-// The pixel count a PNG's header states; 0 for other formats (decoded as they come).
-std::uint64_t stated_pixels(std::span<const std::uint8_t> b) {
+// What a PNG's header states; none for other formats (decoded as they come).
+struct PngHeader {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  bool interlaced = false;
+  std::uint64_t pixels() const { return std::uint64_t{width} * height; }
+};
+
+std::optional<PngHeader> png_header(std::span<const std::uint8_t> b) {
   static constexpr std::uint8_t kPng[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-  if (b.size() < 24 || !std::equal(std::begin(kPng), std::end(kPng), b.begin())) return 0;
+  if (b.size() < 29 || !std::equal(std::begin(kPng), std::end(kPng), b.begin())) return std::nullopt;
   const auto big32 = [&](std::size_t at) {
     return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) | (std::uint32_t{b[at + 2]} << 8) | b[at + 3];
   };
-  return std::uint64_t{big32(16)} * big32(20);
+  return PngHeader{big32(16), big32(20), b[28] != 0};
+}
+
+// The whole factor that keeps a large picture within kLargePicturePixels or so; 1 for others.
+std::uint32_t memory_factor(std::uint64_t pixels) {
+  if (pixels <= kReducedPixels) return 1;
+  return static_cast<std::uint32_t>(
+      std::ceil(std::sqrt(static_cast<double>(pixels) / static_cast<double>(kLargePicturePixels))));
+}
+
+// The largest whole factor that still leaves kShownDetail pixels for each one shown; 1 when
+// the size shown is not known.
+std::uint32_t shown_factor(const PngHeader& png, ShownSize shown) {
+  if (shown.width == 0 || shown.height == 0) return 1;
+  const double across = png.width / (kShownDetail * shown.width);
+  const double down = png.height / (kShownDetail * shown.height);
+  const double f = std::floor(std::min(across, down));
+  return f >= 1 ? static_cast<std::uint32_t>(std::min<double>(f, kMaxPictureSide)) : 1;
 }
 
 // Premultiplied pixels reduced by a whole factor, each new pixel the mean of its block.
@@ -207,27 +242,35 @@ void reduce(PicturePixmap& p, std::uint32_t factor) {
   p.height = h;
 }
 
-std::shared_ptr<const SurfacePixels> resolve_raster(const std::string& name, const doc::SharedBytes& bytes) {
+// The picture decoded whole, one large picture at a time, and reduced when it is very large.
+std::optional<PicturePixmap> decode_whole(std::span<const std::uint8_t> bytes, std::optional<PngHeader> png) {
+  static std::mutex large_decode;
+  std::unique_lock<std::mutex> one_at_a_time(large_decode, std::defer_lock);
+  if (png && png->pixels() > kLargePicturePixels) one_at_a_time.lock();
+  std::optional<PicturePixmap> decoded = decode_picture(bytes);
+  if (decoded) {
+    const std::uint32_t factor = memory_factor(std::uint64_t{decoded->width} * decoded->height);
+    if (factor > 1) reduce(*decoded, factor);
+  }
+  return decoded;
+}
+
+std::shared_ptr<const SurfacePixels> resolve_raster(const std::string& name, const doc::SharedBytes& bytes,
+                                                    ShownSize shown) {
+  const std::optional<PngHeader> png = png_header(*bytes);
+  const bool streamed = png && !png->interlaced && png->pixels() > kLargePicturePixels;
+  const std::uint32_t factor = streamed ? std::max(memory_factor(png->pixels()), shown_factor(*png, shown)) : 1;
   auto& cache = raster_cache();
-  if (auto hit = cache.lookup(name, bytes)) return *hit;
+  if (auto hit = cache.lookup(name, bytes, streamed ? factor : kAnyFactor)) return *hit;
 
   std::shared_ptr<const SurfacePixels> result;
   std::uint64_t cost = bytes->size();
-  static std::mutex large_decode;
-  std::unique_lock<std::mutex> one_at_a_time(large_decode, std::defer_lock);
-  if (stated_pixels(*bytes) > kLargePicturePixels) one_at_a_time.lock();
-  if (auto decoded = decode_picture(*bytes)) {
-    const std::uint64_t pixels = std::uint64_t{decoded->width} * decoded->height;
-    if (pixels > kReducedPixels) {
-      const auto factor = static_cast<std::uint32_t>(
-          std::ceil(std::sqrt(static_cast<double>(pixels) / static_cast<double>(kLargePicturePixels))));
-      reduce(*decoded, factor);
-    }
+  if (auto decoded = streamed ? decode_png_reduced(*bytes, factor) : decode_whole(*bytes, png)) {
     cost += std::uint64_t{decoded->width} * decoded->height * 4;
     result = std::make_shared<const SurfacePixels>(
         to_surface(std::move(decoded->data), decoded->width, decoded->height));
   }
-  cache.store(name, bytes, result, cost);
+  cache.store(name, bytes, result, cost, factor);
   return result;
 }
 
@@ -403,7 +446,20 @@ void draw_metafile(cairo_t* cr, const PreparedMetafile& mf, const Picture& item,
 
 }  // namespace
 
-ResolvedPicture resolve_picture(const doc::Document& document, const std::string& media) {
+ShownSize shown_size(const Picture& item, const Transform& transform) {
+  // As draw_raster crops: the shown part is what the crop leaves of the whole.
+  auto crop = [](float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 0.95f) : 0.0f; };
+  const double kept_x = std::max(1.0 - crop(item.crop[0]) - crop(item.crop[2]), 0.05);
+  const double kept_y = std::max(1.0 - crop(item.crop[1]) - crop(item.crop[3]), 0.05);
+  const auto side = [](double v) -> std::uint32_t {
+    return std::isfinite(v) && v > 0 ? static_cast<std::uint32_t>(std::ceil(std::min(v, 1e6))) : 0;
+  };
+  const ShownSize out{side(std::abs(item.width) * std::hypot(transform.a, transform.b) / kept_x),
+                      side(std::abs(item.height) * std::hypot(transform.c, transform.d) / kept_y)};
+  return out.width == 0 || out.height == 0 ? ShownSize{} : out;
+}
+
+ResolvedPicture resolve_picture(const doc::Document& document, const std::string& media, ShownSize shown) {
   ResolvedPicture out;
   const auto it = document.media.find(media);
   if (it == document.media.end() || !it->second) return out;
@@ -413,14 +469,30 @@ ResolvedPicture resolve_picture(const doc::Document& document, const std::string
       out.metafile = resolve_metafile(media, bytes);
       if (out.metafile) return out;
     }
-    out.raster = resolve_raster(media, bytes);
+    out.raster = resolve_raster(media, bytes, shown);
   } catch (...) {  // out of memory: the placeholder
     out = {};
   }
   return out;
 }
 
-ResolvedPicture PictureMemo::resolve(const doc::Document& document, const std::string& media) {
+namespace {
+
+// Whether pixels resolved for `had` serve a picture shown at `wanted` (unknown sizes ask for
+// every pixel).
+bool covers(ShownSize had, ShownSize wanted) {
+  if (had.width == 0) return true;
+  return wanted.width != 0 && had.width >= wanted.width && had.height >= wanted.height;
+}
+
+ShownSize larger(ShownSize a, ShownSize b) {
+  if (a.width == 0 || b.width == 0) return {};
+  return {std::max(a.width, b.width), std::max(a.height, b.height)};
+}
+
+}  // namespace
+
+ResolvedPicture PictureMemo::resolve(const doc::Document& document, const std::string& media, ShownSize shown) {
   std::shared_ptr<Slot> slot;
   {
     std::lock_guard lock(mutex_);
@@ -429,19 +501,58 @@ ResolvedPicture PictureMemo::resolve(const doc::Document& document, const std::s
     slot = s;
   }
   std::lock_guard lock(slot->mutex);
-  if (!slot->done) {
-    slot->picture = resolve_picture(document, media);
+  if (!slot->done || !covers(slot->shown, shown)) {
+    slot->shown = slot->done ? larger(slot->shown, shown) : shown;
+    slot->picture = resolve_picture(document, media, slot->shown);
     slot->done = true;
   }
   return slot->picture;
+}
+
+void PictureMemo::prepare(const doc::Document& document, const layout::DisplayList& items, const Transform& transform,
+                          const Rect& cull, double top, double bottom) {
+  // Each media name with the largest size it is shown at, in the order first met.
+  std::vector<std::pair<const std::string*, ShownSize>> wanted;
+  std::unordered_map<std::string_view, std::size_t> index;
+  const auto add = [&](const Picture& p) {
+    const double x1 = double{p.x} + p.width, y1 = double{p.y} + p.height;
+    if (!cull.meets(p.x, p.y, x1, y1)) return;
+    const Rect device = Rect{std::min<double>(p.x, x1), std::min<double>(p.y, y1), std::max<double>(p.x, x1),
+                             std::max<double>(p.y, y1)}
+                            .mapped(transform);
+    if (!(device.y1 >= top && device.y0 <= bottom)) return;
+    const ShownSize shown = shown_size(p, transform);
+    const auto [it, fresh] = index.emplace(p.media, wanted.size());
+    if (fresh) {
+      wanted.emplace_back(&p.media, shown);
+    } else {
+      wanted[it->second].second = larger(wanted[it->second].second, shown);
+    }
+  };
+  for (const layout::DisplayItem& item : items) {
+    if (const auto* p = std::get_if<Picture>(&item.value)) add(*p);
+    // A figure's items stand where the page's do; other groups move theirs and are left to
+    // the bands that draw them.
+    if (const auto* figure = std::get_if<layout::DisplayItem::FigureGroup>(&item.value)) {
+      for (const layout::DisplayItem& child : figure->items) {
+        if (const auto* p = std::get_if<Picture>(&child.value)) add(*p);
+      }
+    }
+  }
+  if (wanted.empty()) return;
+  run_tasks(wanted.size(), [&](std::size_t i) {
+    resolve(document, *wanted[i].first, wanted[i].second);
+    return true;
+  });
 }
 
 void paint_picture(Canvas& canvas, const doc::Document& document, const Picture& item, const Transform& transform,
                    const layout::PaintOptions& options) {
   cairo_t* cr = canvas.cr;
   if (!set_transform(cr, transform)) return;
-  const ResolvedPicture picture =
-      canvas.pictures ? canvas.pictures->resolve(document, item.media) : resolve_picture(document, item.media);
+  const ShownSize shown = shown_size(item, transform);
+  const ResolvedPicture picture = canvas.pictures ? canvas.pictures->resolve(document, item.media, shown)
+                                                  : resolve_picture(document, item.media, shown);
   if (picture.metafile || picture.raster) {
     OpacityLayer layer(cr, item.alpha);
     if (picture.metafile) {

@@ -37,6 +37,21 @@ std::optional<PicturePixmap> decode_picture(std::span<const std::uint8_t> bytes)
 // values, within the same size limits. None for other data and damaged data.
 std::optional<PicturePixmap> decode_png_straight(std::span<const std::uint8_t> bytes);
 
+// The premultiplied pixels of a PNG that is not interlaced, decoded a row at a time and reduced
+// by a whole factor as they come: each pixel the mean of a factor × factor block (the last
+// ones partial), so that only the reduced picture and a row of sums are held. None as for
+// decode_picture, and for interlaced data.
+std::optional<PicturePixmap> decode_png_reduced(std::span<const std::uint8_t> bytes, std::uint32_t factor);
+
+// The device pixels the whole of a picture (before its crop) covers where it is shown; a side
+// of 0 where that is not known, which asks for every pixel the picture has.
+struct ShownSize {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  friend bool operator==(const ShownSize&, const ShownSize&) = default;
+};
+ShownSize shown_size(const layout::DisplayItem::Picture& item, const Transform& transform);
+
 // Pixels the rasteriser samples: premultiplied, in cairo's native 32-bit ARGB order. Sides
 // above the rasteriser's limit are reduced when prepared.
 struct SurfacePixels {
@@ -62,18 +77,26 @@ struct ResolvedPicture {
 };
 
 // Looks the picture up in the document and the shared caches, decoding or parsing it on a
-// miss (outside the cache locks).
-ResolvedPicture resolve_picture(const doc::Document& document, const std::string& media);
+// miss (outside the cache locks). A very large picture is decoded reduced towards the size it
+// is shown at, keeping at least twice the pixels shown; a cached picture serves every size it
+// has the detail for.
+ResolvedPicture resolve_picture(const doc::Document& document, const std::string& media, ShownSize shown = {});
 
-// Resolves each media name once for one render, however many threads ask.
+// Resolves each media name once for one render, however many threads ask (again only for a
+// size that needs more detail than the first).
 class PictureMemo {
  public:
-  ResolvedPicture resolve(const doc::Document& document, const std::string& media);
+  ResolvedPicture resolve(const doc::Document& document, const std::string& media, ShownSize shown = {});
+  // Resolves the pictures of the list that meet `cull` (item coordinates) and the device rows
+  // [top, bottom), each on a worker of the pool, each at the largest size it is shown at.
+  void prepare(const doc::Document& document, const layout::DisplayList& items, const Transform& transform,
+               const Rect& cull, double top, double bottom);
 
  private:
   struct Slot {
     std::mutex mutex;
     bool done = false;
+    ShownSize shown;
     ResolvedPicture picture;
   };
   std::mutex mutex_;

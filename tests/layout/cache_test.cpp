@@ -364,14 +364,14 @@ TEST(ParagraphTable, FindsReplacesAndErases) {
   for (std::uint64_t i = 0; i < 300; ++i) {
     layout::ParagraphKey k;
     k.stamp = i;
-    k.label = i % 3 == 0 ? std::optional<std::string>("L" + std::to_string(i)) : std::nullopt;
+    k.label_digest = i % 3 == 0 ? std::optional<std::uint64_t>(1000 + i) : std::nullopt;
     table.insert_or_assign(k, {nullptr, i});
   }
   EXPECT_EQ(table.size(), 300u);
   layout::ParagraphKey k;
   k.stamp = 3;
   EXPECT_FALSE(table.contains(k));  // the label differs
-  k.label = "L3";
+  k.label_digest = 1003;
   ASSERT_TRUE(table.contains(k));
   table.insert_or_assign(k, {nullptr, 1001});
   EXPECT_EQ(table.size(), 300u);

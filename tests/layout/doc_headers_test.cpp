@@ -307,7 +307,7 @@ TEST(Headers, ListsInAHeaderCountOnFromPageToPage) {
     const auto head = items_of<PageItem::LineFragment>(page.header);
     ASSERT_EQ(head.size(), 1u);
     ASSERT_TRUE(head[0]->paragraph->label.has_value());
-    labels.push_back(head[0]->paragraph->label->text);
+    labels.push_back(head[0]->paragraph->label->shape.text());
   }
   ASSERT_EQ(labels.size(), 2u);
   EXPECT_EQ(std::stoi(labels[1]), std::stoi(labels[0]) + 1) << labels[0] << " " << labels[1];

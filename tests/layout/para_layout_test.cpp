@@ -347,11 +347,11 @@ TEST(ListLabels, SuffixDecidesWhereTheTextStarts) {
     lay.label = &lbl;
     const auto l = lay(para("Item"));
     ASSERT_TRUE(l.label.has_value());
-    EXPECT_EQ(l.label->text, "1.");
+    EXPECT_EQ(l.label->shape.text(), "1.");
     EXPECT_NEAR(l.label->x, 18, 1e-4);
     EXPECT_NEAR(l.label->width, one + dot, 1e-4);
-    EXPECT_EQ(l.label->glyphs.size(), 2u);
-    EXPECT_NEAR(l.label->glyphs[1].x, one, 1e-4);
+    EXPECT_EQ(l.label->shape.glyphs().size(), 2u);
+    EXPECT_NEAR(l.label->shape.glyphs()[1].x, one, 1e-4);
     EXPECT_NEAR(l.lines[0].positions.front(), c.text_start, 1e-3) << static_cast<int>(c.suffix);
     EXPECT_NEAR(l.format->indentLeft, 36, 1e-4);
     EXPECT_NEAR(l.format->indentFirst, -18, 1e-4);
@@ -417,9 +417,9 @@ TEST(ListLabels, SymbolFontBulletFallsBackToItsUnicodeEquivalent) {
   Lay lay(d);
   lay.label = &lbl;
   const auto l = lay(para("Item"));
-  EXPECT_EQ(l.label->text, "\xE2\x80\xA2");  // U+2022
-  ASSERT_EQ(l.label->glyphs.size(), 1u);
-  EXPECT_NE(l.label->glyphs[0].glyph, 0u);
+  EXPECT_EQ(l.label->shape.text(), "\xE2\x80\xA2");  // U+2022
+  ASSERT_EQ(l.label->shape.glyphs().size(), 1u);
+  EXPECT_NE(l.label->shape.glyphs()[0].glyph, 0u);
 }
 
 TEST(ListLabels, LabelIsMirroredInARightToLeftParagraph) {
@@ -467,8 +467,8 @@ TEST(ListLabels, SharedLabelsLayOutAsLabelsShapedAlone) {
     const auto a = alone(cases[i].p);
     const auto b = shared(cases[i].p);
     ASSERT_TRUE(a.label && b.label);
-    EXPECT_EQ(b.label->text, a.label->text);
-    EXPECT_EQ(b.label->glyphs, a.label->glyphs);
+    EXPECT_EQ(b.label->shape.text(), a.label->shape.text());
+    EXPECT_EQ(b.label->shape.glyphs(), a.label->shape.glyphs());
     EXPECT_EQ(b.label->width, a.label->width);
     EXPECT_EQ(b.label->x, a.label->x);
     ASSERT_EQ(b.label->style, a.label->style);
@@ -484,6 +484,42 @@ TEST(ListLabels, SharedLabelsLayOutAsLabelsShapedAlone) {
   }
   // One shaping per label and paragraph direction.
   EXPECT_EQ(table.size(), 3u);
+}
+
+TEST(ListLabels, AListsLabelsShareAllButWhatDiffers) {
+  // Long labels that differ in their counter keep the glyphs they have in common with the one
+  // before once; each reads as the label shaped alone. A label that has little in common, or
+  // whose width moves its end, keeps what it cannot share.
+  const auto d = layout_test::plain_document();
+  const std::string head = "2147483647.MMMMMMMMMM.zzzzzzzzzz.", tail = ".10.2147483646th";
+  const struct {
+    std::string text;
+    std::size_t most_own;  // glyphs the label may hold alone
+  } cases[] = {
+      {head + "2147483648" + tail, 100},  // the first: all its own
+      {head + "2147483649" + tail, 1},
+      {head + "2147483650" + tail, 2},
+      {head + "21474836501" + tail, 40},  // a digit more: the end moves
+      {"Appendix", 8},
+  };
+  layout::LabelShapeTable table;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto lbl = label(c.text, doc::LevelSuffix::Tab);
+    Lay alone(d, 300);
+    alone.label = &lbl;
+    Lay shared = alone;
+    shared.labels = &table;
+    const auto a = alone(para("item"));
+    const auto b = shared(para("item"));
+    ASSERT_TRUE(a.label && b.label);
+    EXPECT_EQ(b.label->shape.text(), c.text);
+    EXPECT_TRUE(b.label->shape.text_is(c.text));
+    EXPECT_FALSE(b.label->shape.text_is(c.text + "."));
+    EXPECT_EQ(b.label->shape.glyphs(), a.label->shape.glyphs());
+    EXPECT_EQ(b.label->width, a.label->width);
+    EXPECT_LE(b.label->shape.own_glyphs(), c.most_own);
+  }
 }
 
 // ---- Dropped capitals ----

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -292,3 +293,64 @@ TEST(PictureCodec, JpegCheckKeepsCleanGreyAndColourData) {
 }
 
 }  // namespace
+
+// Rows handed on one at a time are the rows of the RGBA view of the whole picture, whatever
+// the colour type and depth; interlaced and damaged data fail, and a refused start stops.
+TEST(PictureCodec, PngRowsAreTheRgbaViewARowAtATime) {
+  const Bytes grey16_rows{0x12, 0x34, 0xFF, 0xFF, 0x00, 0x80, 0x80, 0x00};
+  const Bytes rgba16_rows{0, 1, 0, 2, 0, 3, 0x80, 0, 0xFF, 0xFF, 0, 0, 0x7F, 0xFF, 0x40, 0};
+  const struct {
+    const char* name;
+    Bytes file;
+  } cases[] = {
+      {"grey 1 bit", png_file(4, 2, PNG_COLOR_TYPE_GRAY, 1, {0b10100000, 0b01010000})},
+      {"grey 16", png_file(2, 2, PNG_COLOR_TYPE_GRAY, 16, grey16_rows)},
+      {"palette with alpha", png_file(3, 1, PNG_COLOR_TYPE_PALETTE, 2, {0b00011000}, {10, 20, 30, 40, 50, 60, 70, 80, 90}, {128})},
+      {"rgb with a transparent colour", png_file(2, 1, PNG_COLOR_TYPE_RGB, 8, {1, 2, 3, 4, 5, 6}, {}, {1, 2, 3})},
+      {"rgba 16", png_file(2, 2, PNG_COLOR_TYPE_RGBA, 16, rgba16_rows)},
+      {"rgba 8", png_file(2, 1, PNG_COLOR_TYPE_RGBA, 8, {1, 2, 3, 4, 5, 6, 7, 8})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_FALSE(c.file.empty());
+    const auto whole = to_rgba8(*decode(c.file));
+    ASSERT_TRUE(whole);
+    Bytes rows;
+    std::uint32_t width = 0, height = 0, next = 0;
+    const auto done = picture::decode_png_rows(
+        c.file,
+        [&](std::uint32_t w, std::uint32_t h) {
+          width = w;
+          height = h;
+          return true;
+        },
+        [&](std::uint32_t y, std::span<const std::uint8_t> rgba) {
+          EXPECT_EQ(y, next++);
+          EXPECT_EQ(rgba.size(), std::size_t{width} * 4);
+          rows.insert(rows.end(), rgba.begin(), rgba.end());
+        });
+    ASSERT_TRUE(done) << done.error().text;
+    EXPECT_EQ(width, whole->width);
+    EXPECT_EQ(height, whole->height);
+    EXPECT_EQ(rows, whole->data);
+  }
+
+  int rows_seen = 0;
+  const auto count_rows = [&](std::uint32_t, std::span<const std::uint8_t>) { ++rows_seen; };
+  const auto accept = [](std::uint32_t, std::uint32_t) { return true; };
+  const Bytes plain = png_file(3, 3, PNG_COLOR_TYPE_GRAY, 8, {1, 2, 3, 4, 5, 6, 7, 8, 9});
+  EXPECT_TRUE(picture::decode_png_rows(plain, [](std::uint32_t, std::uint32_t) { return false; }, count_rows));
+  EXPECT_EQ(rows_seen, 0);
+
+  const Bytes interlaced =
+      png_file(3, 3, PNG_COLOR_TYPE_GRAY, 8, {1, 2, 3, 4, 5, 6, 7, 8, 9}, {}, {}, PNG_INTERLACE_ADAM7);
+  const auto refused = picture::decode_png_rows(interlaced, accept, count_rows);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().text, "interlaced PNG data");
+
+  Bytes cut(plain.begin(), plain.begin() + static_cast<std::ptrdiff_t>(plain.size() - 20));
+  const auto damaged = picture::decode_png_rows(cut, accept, count_rows);
+  ASSERT_FALSE(damaged);
+  EXPECT_EQ(damaged.error().text.rfind("damaged PNG data", 0), 0u) << damaged.error().text;
+  EXPECT_FALSE(picture::decode_png_rows(Bytes{'G', 'I', 'F', '8'}, accept, count_rows));
+}

@@ -437,6 +437,74 @@ TEST(PaintPicture, VeryLargePicturesAreKeptReduced) {
   EXPECT_EQ(px(p, 80, 50), (Px{0, 0, 255, 255}));
 }
 
+// Reducing while decoding gives each block's mean of premultiplied pixels, the last blocks
+// partial; by a factor of 1 it is the whole decode.
+TEST(DecodePicture, PngReducedWhileDecodingAveragesEachBlock) {
+  // 3 × 3: a 2 × 2 block of red, green, blue and translucent white, then a partial column of
+  // black and a partial row of grey and half-transparent red.
+  const std::vector<std::uint8_t> rgba{
+      255, 0,   0,   255, 0,   255, 0,   255, 0,   0,   0,   255,  //
+      0,   0,   255, 255, 255, 255, 255, 128, 0,   0,   0,   255,  //
+      100, 100, 100, 255, 255, 0,   0,   128, 0,   0,   0,   0,
+  };
+  const Bytes file = png_bytes(rgba, 3, 3);
+  const auto whole = decode_png_reduced(file, 1);
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(whole->data, decode_picture(file)->data);
+
+  const auto half = decode_png_reduced(file, 2);
+  ASSERT_TRUE(half);
+  ASSERT_EQ(half->width, 2u);
+  ASSERT_EQ(half->height, 2u);
+  // (255 + 0 + 0 + 128) / 4 rounded, and so on; white at 128 premultiplies to 128.
+  const std::vector<std::uint8_t> expected{
+      96, 96, 96, 223, 0, 0, 0, 255,  //
+      114, 50, 50, 192, 0, 0, 0, 0,
+  };
+  EXPECT_EQ(half->data, expected);
+
+  EXPECT_FALSE(decode_png_reduced(Bytes(file.begin(), file.end() - 30), 2));
+  EXPECT_FALSE(decode_png_reduced(jpeg_bytes(16, 8, 3, 200), 2));
+}
+
+// A picture of more than 16 Mi pixels is decoded reduced towards twice the size it is shown
+// at; the cached pixels serve sizes they have the detail for, and a larger size decodes again.
+TEST(PaintPicture, LargePicturesAreDecodedForTheSizeShown) {
+  Bytes halves;
+  for (std::uint32_t x = 0; x < 5000; ++x) {
+    const std::uint8_t left = x < 2500 ? 255 : 0;
+    halves.insert(halves.end(), {left, 0, static_cast<std::uint8_t>(255 - left)});
+  }
+  const doc::Document d = with_media("shown.png", pngtest::repeated_row_png(5000, 4000, 2, halves));
+  const ResolvedPicture small = resolve_picture(d, "shown.png", ShownSize{100, 80});
+  ASSERT_TRUE(small.raster);
+  EXPECT_EQ(small.raster->width, 200u);  // reduced by 25
+  EXPECT_EQ(small.raster->height, 160u);
+  EXPECT_EQ(resolve_picture(d, "shown.png", ShownSize{50, 40}).raster, small.raster);
+  const ResolvedPicture larger = resolve_picture(d, "shown.png", ShownSize{1000, 800});
+  ASSERT_TRUE(larger.raster);
+  EXPECT_EQ(larger.raster->width, 2500u);  // reduced by 2
+  EXPECT_EQ(resolve_picture(d, "shown.png", ShownSize{100, 80}).raster, larger.raster);
+
+  // Drawn on a page, where the size comes from the item and the page's scale.
+  const PagePixmap p = draw({picture("shown.png", 0, 0, 100, 80)}, 200, 160, 2, {}, d);
+  EXPECT_EQ(px(p, 40, 80), (Px{255, 0, 0, 255}));
+  EXPECT_EQ(px(p, 160, 80), (Px{0, 0, 255, 255}));
+}
+
+// The whole picture's size in device pixels, before its crop; unknown where it is degenerate.
+TEST(PaintPicture, ShownSizeCountsTheCropAndTheScale) {
+  Item::Picture item;
+  item.width = 100;
+  item.height = 50;
+  EXPECT_EQ(shown_size(item, Transform::scale(2, 2)), (ShownSize{200, 100}));
+  item.crop = {0.25F, 0, 0.25F, 0.5F};
+  EXPECT_EQ(shown_size(item, Transform::scale(2, 2)), (ShownSize{400, 200}));
+  EXPECT_EQ(shown_size(item, Transform::scale(0, 2)), ShownSize{});
+  item.width = std::numeric_limits<float>::quiet_NaN();
+  EXPECT_EQ(shown_size(item, Transform::scale(2, 2)), ShownSize{});
+}
+
 TEST(PictureCache, HoldsAtMost256EntriesAnd128MiB) {
   const Bytes tiny = png_bytes({1, 2, 3, 255}, 1, 1);
   std::size_t most = 0;

@@ -162,7 +162,9 @@ ParagraphKey make_key(const LayoutContext& ctx, const doc::Paragraph& p, float w
                       std::span<const Exclusion> exclusions, const ListLabel* label, const ObjectScan& scan,
                       std::uint32_t equation_start) {
   ParagraphKey key;
-  if (label) key.label = debug_text(*label);
+  // Digests, as for cell text and exclusions: a long list's keys would otherwise hold every
+  // label's text once more.
+  if (label) key.label_digest = text_digest(debug_text(*label));
   key.stamp = p.stamp;
   key.width = std::bit_cast<std::uint32_t>(width);
   key.cell_digest = cell_text ? text_digest(debug_text(*cell_text)) : 0;

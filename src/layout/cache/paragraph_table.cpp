@@ -34,7 +34,7 @@ std::uint64_t hash_key(const ParagraphKey& k) {
   h = mix(h, k.notes_digest);
   h = mix(h, k.exclusion_digest);
   h = mix(h, k.equation_start);
-  if (k.label) h = mix(h, std::hash<std::string>()(*k.label));
+  if (k.label_digest) h = mix(h, *k.label_digest);
   if (k.page) {
     h = mix(h, (static_cast<std::uint64_t>(k.page->page) << 32) | k.page->page_count);
     h = mix(h, (static_cast<std::uint64_t>(k.page->section_page_count) << 32) | k.page->section);

@@ -25,7 +25,7 @@ struct PageValues {
 
 // Everything a paragraph's layout depends on besides the run-wide layout key.
 struct ParagraphKey {
-  std::optional<std::string> label;
+  std::optional<std::uint64_t> label_digest;  // of the label's debug text
   std::uint64_t stamp = 0;
   std::uint32_t width = 0;  // the bits of the f32 width
   std::uint64_t cell_digest = 0;

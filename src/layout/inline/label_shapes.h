@@ -2,7 +2,8 @@
 // same format over and over, and shaping a label costs far more than the paragraph it starts;
 // the table keeps each distinct (text, format, direction) shaped once, with the run styles its
 // shaping interned, so that a paragraph takes a copy and interns the same styles in its own
-// table. The table is safe to use from any thread; the entries are immutable.
+// table. A label not found shares what it begins and ends with of the latest one's glyphs.
+// The table is safe to use from any thread; the entries are immutable.
 #pragma once
 
 #include <cstddef>
@@ -29,11 +30,10 @@ struct InternCall {
 };
 
 struct ShapedLabel {
-  std::string text;  // after the symbol mapping
+  LabelShape shape;  // its text after the symbol mapping
   doc::EffectiveCharFormat format;
   bool rtl_paragraph = false;
   std::vector<InternCall> calls;  // in the order shaping made them
-  std::vector<ShapedGlyph> glyphs;
   float width = 0;
   std::optional<std::size_t> style_call;  // the call whose style the label takes; none: the mark's
 };
@@ -42,6 +42,9 @@ class LabelShapeTable {
  public:
   std::shared_ptr<const ShapedLabel> find(const std::string& text, const doc::EffectiveCharFormat& format,
                                           bool rtl_paragraph) const;
+  // The label added last when it has the format and direction: the one a new label of a list
+  // most likely shares its beginning and end with.
+  std::shared_ptr<const ShapedLabel> latest(const doc::EffectiveCharFormat& format, bool rtl_paragraph) const;
   // Keeps the label; the table starts afresh once it holds more than a bounded number of
   // labels or glyphs.
   void add(std::shared_ptr<const ShapedLabel> label);
@@ -54,6 +57,7 @@ class LabelShapeTable {
   mutable std::mutex mutex_;
   std::size_t glyphs_ = 0;
   std::unordered_multimap<std::uint64_t, std::shared_ptr<const ShapedLabel>> labels_;
+  std::shared_ptr<const ShapedLabel> latest_;
 };
 
 }  // namespace layout

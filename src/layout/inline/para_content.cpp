@@ -389,8 +389,7 @@ void shape_label(ParagraphBuilder& b, const doc::Paragraph& p, const ParagraphCo
         const std::uint16_t style = b.intern_style(call.format, call.face, call.small_caps);
         if (shaped->style_call == i) label.style = style;
       }
-      label.text = shaped->text;
-      label.glyphs = shaped->glyphs;
+      label.shape = shaped->shape;
       label.width = shaped->width;
       L.label = std::move(label);
       return;
@@ -415,20 +414,23 @@ void shape_label(ParagraphBuilder& b, const doc::Paragraph& p, const ParagraphCo
   }
 
   LabelLayout label;
-  label.text = text;
   std::size_t glyph_count = 0;
   for (const auto& c : made) glyph_count += c.glyph_end > c.glyph_start ? c.glyph_end - c.glyph_start : 0;
-  label.glyphs.reserve(glyph_count);
+  std::vector<ShapedGlyph> glyphs;
+  glyphs.reserve(glyph_count);
   float sum = 0;
   for (const auto& c : made) {
     for (std::uint32_t g = c.glyph_start; g < c.glyph_end && g < L.glyphs.size(); ++g) {
       ShapedGlyph glyph = L.glyphs[g];
       glyph.x += sum;
-      label.glyphs.push_back(glyph);
+      glyphs.push_back(glyph);
     }
     sum += c.advance;
   }
   L.glyphs.resize(first_glyph);
+  // A list's labels differ from the one before in a number or two: the rest is shared.
+  const std::shared_ptr<const ShapedLabel> near = table ? table->latest(*f, rtl) : nullptr;
+  label.shape = LabelShape::make(std::move(text), std::move(glyphs), near ? &near->shape : nullptr);
   label.width = sum;
   label.style = made.empty() ? mark_style : made.back().style;
 
@@ -439,11 +441,10 @@ void shape_label(ParagraphBuilder& b, const doc::Paragraph& p, const ParagraphCo
     }
     if (made.empty() || style_call) {
       auto shaped = std::make_shared<ShapedLabel>();
-      shaped->text = label.text;
+      shaped->shape = label.shape;
       shaped->format = *f;
       shaped->rtl_paragraph = rtl;
       shaped->calls = std::move(calls);
-      shaped->glyphs = label.glyphs;
       shaped->width = label.width;
       shaped->style_call = style_call;
       table->add(std::move(shaped));

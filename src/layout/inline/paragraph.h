@@ -17,6 +17,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -530,9 +531,48 @@ struct DisplayEquationMark {
   friend bool operator==(const DisplayEquationMark&, const DisplayEquationMark&) = default;
 };
 
-struct LabelLayout {
+// A list label's text and its glyphs (x from the label's start), as shaped.
+struct LabelPieces {
   std::string text;
-  std::vector<ShapedGlyph> glyphs;  // x from the label's start
+  std::vector<ShapedGlyph> glyphs;
+};
+
+// A list label's text and glyphs. The labels of a list differ in a number or two, so a label
+// keeps what it begins and ends with of another's shared, around its own middle; reads give
+// the very values shaping made.
+class LabelShape {
+ public:
+  LabelShape() = default;
+  // The label's text and glyphs, sharing the beginning and end they have in common with
+  // `near`'s where that is most of them.
+  static LabelShape make(std::string text, std::vector<ShapedGlyph> glyphs, const LabelShape* near);
+
+  std::size_t glyph_count() const { return glyph_head_ + own_glyphs_.size() + glyph_tail_; }
+  ShapedGlyph glyph(std::size_t i) const {
+    if (i < glyph_head_) return shared_->glyphs[i];
+    i -= glyph_head_;
+    if (i < own_glyphs_.size()) return own_glyphs_[i];
+    return shared_->glyphs[shared_->glyphs.size() - glyph_tail_ + (i - own_glyphs_.size())];
+  }
+  std::vector<ShapedGlyph> glyphs() const;
+  std::string text() const;
+  bool text_is(std::string_view text) const;
+  // The glyphs it holds that no other label shares.
+  std::size_t own_glyphs() const { return owns_shared_ ? glyph_count() : own_glyphs_.size(); }
+
+ private:
+  std::shared_ptr<const LabelPieces> shared_;
+  std::uint32_t glyph_head_ = 0;
+  std::uint32_t glyph_tail_ = 0;
+  std::uint32_t text_head_ = 0;
+  std::uint32_t text_tail_ = 0;
+  std::vector<ShapedGlyph> own_glyphs_;
+  std::string own_text_;
+  bool owns_shared_ = false;  // the shared pieces were made for this label
+};
+
+struct LabelLayout {
+  LabelShape shape;
   float x = 0;
   float width = 0;
   std::uint16_t style = 0;

@@ -202,12 +202,14 @@ class LinePainter {
     const RunStyle* style = style_of(label.style);
     if (!style) return;
     Item::GlyphRun run = styled_run(*style);
-    run.glyphs.reserve(label.glyphs.size());
+    const LabelShape& shape = label.shape;
+    run.glyphs.reserve(shape.glyph_count());
     const float y = frame.baseline - style->baseline_shift;
-    for (const ShapedGlyph& g : label.glyphs) {
+    for (std::size_t i = 0; i < shape.glyph_count(); ++i) {
+      const ShapedGlyph g = shape.glyph(i);
       run.glyphs.push_back({g.glyph, label.x + frame.x_offset + g.x, y - g.y});
     }
-    run.text = label.text;
+    run.text = shape.text();
     out_.push_back(std::move(run));
   }
 
