@@ -67,10 +67,10 @@ function(halcyon_unity_batches module sources_var)
   # unnamed namespace when the class is defined in an included file, as a header's could
   # be seen by several files; a batch or a stub includes each source once. And what it
   # finds "may be used uninitialized" depends on what the optimiser inlines, which a batch
-  # widens: GCC 12 then reports copies of std::variant members that are always set.
-  set_source_files_properties(${stubs} PROPERTIES
-    COMPILE_OPTIONS $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
-  set_source_files_properties(${batches} PROPERTIES
+  # widens: GCC 12 then reports copies of std::variant members that are always set. Which
+  # files share a batch and which compile on their own changes as the files change, so stubs
+  # and batches are compiled alike.
+  set_source_files_properties(${batches} ${stubs} PROPERTIES
     COMPILE_OPTIONS "$<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage;-Wno-maybe-uninitialized>")
   # The batching runs as a target of its own, after the batching program alone: as a step of
   # the library it would wait for every library this one links.
