@@ -1,3 +1,20 @@
+# halcyon_unity_counter(PATH_VAR)
+#
+# The batching program compiled for use when configuring (the build compiles its own copy),
+# made again when its source is newer; sets PATH_VAR to its path.
+function(halcyon_unity_counter path_var)
+  set(source ${PROJECT_SOURCE_DIR}/tools/unity-batch/unity_batch.cpp)
+  set(program ${CMAKE_BINARY_DIR}/unity_batch_count)
+  if(NOT EXISTS ${program} OR ${source} IS_NEWER_THAN ${program})
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} ${CMAKE_CXX23_STANDARD_COMPILE_OPTION} -O1 ${source} -o ${program}
+                    RESULT_VARIABLE failed ERROR_VARIABLE errors)
+    if(failed)
+      message(FATAL_ERROR "Could not compile ${source}:\n${errors}")
+    endif()
+  endif()
+  set(${path_var} ${program} PARENT_SCOPE)
+endfunction()
+
 # halcyon_unity_batches(MODULE SOURCES_VAR)
 #
 # Replaces the list SOURCES_VAR of MODULE's files (all under src/MODULE) by the files that
@@ -11,10 +28,9 @@
 # apart files whose names could meet, putting last in its batch a file that could change more
 # than its names for the files after it, and weighing what each file and its project headers
 # cost to compile; a file that fits in none compiles on its own, and no batch is left empty.
-# How many batches there are is reckoned when configuring from the files' sizes, at about
-# 40,000 bytes of source a batch (what a batch of the command families holds). The program
-# runs again whenever one of the files or of the project's headers they include changes, so
-# the batches always match the sources.
+# The same program, compiled when configuring, reckons how many batches there are. It runs
+# again whenever one of the files or of the project's headers they include changes, so the
+# batches always match the sources.
 #
 # The generated files include the sources by their path below src/ (an include folder of every
 # module), so they read the same in every checkout and the shared compiler cache serves them.
@@ -28,29 +44,22 @@ function(halcyon_unity_batches module sources_var)
   endforeach()
   list(SORT files)
 
-  # As many batches as the files in their order fill with at most HALCYON_UNITY_BATCH_FILES
-  # files and about 40,000 bytes each.
-  set(batch_bytes 40000)
-  set(count 0)
-  set(held 0)
-  set(bytes 0)
   set(stubs "")
   set(pairs "")
   set(depends "")
   foreach(member ${files})
-    file(SIZE ${src_dir}/${member} size)
-    math(EXPR sum "${bytes} + ${size}")
-    if(held EQUAL 0 OR held EQUAL HALCYON_UNITY_BATCH_FILES OR sum GREATER batch_bytes)
-      math(EXPR count "${count} + 1")
-      set(held 0)
-      set(sum ${size})
-    endif()
-    math(EXPR held "${held} + 1")
-    set(bytes ${sum})
     list(APPEND stubs ${unity_dir}/alone/${member})
     list(APPEND pairs ${member} ${unity_dir}/alone/${member})
     list(APPEND depends ${src_dir}/${member})
   endforeach()
+  # As many batches as the files fill now; when they change, a batch left over takes a file of
+  # the fullest and a file finding no room compiles on its own, until the next configure.
+  halcyon_unity_counter(counter)
+  execute_process(COMMAND ${counter} --count ${src_dir} ${HALCYON_UNITY_BATCH_FILES} ${files}
+                  OUTPUT_VARIABLE count OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "Could not reckon the batches of ${module}'s files")
+  endif()
   set(batches "")
   foreach(index RANGE 1 ${count})
     list(APPEND batches ${unity_dir}/${module}_${index}.cpp)

@@ -105,6 +105,26 @@ class Batches(unittest.TestCase):
                 self.assertEqual([included(t) for t in batch_texts], [[f"m/{n}.cpp" for n in b] for b in expected])
                 self.assertTrue(all(included(stub) == [] for stub in stubs.values()))
 
+    def test_the_count_is_the_number_of_batches_the_files_fill(self):
+        # a and b share a batch; c clashes with a; d is too long for either
+        files = with_kit({
+            "m/a.cpp": "namespace {\nint helper() { return 1; }\n}  // namespace\n",
+            "m/b.cpp": "int b() { return 2; }\n",
+            "m/c.cpp": "namespace {\nint helper() { return 3; }\n}  // namespace\n",
+            "m/d.cpp": "// " + "x" * 100000 + "\nint d() { return 4; }\n",
+        })
+        order = ["m/a.cpp", "m/b.cpp", "m/c.cpp", "m/d.cpp"]
+        with tempfile.TemporaryDirectory() as tmp:
+            src = pathlib.Path(tmp)
+            for path, text in files.items():
+                (src / path).parent.mkdir(parents=True, exist_ok=True)
+                (src / path).write_text(text)
+            counted = subprocess.run([PROGRAM, "--count", str(src), "8", *order], check=True, capture_output=True,
+                                     text=True).stdout
+        self.assertEqual(counted.strip(), "3")
+        batch_texts, stubs, _ = run_batching(files, 3, order)
+        self.assertEqual([included(t) for t in batch_texts], [["m/a.cpp", "m/b.cpp"], ["m/c.cpp"], ["m/d.cpp"]])
+
     def test_files_reaching_only_tidy_libraries_share_a_batch(self):
         files = {
             "m/a.cpp": '#include "m/text.h"\nint a() { return 1; }\n',

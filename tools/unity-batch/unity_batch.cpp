@@ -25,6 +25,8 @@
 // usage: unity_batch SOURCE_DIR DEPFILE MAX_FILES BATCH_COUNT BATCH... (SOURCE STUB)...
 //   SOURCE is a path below SOURCE_DIR; DEPFILE, BATCH and STUB are the files to write (the
 //   depfile names the project headers read, so that a change to one sorts the files again).
+// usage: unity_batch --count SOURCE_DIR MAX_FILES SOURCE...
+//   prints how many batches the sources fill when there are as many as they need.
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -34,6 +36,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -339,10 +342,11 @@ void add(Batch& b, std::size_t index, const Source& s, const IncludeScan& includ
 // headers, stay together. A source that fits nowhere compiles on its own (an empty batch takes
 // any, so that happens only while none is empty). Then every batch left empty takes the newest
 // file of the batch with the most files: taking a file out of a batch or putting one into an
-// empty batch never brings two files together. Answers the batch of each source (none for
-// those on their own).
+// empty batch never brings two files together (unless `fill_empty` is off). Answers the batch
+// of each source (none for those on their own).
 std::vector<std::optional<std::size_t>> sort_into(std::vector<Batch>& batches, const std::vector<Source>& sources,
-                                                  const IncludeScan& includes, std::size_t max_files) {
+                                                  const IncludeScan& includes, std::size_t max_files,
+                                                  bool fill_empty = true) {
   std::vector<std::optional<std::size_t>> home(sources.size());
   for (std::size_t i = 0; i < sources.size(); ++i) {
     for (std::size_t b = 0; b < batches.size(); ++b) {
@@ -353,6 +357,7 @@ std::vector<std::optional<std::size_t>> sort_into(std::vector<Batch>& batches, c
       }
     }
   }
+  if (!fill_empty) return home;
   for (Batch& empty : batches) {
     if (!empty.files.empty()) continue;
     Batch* fullest = nullptr;
@@ -384,10 +389,55 @@ std::string batch_text(const Batch& b, const std::vector<Source>& sources, const
 
 }  // namespace
 
+// Reads the sources below the source folder, with what they declare and the headers they
+// reach; none when one cannot be read.
+std::optional<std::vector<Source>> read_sources(const std::string& source_dir, std::span<char* const> paths,
+                                                std::span<char* const> stubs, IncludeScan& includes) {
+  std::vector<Source> sources;
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    Source source{paths[i], stubs.empty() ? "" : stubs[i], {}, 0, {}, 0};
+    const std::optional<std::string> text = read_file(source_dir + "/" + source.path);
+    if (!text) {
+      std::cerr << "unity_batch: cannot read " << source_dir << "/" << source.path << "\n";
+      return std::nullopt;
+    }
+    source.scan = scan(*text);
+    IncludeScan::Reach reach = includes.reach(*text);
+    if (reach.untidy_macros) source.scan.last = true;
+    source.bytes = text->size();
+    source.headers = std::move(reach.headers);
+    for (const std::string& h : source.headers) source.header_bytes += includes.bytes_of(h);
+    sources.push_back(std::move(source));
+  }
+  return sources;
+}
+
+// --count: prints how many batches the sources fill when there are as many as they need.
+int count_batches(int argc, char** argv) {
+  const std::string source_dir = argv[2];
+  const int max_files = std::atoi(argv[3]);
+  if (max_files < 1) {
+    std::cerr << "unity_batch: expected a positive MAX_FILES\n";
+    return 2;
+  }
+  IncludeScan includes(source_dir);
+  std::vector<char*> paths(argv + 4, argv + argc);
+  const std::optional<std::vector<Source>> sources = read_sources(source_dir, paths, {}, includes);
+  if (!sources) return 1;
+  std::vector<Batch> batches(sources->size());
+  sort_into(batches, *sources, includes, static_cast<std::size_t>(max_files), false);
+  std::size_t used = 0;
+  for (const Batch& b : batches) used += b.files.empty() ? 0 : 1;
+  std::cout << std::max<std::size_t>(used, 1) << "\n";
+  return 0;
+}
+
 int main(int argc, char** argv) {
+  if (argc >= 4 && std::string_view(argv[1]) == "--count") return count_batches(argc, argv);
   constexpr int kFirstBatch = 5;
   if (argc < kFirstBatch) {
-    std::cerr << "usage: unity_batch SOURCE_DIR DEPFILE MAX_FILES BATCH_COUNT BATCH... (SOURCE STUB)...\n";
+    std::cerr << "usage: unity_batch SOURCE_DIR DEPFILE MAX_FILES BATCH_COUNT BATCH... (SOURCE STUB)...\n"
+                 "       unity_batch --count SOURCE_DIR MAX_FILES SOURCE...\n";
     return 2;
   }
   const std::string source_dir = argv[1];
@@ -403,22 +453,15 @@ int main(int argc, char** argv) {
   std::vector<std::string> batch_paths(argv + kFirstBatch, argv + kFirstBatch + batch_count);
   IncludeScan includes(source_dir);
 
-  std::vector<Source> sources;
+  std::vector<char*> paths;
+  std::vector<char*> stubs;
   for (int i = kFirstBatch + batch_count; i < argc; i += 2) {
-    Source source{argv[i], argv[i + 1], {}, 0, {}, 0};
-    const std::optional<std::string> text = read_file(source_dir + "/" + source.path);
-    if (!text) {
-      std::cerr << "unity_batch: cannot read " << source_dir << "/" << source.path << "\n";
-      return 1;
-    }
-    source.scan = scan(*text);
-    IncludeScan::Reach reach = includes.reach(*text);
-    if (reach.untidy_macros) source.scan.last = true;
-    source.bytes = text->size();
-    source.headers = std::move(reach.headers);
-    for (const std::string& h : source.headers) source.header_bytes += includes.bytes_of(h);
-    sources.push_back(std::move(source));
+    paths.push_back(argv[i]);
+    stubs.push_back(argv[i + 1]);
   }
+  const std::optional<std::vector<Source>> read = read_sources(source_dir, paths, stubs, includes);
+  if (!read) return 1;
+  const std::vector<Source>& sources = *read;
 
   std::vector<Batch> batches(static_cast<std::size_t>(batch_count));
   const std::vector<std::optional<std::size_t>> home =
