@@ -90,8 +90,8 @@ class Batches(unittest.TestCase):
              [["a", "b"], ["c", "d"], ["e"]]),
             # a file that does not read the kit would pay for it in a batch with the others
             ({"a": source(0), "light": source(1, kit=False), "b": source(2)}, 2, 8, [["a", "b"], ["light"]]),
-            # two long files cost about what the kit does: a third would more than double
-            # the rebuild of each
+            # two long files cost about what the kit does: with a third, the batch would cost
+            # nearly twice what each file does alone
             ({"a": source(0, 40000), "b": source(1, 40000), "c": source(2, 40000), "d": source(3, 40000)}, 2, 8,
              [["a", "b"], ["c", "d"]]),
             # more batches than the files fill: the fullest gives its newest file to the empty one

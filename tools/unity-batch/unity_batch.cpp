@@ -304,9 +304,10 @@ struct Batch {
 
 // Whether the batch has room for the source: it is empty (a file too costly for any batch has
 // one to itself), or it has fewer than `max_files` files and compiling it with the source
-// costs at most twice what compiling its cheapest file alone does, so that an edit of any of
-// its files rebuilds in about twice that file's own time and a light file never pays for
-// another's heavy headers or long text.
+// costs at most 1.75 times what compiling its cheapest file alone does, so that an edit of any
+// of its files, with archiving the library and linking the program after it, rebuilds in about
+// twice that file's own time, and a light file never pays for another's heavy headers or long
+// text.
 bool has_room(const Batch& b, const Source& s, const IncludeScan& includes, std::size_t max_files) {
   if (b.files.empty()) return true;
   if (b.files.size() >= max_files) return false;
@@ -315,7 +316,7 @@ bool has_room(const Batch& b, const Source& s, const IncludeScan& includes, std:
     if (!b.headers.contains(h)) header_bytes += includes.bytes_of(h);
   }
   const std::size_t together = kLibraryAllowance + header_bytes + kOwnWeight * (b.bytes + s.bytes);
-  return together <= 2 * std::min(b.cheapest, s.cost());
+  return 4 * together <= 7 * std::min(b.cheapest, s.cost());
 }
 
 // Whether the source may compile in the batch: no name one declares is a word of the other,
