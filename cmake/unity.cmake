@@ -1,16 +1,36 @@
+# halcyon_unity_counter(PATH_VAR)
+#
+# The batching program compiled for use when configuring (the build compiles its own copy),
+# made again when its source is newer; sets PATH_VAR to its path.
+function(halcyon_unity_counter path_var)
+  set(source ${PROJECT_SOURCE_DIR}/tools/unity-batch/unity_batch.cpp)
+  set(program ${CMAKE_BINARY_DIR}/unity_batch_count)
+  if(NOT EXISTS ${program} OR ${source} IS_NEWER_THAN ${program})
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} ${CMAKE_CXX23_STANDARD_COMPILE_OPTION} -O1 ${source} -o ${program}
+                    RESULT_VARIABLE failed ERROR_VARIABLE errors)
+    if(failed)
+      message(FATAL_ERROR "Could not compile ${source}:\n${errors}")
+    endif()
+  endif()
+  set(${path_var} ${program} PARENT_SCOPE)
+endfunction()
+
 # halcyon_unity_batches(MODULE SOURCES_VAR)
 #
 # Replaces the list SOURCES_VAR of MODULE's files (all under src/MODULE) by the files that
 # compile them in batches: most of a file's compile time goes to the headers it shares with
 # the module's other files and to the inline code they instantiate, which a batch pays for once.
+# A batch holds at most HALCYON_UNITY_BATCH_FILES files, and few enough that an edit of one of
+# them rebuilds in about twice what that file costs alone.
 #
-# The module's files, in path order (so the files of one folder stay neighbours), are cut into
-# chunks of HALCYON_UNITY_FILES. When building, the program unity_batch (tools/unity-batch)
-# sorts each chunk's files into HALCYON_UNITY_BATCHES batches, keeping apart files whose names
-# could meet and ending a batch with a file that could change more than its names for the files
-# after it; a file that fits in none compiles on its own. It runs again whenever one of the
-# chunk's files or of the project's headers they include changes, so the batches always match
-# the sources.
+# The module's files are taken in path order, so the files of one folder stay neighbours. When
+# building, the program unity_batch (tools/unity-batch) sorts them into the batches, keeping
+# apart files whose names could meet, putting last in its batch a file that could change more
+# than its names for the files after it, and weighing what each file and its project headers
+# cost to compile; a file that fits in none compiles on its own, and no batch is left empty.
+# The same program, compiled when configuring, reckons how many batches there are. It runs
+# again whenever one of the files or of the project's headers they include changes, so the
+# batches always match the sources.
 #
 # The generated files include the sources by their path below src/ (an include folder of every
 # module), so they read the same in every checkout and the shared compiler cache serves them.
@@ -23,50 +43,49 @@ function(halcyon_unity_batches module sources_var)
     list(APPEND files ${relative})
   endforeach()
   list(SORT files)
-  list(LENGTH files count)
 
-  set(out "")
-  set(chunk 0)
-  set(first 0)
-  while(first LESS count)
-    list(SUBLIST files ${first} ${HALCYON_UNITY_FILES} members)
-    set(batches "")
-    foreach(letter RANGE 1 ${HALCYON_UNITY_BATCHES})
-      list(APPEND batches ${unity_dir}/${module}_${chunk}_${letter}.cpp)
-    endforeach()
-    set(stubs "")
-    set(pairs "")
-    set(depends "")
-    foreach(member ${members})
-      list(APPEND stubs ${unity_dir}/alone/${member})
-      list(APPEND pairs ${member} ${unity_dir}/alone/${member})
-      list(APPEND depends ${src_dir}/${member})
-    endforeach()
-    add_custom_command(
-      OUTPUT ${batches} ${stubs}
-      COMMAND unity_batch ${src_dir} ${unity_dir}/${module}_${chunk}.d ${HALCYON_UNITY_BATCHES} ${batches} ${pairs}
-      DEPENDS unity_batch ${depends}
-      DEPFILE ${unity_dir}/${module}_${chunk}.d
-      COMMENT "Batching ${module}'s files, chunk ${chunk}"
-      VERBATIM)
-    # Two GCC warnings do not hold for batches. It warns about a class holding a type of an
-    # unnamed namespace when the class is defined in an included file, as a header's could
-    # be seen by several files; a batch or a stub includes each source once. And what it
-    # finds "may be used uninitialized" depends on what the optimiser inlines, which a batch
-    # widens: GCC 12 then reports copies of std::variant members that are always set.
-    set_source_files_properties(${stubs} PROPERTIES
-      COMPILE_OPTIONS $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
-    set_source_files_properties(${batches} PROPERTIES
-      COMPILE_OPTIONS "$<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage;-Wno-maybe-uninitialized>")
-    list(APPEND out ${batches} ${stubs})
-    math(EXPR first "${first} + ${HALCYON_UNITY_FILES}")
-    math(EXPR chunk "${chunk} + 1")
-  endwhile()
+  set(stubs "")
+  set(pairs "")
+  set(depends "")
+  foreach(member ${files})
+    list(APPEND stubs ${unity_dir}/alone/${member})
+    list(APPEND pairs ${member} ${unity_dir}/alone/${member})
+    list(APPEND depends ${src_dir}/${member})
+  endforeach()
+  # As many batches as the files fill now; when they change, a batch left over takes a file of
+  # the fullest and a file finding no room compiles on its own, until the next configure.
+  halcyon_unity_counter(counter)
+  execute_process(COMMAND ${counter} --count ${src_dir} ${HALCYON_UNITY_BATCH_FILES} ${files}
+                  OUTPUT_VARIABLE count OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "Could not reckon the batches of ${module}'s files")
+  endif()
+  set(batches "")
+  foreach(index RANGE 1 ${count})
+    list(APPEND batches ${unity_dir}/${module}_${index}.cpp)
+  endforeach()
+
+  add_custom_command(
+    OUTPUT ${batches} ${stubs}
+    COMMAND unity_batch ${src_dir} ${unity_dir}/${module}.d ${HALCYON_UNITY_BATCH_FILES} ${count} ${batches} ${pairs}
+    DEPENDS unity_batch ${depends}
+    DEPFILE ${unity_dir}/${module}.d
+    COMMENT "Batching ${module}'s files"
+    VERBATIM)
+  # Two GCC warnings do not hold for batches. It warns about a class holding a type of an
+  # unnamed namespace when the class is defined in an included file, as a header's could
+  # be seen by several files; a batch or a stub includes each source once. And what it
+  # finds "may be used uninitialized" depends on what the optimiser inlines, which a batch
+  # widens: GCC 12 then reports copies of std::variant members that are always set. Which
+  # files share a batch and which compile on their own changes as the files change, so stubs
+  # and batches are compiled alike.
+  set_source_files_properties(${batches} ${stubs} PROPERTIES
+    COMPILE_OPTIONS "$<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage;-Wno-maybe-uninitialized>")
   # The batching runs as a target of its own, after the batching program alone: as a step of
   # the library it would wait for every library this one links.
-  add_custom_target(unity_${module} DEPENDS ${out})
+  add_custom_target(unity_${module} DEPENDS ${batches} ${stubs})
   add_dependencies(unity_${module} unity_batch)
-  set(${sources_var} ${out} PARENT_SCOPE)
+  set(${sources_var} ${batches} ${stubs} PARENT_SCOPE)
 endfunction()
 
 # halcyon_alone_check(MODULE SOURCES...)

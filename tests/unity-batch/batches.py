@@ -12,9 +12,22 @@ import unittest
 PROGRAM = sys.argv.pop(1) if len(sys.argv) > 1 else "unity_batch"
 
 
-def run_batching(files, batch_count, order):
+# A project header every source of the kit-sized cases includes: what it costs to read
+# outweighs their own small texts, so batching them saves time as it does for the command
+# families.
+KIT = {"m/kit.h": "#pragma once\n// " + "k" * 200000 + "\n"}
+
+
+def with_kit(files):
+    """The files with every source including the kit, and the kit."""
+    return {**KIT, **{path: ('#include "m/kit.h"\n' + text if path.endswith(".cpp") else text)
+                      for path, text in files.items()}}
+
+
+def run_batching(files, batch_count, order, max_files=64):
     """Writes `files` (path -> text) below a fresh source folder, batches the sources named in
-    `order` and answers (the text of each batch, the text of each stub, the depfile's text)."""
+    `order` into `batch_count` batches of at most `max_files` files, and answers (the text of
+    each batch, the text of each stub, the depfile's text)."""
     with tempfile.TemporaryDirectory() as tmp:
         root = pathlib.Path(tmp)
         src = root / "src"
@@ -26,8 +39,8 @@ def run_batching(files, batch_count, order):
         for source in order:
             pairs += [source, str(root / "out" / "alone" / source)]
         depfile = root / "out" / "m_0.d"
-        subprocess.run([PROGRAM, str(src), str(depfile), str(batch_count), *map(str, batches), *pairs],
-                       check=True)
+        subprocess.run([PROGRAM, str(src), str(depfile), str(max_files), str(batch_count), *map(str, batches),
+                        *pairs], check=True)
         batch_texts = [b.read_text() for b in batches]
         stub_texts = {s: (root / "out" / "alone" / s).read_text() for s in order}
         return batch_texts, stub_texts, depfile.read_text()
@@ -38,20 +51,79 @@ def included(text):
 
 
 class Batches(unittest.TestCase):
-    def test_a_file_reaching_a_header_with_plain_macros_ends_its_batch(self):
+    def test_a_file_reaching_a_header_with_plain_macros_comes_last_in_its_batch(self):
         # a.cpp reaches <X11/Xlib.h> (which defines None, Bool, Status) through two project
-        # headers; b.cpp, after it, must not compile behind those macros.
+        # headers; b.cpp must not compile behind those macros, so it goes before a.cpp.
         files = {
             "m/a.cpp": '#include "m/window.h"\nint a() { return 1; }\n',
             "m/window.h": '#pragma once\n#include "m/platform.h"\n',
             "m/platform.h": "#pragma once\n#include <X11/Xlib.h>\n",
             "m/b.cpp": "#include <vector>\nint b() { return 2; }\n",
         }
-        batch_texts, stubs, depfile = run_batching(files, 1, ["m/a.cpp", "m/b.cpp"])
-        self.assertEqual(included(batch_texts[0]), ["m/a.cpp"])
-        self.assertEqual(included(stubs["m/b.cpp"]), ["m/b.cpp"])  # compiled on its own
+        files = with_kit(files)
+        batch_texts, _, depfile = run_batching(files, 1, ["m/a.cpp", "m/b.cpp"])
+        self.assertEqual(included(batch_texts[0]), ["m/b.cpp", "m/a.cpp"])
         self.assertIn("m/window.h", depfile)
         self.assertIn("m/platform.h", depfile)
+
+    def test_a_file_that_ends_its_batch_goes_after_the_files_that_join_later(self):
+        # a.cpp defines a macro: b.cpp still joins its batch, but is included before it; a
+        # second file with a macro needs another batch.
+        files = {
+            "m/a.cpp": "#define HELPER 1\nint a() { return HELPER; }\n",
+            "m/b.cpp": "int b() { return 2; }\n",
+            "m/c.cpp": "#pragma once\nint c() { return 3; }\n",
+        }
+        files = with_kit(files)
+        batch_texts, _, _ = run_batching(files, 2, ["m/a.cpp", "m/b.cpp", "m/c.cpp"])
+        self.assertEqual(included(batch_texts[0]), ["m/b.cpp", "m/a.cpp"])
+        self.assertEqual(included(batch_texts[1]), ["m/c.cpp"])
+
+    def test_batches_keep_within_their_bounds_and_none_is_left_empty(self):
+        def source(i, own_bytes=0, kit=True):
+            head = '#include "m/kit.h"\n' if kit else ""
+            return head + f"// {'x' * own_bytes}\nint f{i}() {{ return {i}; }}\n"
+
+        cases = [
+            # (name: text in order, batch count, max files, the batches expected)
+            ({"a": source(0), "b": source(1), "c": source(2), "d": source(3), "e": source(4)}, 3, 2,
+             [["a", "b"], ["c", "d"], ["e"]]),
+            # a file that does not read the kit would pay for it in a batch with the others
+            ({"a": source(0), "light": source(1, kit=False), "b": source(2)}, 2, 8, [["a", "b"], ["light"]]),
+            # two long files cost about what the kit does: with a third, the batch would cost
+            # nearly twice what each file does alone
+            ({"a": source(0, 40000), "b": source(1, 40000), "c": source(2, 40000), "d": source(3, 40000)}, 2, 8,
+             [["a", "b"], ["c", "d"]]),
+            # more batches than the files fill: the fullest gives its newest file to the empty one
+            ({"a": source(0), "b": source(1), "c": source(2)}, 2, 8, [["a", "b"], ["c"]]),
+        ]
+        for texts, count, max_files, expected in cases:
+            with self.subTest(files=list(texts), count=count, max_files=max_files):
+                files = {**KIT, **{f"m/{name}.cpp": text for name, text in texts.items()}}
+                order = [f"m/{name}.cpp" for name in texts]
+                batch_texts, stubs, _ = run_batching(files, count, order, max_files)
+                self.assertEqual([included(t) for t in batch_texts], [[f"m/{n}.cpp" for n in b] for b in expected])
+                self.assertTrue(all(included(stub) == [] for stub in stubs.values()))
+
+    def test_the_count_is_the_number_of_batches_the_files_fill(self):
+        # a and b share a batch; c clashes with a; d is too long for either
+        files = with_kit({
+            "m/a.cpp": "namespace {\nint helper() { return 1; }\n}  // namespace\n",
+            "m/b.cpp": "int b() { return 2; }\n",
+            "m/c.cpp": "namespace {\nint helper() { return 3; }\n}  // namespace\n",
+            "m/d.cpp": "// " + "x" * 100000 + "\nint d() { return 4; }\n",
+        })
+        order = ["m/a.cpp", "m/b.cpp", "m/c.cpp", "m/d.cpp"]
+        with tempfile.TemporaryDirectory() as tmp:
+            src = pathlib.Path(tmp)
+            for path, text in files.items():
+                (src / path).parent.mkdir(parents=True, exist_ok=True)
+                (src / path).write_text(text)
+            counted = subprocess.run([PROGRAM, "--count", str(src), "8", *order], check=True, capture_output=True,
+                                     text=True).stdout
+        self.assertEqual(counted.strip(), "3")
+        batch_texts, stubs, _ = run_batching(files, 3, order)
+        self.assertEqual([included(t) for t in batch_texts], [["m/a.cpp", "m/b.cpp"], ["m/c.cpp"], ["m/d.cpp"]])
 
     def test_files_reaching_only_tidy_libraries_share_a_batch(self):
         files = {
@@ -59,6 +131,7 @@ class Batches(unittest.TestCase):
             "m/text.h": "#pragma once\n#include <fmt/format.h>\n#include <unistd.h>\n#include <string>\n",
             "m/b.cpp": '#include "m/text.h"\nint b() { return 2; }\n',
         }
+        files = with_kit(files)
         batch_texts, stubs, _ = run_batching(files, 1, ["m/a.cpp", "m/b.cpp"])
         self.assertEqual(included(batch_texts[0]), ["m/a.cpp", "m/b.cpp"])
         self.assertEqual(included(stubs["m/a.cpp"]), [])
@@ -69,9 +142,14 @@ class Batches(unittest.TestCase):
             "m/b.cpp": "namespace {\nint helper() { return 2; }\n}  // namespace\nint b() { return helper(); }\n",
             "m/c.cpp": "int c() { return 3; }\n",
         }
-        batch_texts, _, _ = run_batching(files, 2, ["m/a.cpp", "m/b.cpp", "m/c.cpp"])
+        files = with_kit(files)
+        batch_texts, stubs, _ = run_batching(files, 2, ["m/a.cpp", "m/b.cpp", "m/c.cpp"])
         self.assertEqual(included(batch_texts[0]), ["m/a.cpp", "m/c.cpp"])
         self.assertEqual(included(batch_texts[1]), ["m/b.cpp"])
+        # with one batch, b.cpp compiles on its own
+        batch_texts, stubs, _ = run_batching(files, 1, ["m/a.cpp", "m/b.cpp", "m/c.cpp"])
+        self.assertEqual(included(batch_texts[0]), ["m/a.cpp", "m/c.cpp"])
+        self.assertEqual(included(stubs["m/b.cpp"]), ["m/b.cpp"])
 
     def test_headers_including_each_other_are_read_once(self):
         files = {
@@ -80,9 +158,10 @@ class Batches(unittest.TestCase):
             "m/y.h": '#pragma once\n#include "m/x.h"\n#include <SDL.h>\n',
             "m/b.cpp": "int b() { return 2; }\n",
         }
-        batch_texts, stubs, _ = run_batching(files, 1, ["m/a.cpp", "m/b.cpp"])
-        self.assertEqual(included(batch_texts[0]), ["m/a.cpp"])
-        self.assertEqual(included(stubs["m/b.cpp"]), ["m/b.cpp"])
+        files = with_kit(files)
+        batch_texts, _, depfile = run_batching(files, 1, ["m/a.cpp", "m/b.cpp"])
+        self.assertEqual(included(batch_texts[0]), ["m/b.cpp", "m/a.cpp"])  # a.cpp reaches <SDL.h>
+        self.assertEqual(depfile.count("m/x.h"), 1)
 
 
 if __name__ == "__main__":

@@ -1,27 +1,32 @@
-// Sorts one chunk of a library's sources into batches compiled as one file each
-// (cmake/unity.cmake) and writes the batch files and one stub per source: a batch includes its
-// sources by their path below SOURCE_DIR (an include folder, searched as for <...>, so no file
-// beside the batch stands in for one), a stub includes its source when that one compiles on its
-// own and is otherwise empty. A file is rewritten only when its text changes.
+// Sorts a library's sources into batches compiled as one file each (cmake/unity.cmake) and
+// writes the batch files and one stub per source: a batch includes its sources by their path
+// below SOURCE_DIR (an include folder, searched as for <...>, so no file beside the batch
+// stands in for one), a stub includes its source when that one compiles on its own and is
+// otherwise empty. A file is rewritten only when its text changes.
 //
 // In a batch, what a file declares at namespace scope with internal linkage (in an unnamed
 // namespace, or static, const, constexpr or inline) and its using-declarations stay visible to
 // the files after it, where the same name could clash, join an overload set or hide another
-// declaration. So a source joins the first batch where no word of its text is a name declared
+// declaration. So a source joins a batch only where no word of its text is a name declared
 // there and no word of the batch's text is a name it declares: a name one file declares is
 // never even mentioned by another file of its batch. A source that defines or undefines
 // macros, sets a pragma, opens a namespace for good (`using namespace`), or declares an
 // unscoped enumeration or an operator in an unnamed namespace, at the start of a line, could
-// change more than its names for the files after it: it is the last file of its batch. So is a
-// source that reaches, through the project's headers it includes, a library header that may
-// define plain words as macros (a windowing or C library's `None`, `TRUE`, `MIN`): every header
-// of a library not known to keep its macros to its own prefix. A source that fits in no batch
-// compiles on its own. Declarations are read from the lines that start in the first column,
-// which is where this codebase's format puts every declaration at namespace scope.
+// change more than its names for the files after it: it is the last file of its batch, which
+// holds at most one such file. So is a source that reaches, through the project's headers it
+// includes, a library header that may define plain words as macros (a windowing or C library's
+// `None`, `TRUE`, `MIN`): every header of a library not known to keep its macros to its own
+// prefix. Declarations are read from the lines that start in the first column, which is where
+// this codebase's format puts every declaration at namespace scope.
 //
-// usage: unity_batch SOURCE_DIR DEPFILE BATCH_COUNT BATCH... (SOURCE STUB)...
+// A batch also stays small enough that an edit of one of its files rebuilds in about twice
+// what that file costs alone (see `has_room`), with at most MAX_FILES files.
+//
+// usage: unity_batch SOURCE_DIR DEPFILE MAX_FILES BATCH_COUNT BATCH... (SOURCE STUB)...
 //   SOURCE is a path below SOURCE_DIR; DEPFILE, BATCH and STUB are the files to write (the
 //   depfile names the project headers read, so that a change to one sorts the files again).
+// usage: unity_batch --count SOURCE_DIR MAX_FILES SOURCE...
+//   prints how many batches the sources fill when there are as many as they need.
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -31,6 +36,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -168,14 +174,59 @@ bool is_tidy_library_header(std::string_view name) {
   return false;
 }
 
-// Follows a file's #include lines through the project's headers below SOURCE_DIR: whether one
-// of them reaches a library header that may define plain words as macros. Remembers every
-// header it reads, for the depfile.
+// Follows a file's #include lines through the project's headers below SOURCE_DIR: which of
+// them it reaches, and whether one of them reaches a library header that may define plain
+// words as macros. Remembers every header it reads, for the depfile.
 class IncludeScan {
  public:
   explicit IncludeScan(std::string source_dir) : source_dir_(std::move(source_dir)) {}
 
-  bool reaches_untidy_macros(std::string_view text) {
+  struct Reach {
+    std::set<std::string> headers;  // the project headers reached, each once
+    bool untidy_macros = false;
+  };
+
+  Reach reach(std::string_view text) {
+    Reach out;
+    for (const Include& include : includes_of(text)) {
+      if (!include.project) {
+        if (include.angled && !is_tidy_library_header(include.name)) out.untidy_macros = true;
+        continue;
+      }
+      out.headers.insert(include.name);
+      const Header& header = read_header(include.name);
+      out.headers.insert(header.reach.headers.begin(), header.reach.headers.end());
+      out.untidy_macros = out.untidy_macros || header.reach.untidy_macros;
+    }
+    return out;
+  }
+
+  // The size of a project header that `reach` read.
+  std::size_t bytes_of(const std::string& name) const {
+    const auto it = headers_.find(name);
+    return it == headers_.end() ? 0 : it->second.bytes;
+  }
+
+  // Every project header read, by name.
+  std::vector<std::string> read() const {
+    std::vector<std::string> out;
+    for (const auto& [name, header] : headers_) out.push_back(name);
+    return out;
+  }
+
+ private:
+  struct Include {
+    std::string name;
+    bool angled = false;
+    bool project = false;  // below SOURCE_DIR
+  };
+  struct Header {
+    Reach reach;
+    std::size_t bytes = 0;
+  };
+
+  std::vector<Include> includes_of(std::string_view text) const {
+    std::vector<Include> out;
     std::size_t pos = 0;
     while (pos < text.size()) {
       std::size_t end = text.find('\n', pos);
@@ -188,30 +239,27 @@ class IncludeScan {
       const char close = line.front() == '"' ? '"' : line.front() == '<' ? '>' : '\0';
       const std::size_t stop = close == '\0' ? std::string_view::npos : line.find(close, 1);
       if (stop == std::string_view::npos) continue;
-      const std::string name(line.substr(1, stop - 1));
-      if (std::filesystem::exists(source_dir_ + "/" + name)) {
-        if (header_reaches(name)) return true;
-      } else if (close == '>' && !is_tidy_library_header(name)) {
-        return true;
-      }
+      Include include{std::string(line.substr(1, stop - 1)), close == '>', false};
+      include.project = std::filesystem::exists(source_dir_ + "/" + include.name);
+      out.push_back(std::move(include));
     }
-    return false;
+    return out;
   }
 
-  const std::map<std::string, bool>& headers() const { return seen_; }
-
- private:
-  bool header_reaches(const std::string& name) {
-    if (auto it = seen_.find(name); it != seen_.end()) return it->second;
-    seen_[name] = false;  // a cycle of headers reaches nothing new
+  const Header& read_header(const std::string& name) {
+    if (auto it = headers_.find(name); it != headers_.end()) return it->second;
+    headers_[name];  // a cycle of headers reaches nothing more
     const std::optional<std::string> text = read_file(source_dir_ + "/" + name);
-    const bool reaches = text && reaches_untidy_macros(*text);
-    seen_[name] = reaches;
-    return reaches;
+    Header header;
+    if (text) {
+      header.bytes = text->size();
+      header.reach = reach(*text);
+    }
+    return headers_[name] = std::move(header);
   }
 
   std::string source_dir_;
-  std::map<std::string, bool> seen_;
+  std::map<std::string, Header> headers_;
 };
 
 bool any_in(const Words& names, const Words& words) {
@@ -221,75 +269,227 @@ bool any_in(const Words& names, const Words& words) {
   return false;
 }
 
+// What compiling costs, in bytes of project headers' worth: a file's own text weighs
+// kOwnWeight times as much as a header's (it is compiled to code, most of a header is only
+// read), and the standard and library headers every file includes weigh kLibraryAllowance
+// (fitted to the compile times of this project's batches).
+constexpr std::size_t kOwnWeight = 8;
+constexpr std::size_t kLibraryAllowance = 60000;
+
+struct Source {
+  std::string path;  // below SOURCE_DIR
+  std::string stub;
+  Scan scan;
+  std::size_t bytes = 0;
+  std::set<std::string> headers;  // the project headers it reaches
+  std::size_t header_bytes = 0;
+
+  // What compiling it alone costs.
+  std::size_t cost() const { return kLibraryAllowance + header_bytes + kOwnWeight * bytes; }
+};
+
+// A batch being filled: the names its files declare, the words they use, the project headers
+// they reach and its files in the order they were added (indexes into the sources); at most
+// one of them is a last file, which the batch includes after the others.
 struct Batch {
   Words names;
   Words words;
-  std::string text;
-  bool closed = false;  // its last file is in
+  std::set<std::string> headers;
+  std::size_t header_bytes = 0;  // of `headers`
+  std::vector<std::size_t> files;
+  std::size_t bytes = 0;  // of its files' text
+  std::size_t cheapest = 0;  // the least one of its files costs alone
+  std::optional<std::size_t> last;  // the file nothing may follow
 };
+
+// Whether the batch has room for the source: it is empty (a file too costly for any batch has
+// one to itself), or it has fewer than `max_files` files and compiling it with the source
+// costs at most 1.75 times what compiling its cheapest file alone does, so that an edit of any
+// of its files, with archiving the library and linking the program after it, rebuilds in about
+// twice that file's own time, and a light file never pays for another's heavy headers or long
+// text.
+bool has_room(const Batch& b, const Source& s, const IncludeScan& includes, std::size_t max_files) {
+  if (b.files.empty()) return true;
+  if (b.files.size() >= max_files) return false;
+  std::size_t header_bytes = b.header_bytes;
+  for (const std::string& h : s.headers) {
+    if (!b.headers.contains(h)) header_bytes += includes.bytes_of(h);
+  }
+  const std::size_t together = kLibraryAllowance + header_bytes + kOwnWeight * (b.bytes + s.bytes);
+  return 4 * together <= 7 * std::min(b.cheapest, s.cost());
+}
+
+// Whether the source may compile in the batch: no name one declares is a word of the other,
+// and a last file finds no other last file there.
+bool fits(const Batch& b, const Source& s) {
+  if (s.scan.last && b.last) return false;
+  return !any_in(b.names, s.scan.words) && !any_in(s.scan.names, b.words);
+}
+
+void add(Batch& b, std::size_t index, const Source& s, const IncludeScan& includes) {
+  b.cheapest = b.files.empty() ? s.cost() : std::min(b.cheapest, s.cost());
+  b.files.push_back(index);
+  b.bytes += s.bytes;
+  if (s.scan.last) b.last = index;
+  b.names.insert(s.scan.names.begin(), s.scan.names.end());
+  b.words.insert(s.scan.words.begin(), s.scan.words.end());
+  for (const std::string& h : s.headers) {
+    if (b.headers.insert(h).second) b.header_bytes += includes.bytes_of(h);
+  }
+}
+
+// Sorts the sources, in their order, into the batches: a source joins the first batch that has
+// room for it and where it fits, so the files of one folder, which share most of their
+// headers, stay together. A source that fits nowhere compiles on its own (an empty batch takes
+// any, so that happens only while none is empty). Then every batch left empty takes the newest
+// file of the batch with the most files: taking a file out of a batch or putting one into an
+// empty batch never brings two files together (unless `fill_empty` is off). Answers the batch
+// of each source (none for those on their own).
+std::vector<std::optional<std::size_t>> sort_into(std::vector<Batch>& batches, const std::vector<Source>& sources,
+                                                  const IncludeScan& includes, std::size_t max_files,
+                                                  bool fill_empty = true) {
+  std::vector<std::optional<std::size_t>> home(sources.size());
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    for (std::size_t b = 0; b < batches.size(); ++b) {
+      if (has_room(batches[b], sources[i], includes, max_files) && fits(batches[b], sources[i])) {
+        add(batches[b], i, sources[i], includes);
+        home[i] = b;
+        break;
+      }
+    }
+  }
+  if (!fill_empty) return home;
+  for (Batch& empty : batches) {
+    if (!empty.files.empty()) continue;
+    Batch* fullest = nullptr;
+    for (Batch& other : batches) {
+      if (other.files.size() >= 2 && (fullest == nullptr || other.files.size() > fullest->files.size())) {
+        fullest = &other;
+      }
+    }
+    if (fullest == nullptr) break;  // fewer sources than batches
+    const std::size_t moved = fullest->files.back();
+    fullest->files.pop_back();
+    fullest->bytes -= sources[moved].bytes;
+    if (fullest->last == moved) fullest->last.reset();
+    add(empty, moved, sources[moved], includes);
+    home[moved] = static_cast<std::size_t>(&empty - batches.data());
+  }
+  return home;
+}
+
+// The text of a batch: its files in the order they were added, its last file after them.
+std::string batch_text(const Batch& b, const std::vector<Source>& sources, const std::string& header) {
+  std::string text = header;
+  for (std::size_t i : b.files) {
+    if (i != b.last) text += "#include <" + sources[i].path + ">\n";
+  }
+  if (b.last) text += "#include <" + sources[*b.last].path + ">\n";
+  return text;
+}
 
 }  // namespace
 
+// Reads the sources below the source folder, with what they declare and the headers they
+// reach; none when one cannot be read.
+std::optional<std::vector<Source>> read_sources(const std::string& source_dir, std::span<char* const> paths,
+                                                std::span<char* const> stubs, IncludeScan& includes) {
+  std::vector<Source> sources;
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    Source source{paths[i], stubs.empty() ? "" : stubs[i], {}, 0, {}, 0};
+    const std::optional<std::string> text = read_file(source_dir + "/" + source.path);
+    if (!text) {
+      std::cerr << "unity_batch: cannot read " << source_dir << "/" << source.path << "\n";
+      return std::nullopt;
+    }
+    source.scan = scan(*text);
+    IncludeScan::Reach reach = includes.reach(*text);
+    if (reach.untidy_macros) source.scan.last = true;
+    source.bytes = text->size();
+    source.headers = std::move(reach.headers);
+    for (const std::string& h : source.headers) source.header_bytes += includes.bytes_of(h);
+    sources.push_back(std::move(source));
+  }
+  return sources;
+}
+
+// --count: prints how many batches the sources fill when there are as many as they need.
+int count_batches(int argc, char** argv) {
+  const std::string source_dir = argv[2];
+  const int max_files = std::atoi(argv[3]);
+  if (max_files < 1) {
+    std::cerr << "unity_batch: expected a positive MAX_FILES\n";
+    return 2;
+  }
+  IncludeScan includes(source_dir);
+  std::vector<char*> paths(argv + 4, argv + argc);
+  const std::optional<std::vector<Source>> sources = read_sources(source_dir, paths, {}, includes);
+  if (!sources) return 1;
+  std::vector<Batch> batches(sources->size());
+  sort_into(batches, *sources, includes, static_cast<std::size_t>(max_files), false);
+  std::size_t used = 0;
+  for (const Batch& b : batches) used += b.files.empty() ? 0 : 1;
+  std::cout << std::max<std::size_t>(used, 1) << "\n";
+  return 0;
+}
+
 int main(int argc, char** argv) {
-  if (argc < 4) {
-    std::cerr << "usage: unity_batch SOURCE_DIR DEPFILE BATCH_COUNT BATCH... (SOURCE STUB)...\n";
+  if (argc >= 4 && std::string_view(argv[1]) == "--count") return count_batches(argc, argv);
+  constexpr int kFirstBatch = 5;
+  if (argc < kFirstBatch) {
+    std::cerr << "usage: unity_batch SOURCE_DIR DEPFILE MAX_FILES BATCH_COUNT BATCH... (SOURCE STUB)...\n"
+                 "       unity_batch --count SOURCE_DIR MAX_FILES SOURCE...\n";
     return 2;
   }
   const std::string source_dir = argv[1];
   const std::string depfile = argv[2];
-  const int batch_count = std::atoi(argv[3]);
-  constexpr int kFirstBatch = 4;
-  if (batch_count < 1 || kFirstBatch + batch_count > argc || (argc - kFirstBatch - batch_count) % 2 != 0) {
-    std::cerr << "unity_batch: expected BATCH_COUNT batch files, then pairs of a source and its stub\n";
+  const int max_files = std::atoi(argv[3]);
+  const int batch_count = std::atoi(argv[4]);
+  if (max_files < 1 || batch_count < 1 || kFirstBatch + batch_count > argc || (argc - kFirstBatch - batch_count) % 2 != 0) {
+    std::cerr << "unity_batch: expected positive MAX_FILES and BATCH_COUNT, BATCH_COUNT batch files, then pairs of a "
+                 "source and its stub\n";
     return 2;
   }
   const std::string header = "// Generated by tools/unity-batch from the sources it includes.\n";
-  std::vector<Batch> batches(static_cast<std::size_t>(batch_count), Batch{{}, {}, header, false});
   std::vector<std::string> batch_paths(argv + kFirstBatch, argv + kFirstBatch + batch_count);
   IncludeScan includes(source_dir);
 
+  std::vector<char*> paths;
+  std::vector<char*> stubs;
   for (int i = kFirstBatch + batch_count; i < argc; i += 2) {
-    const std::string source = argv[i];
-    const std::string stub = argv[i + 1];
-    const std::optional<std::string> text = read_file(source_dir + "/" + source);
-    if (!text) {
-      std::cerr << "unity_batch: cannot read " << source_dir << "/" << source << "\n";
-      return 1;
-    }
-    Scan s = scan(*text);
-    if (includes.reaches_untidy_macros(*text)) s.last = true;
-    Batch* home = nullptr;
-    for (Batch& b : batches) {
-      if (!b.closed && !any_in(b.names, s.words) && !any_in(s.names, b.words)) {
-        home = &b;
-        break;
-      }
-    }
+    paths.push_back(argv[i]);
+    stubs.push_back(argv[i + 1]);
+  }
+  const std::optional<std::vector<Source>> read = read_sources(source_dir, paths, stubs, includes);
+  if (!read) return 1;
+  const std::vector<Source>& sources = *read;
+
+  std::vector<Batch> batches(static_cast<std::size_t>(batch_count));
+  const std::vector<std::optional<std::size_t>> home =
+      sort_into(batches, sources, includes, static_cast<std::size_t>(max_files));
+
+  for (std::size_t i = 0; i < sources.size(); ++i) {
     std::string stub_text = header;
-    if (home == nullptr) {
-      stub_text += "#include <" + source + ">\n";
+    if (!home[i]) {
+      stub_text += "#include <" + sources[i].path + ">\n";
     } else {
-      const std::size_t index = static_cast<std::size_t>(home - batches.data());
-      stub_text += "// " + source + " is compiled in " + batch_paths[index].substr(batch_paths[index].rfind('/') + 1) + ".\n";
-      home->names.merge(s.names);
-      home->words.merge(s.words);
-      home->text += "#include <" + source + ">\n";
-      home->closed = s.last;
+      const std::string& batch = batch_paths[*home[i]];
+      stub_text += "// " + sources[i].path + " is compiled in " + batch.substr(batch.rfind('/') + 1) + ".\n";
     }
-    if (!write_if_changed(stub, stub_text)) {
-      std::cerr << "unity_batch: cannot write " << stub << "\n";
+    if (!write_if_changed(sources[i].stub, stub_text)) {
+      std::cerr << "unity_batch: cannot write " << sources[i].stub << "\n";
       return 1;
     }
   }
   for (std::size_t b = 0; b < batches.size(); ++b) {
-    if (!write_if_changed(batch_paths[b], batches[b].text)) {
+    if (!write_if_changed(batch_paths[b], batch_text(batches[b], sources, header))) {
       std::cerr << "unity_batch: cannot write " << batch_paths[b] << "\n";
       return 1;
     }
   }
   // The build tool reads the depfile as naming the first output.
   std::string deps = batch_paths.front() + ":";
-  for (const auto& [name, reaches] : includes.headers()) {
+  for (const std::string& name : includes.read()) {
     std::string path = source_dir + "/" + name;
     for (std::size_t at = path.find(' '); at != std::string::npos; at = path.find(' ', at + 2)) path.insert(at, "\\");
     deps += " \\\n " + path;
