@@ -7,7 +7,7 @@
 #include "base/read_budget.h"
 #include "codecs/pages.h"
 #include "commands/listing.h"
-#include "commands/lookup.h"
+#include "commands/command_kit_lookup.h"
 #include "docx/encryption.h"
 #include "docx/template_check.h"
 #include "engine/io_codecs.h"

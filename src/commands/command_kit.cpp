@@ -138,6 +138,8 @@ std::optional<bool> optional_bool(const base::Json& params, std::string_view key
   return std::nullopt;
 }
 
+bool flag_value(const base::Json& params, bool current) { return optional_bool(params, "value").value_or(!current); }
+
 std::optional<double> optional_number(const base::Json& params, std::string_view key) {
   const base::Json* v = param(params, key);
   if (v == nullptr || !v->is_number()) return std::nullopt;

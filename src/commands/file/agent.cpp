@@ -12,7 +12,7 @@
 #include "doc/walk.h"
 #include "commands/file/file.h"
 #include "commands/command_kit_format.h"
-#include "commands/table/table_text.h"
+#include "commands/command_kit_text.h"
 #include "engine/io.h"
 #include "engine/json/decode.h"
 #include "engine/json/doc_blocks.h"
@@ -87,7 +87,7 @@ base::Json table_summary(const doc::Table& t, std::size_t index) {
     base::Json texts = base::Json::array();
     for (const doc::Cell& cell : row.cells) {
       sum += std::clamp<std::uint32_t>(cell.props.span, 1, kMaxSpan);
-      texts.push_back(table::cell_text(cell));
+      texts.push_back(cell_text(cell));
     }
     cols = std::max(cols, sum);
     cells.push_back(std::move(texts));

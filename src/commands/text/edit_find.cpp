@@ -16,7 +16,7 @@
 
 #include "base/utf8.h"
 #include "doc/document.h"
-#include "commands/lookup.h"
+#include "commands/command_kit_lookup.h"
 #include "layout/query/pages.h"
 
 namespace commands::edit {
