@@ -160,7 +160,8 @@ TEST(FileFormats, ANameWithoutAFormatOpensAsWhatTheFileHolds) {
   const base::Result<engine::io::OpenedFile> legacy =
       engine::io::open_bytes(codecs, "OLD", Bytes(compound.begin(), compound.end()), std::nullopt);
   ASSERT_FALSE(legacy);
-  EXPECT_FALSE(legacy.error().text.find("unsupported format") != std::string::npos) << legacy.error().text;
+  // The legacy reader's own message: the bytes went to it.
+  EXPECT_TRUE(legacy.error().text.starts_with("not a Word document (compound file): ")) << legacy.error().text;
 }
 
 TEST(FileFormats, APagePictureIsTheFirstPageAtTwoPixelsPerPoint) {
