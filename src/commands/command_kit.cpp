@@ -243,7 +243,7 @@ std::optional<std::pair<doc::Pos, const doc::InlineObject*>> selected_object(con
 
 }  // namespace objects
 
-namespace layout {
+namespace page_layout {
 
 doc::SectionProps section_at_caret(const Session& s) {
   const std::vector<doc::SectionEntry> sections = s.doc.sections();
@@ -263,7 +263,7 @@ std::vector<std::size_t> selected_sections(const Session& s) {
   return out;
 }
 
-}  // namespace layout
+}  // namespace page_layout
 
 namespace format {
 

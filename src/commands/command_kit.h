@@ -215,7 +215,7 @@ std::string display_name(doc::ShapeKind k);
 
 // ---- Sections ----
 
-namespace layout {
+namespace page_layout {
 
 // A copy of the properties of the section that holds the caret. Never fails.
 doc::SectionProps section_at_caret(const Session& s);
@@ -224,7 +224,7 @@ doc::SectionProps section_at_caret(const Session& s);
 // start to its end, in order; at least one.
 std::vector<std::size_t> selected_sections(const Session& s);
 
-}  // namespace layout
+}  // namespace page_layout
 
 // ---- Objects ----
 
