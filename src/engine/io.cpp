@@ -44,24 +44,27 @@ std::string cannot_save_as(std::string_view name, std::string_view extension) {
 
 namespace {
 
-// Where the full stop before the file name's extension stands in `name`: the file name's last
-// one (the file name: after the last "/"; a folder's "/tmp/v1.2/notes" is not the file's),
-// unless it is the file name's first character; npos without one.
-std::size_t extension_dot(std::string_view name) {
+// Where the file name's last full stop stands in `name` (the file name: after the last "/"; a
+// folder's "/tmp/v1.2/notes" is not the file's), and where the file name starts; npos for the
+// first without a full stop.
+std::pair<std::size_t, std::size_t> extension_dot(std::string_view name) {
   const std::size_t slash = name.rfind('/');
   const std::size_t start = slash == std::string_view::npos ? 0 : slash + 1;
   const std::size_t dot = name.rfind('.');
-  return dot == std::string_view::npos || dot <= start ? std::string_view::npos : dot;
+  return {dot == std::string_view::npos || dot < start ? std::string_view::npos : dot, start};
 }
 
 }  // namespace
 
 std::string_view extension_as_written(std::string_view name) {
-  const std::size_t dot = extension_dot(name);
+  const std::size_t dot = extension_dot(name).first;
   return dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
 }
 
-std::string_view without_extension(std::string_view name) { return name.substr(0, extension_dot(name)); }
+std::string_view without_extension(std::string_view name) {
+  const auto [dot, start] = extension_dot(name);
+  return dot == std::string_view::npos || dot == start ? name : name.substr(0, dot);
+}
 
 std::string extension_of(std::string_view name) { return base::ascii_lowered(extension_as_written(name)); }
 

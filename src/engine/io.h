@@ -33,13 +33,14 @@ inline constexpr std::uint64_t kMaxFileBytes = 2147483648ULL;
 inline constexpr std::uint32_t kSaveSpinCount = 100000;
 
 // The text after the file name's last full stop, as written (the file name: the text after the
-// name's last "/"); empty when the file name has no full stop but as its first character
-// ("notes", ".profile") or ends in one. A view into `name`.
+// name's last "/"); empty when the file name has no full stop ("notes") or ends in one. A view
+// into `name`.
 std::string_view extension_as_written(std::string_view name);
 // The same with ASCII letters lower-cased: the extension the format table is looked up by.
 std::string extension_of(std::string_view name);
-// The name without the full stop before its extension and the extension: "/tmp/Report" of
-// "/tmp/Report.docx", "notes" of "notes." and of "notes". A view into `name`.
+// The name without the file name's last full stop and what follows it: "/tmp/Report" of
+// "/tmp/Report.docx", "notes" of "notes." and of "notes"; the whole name when the full stop
+// starts the file name (".docx" names a file, not only its kind). A view into `name`.
 std::string_view without_extension(std::string_view name);
 // The path as text, invalid UTF-8 replaced by U+FFFD.
 std::string path_text(const std::filesystem::path& path);

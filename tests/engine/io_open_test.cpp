@@ -28,8 +28,8 @@ TEST(IoExtension, LowerCasedTextAfterTheFileNamesLastFullStop) {
   const std::string_view cases[][3] = {
       {"Report.DOCX", "docx", "Report"}, {"notes", "", "notes"},           {"notes.", "", "notes"},
       {"a.b.TxT", "txt", "a.b"},         {"/tmp/x.y/NOTES", "", "/tmp/x.y/NOTES"},
-      {"/tmp/x.y/a.Md", "md", "/tmp/x.y/a"}, {"", "", ""},                 {".json", "", ".json"},
-      {"/home/u/.profile", "", "/home/u/.profile"}, {"..docx", "docx", "."},
+      {"/tmp/x.y/a.Md", "md", "/tmp/x.y/a"}, {"", "", ""},                 {".json", "json", ".json"},
+      {"/home/u/.profile", "profile", "/home/u/.profile"}, {"..docx", "docx", "."},
   };
   for (const auto& [name, ext, stem] : cases) {
     EXPECT_EQ(engine::io::extension_of(name), ext) << name;

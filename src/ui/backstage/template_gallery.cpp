@@ -62,8 +62,9 @@ std::unexpected<base::Failure> system_fail(int error) { return store_fail(std::s
 // Whether a file name ends in ".dotx" after a last dot that is not its first character; the
 // part before that dot.
 std::optional<std::string_view> dotx_stem(std::string_view file_name) {
-  if (engine::io::extension_of(file_name) != "dotx") return std::nullopt;
-  return engine::io::without_extension(file_name);
+  const std::string_view stem = engine::io::without_extension(file_name);
+  if (stem == file_name || engine::io::extension_of(file_name) != "dotx") return std::nullopt;
+  return stem;
 }
 
 // The name an import stores its copy under, before the numbering of taken names.
