@@ -118,7 +118,7 @@ function(halcyon_module name)
       # A test program that reaches the commands makes its sessions with the program's services.
       if(name STREQUAL "commands" OR "commands" IN_LIST M_DEPS OR "commands" IN_LIST M_TEST_DEPS)
         target_sources(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/program_services.cpp)
-        target_link_libraries(test_${name} PRIVATE codecs)
+        target_link_libraries(test_${name} PRIVATE wiring)
       endif()
       halcyon_test_paths(test_${name}
         HALCYON_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/${name}/data"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <utility>
 
-#include "codecs/codecs.h"
+#include "wiring/services.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ struct NoLayout final : engine::session::LayoutEngine {
 }  // namespace
 
 const engine::session::Services& program_services() {
-  static const engine::session::Services services = codecs::make_services();
+  static const engine::session::Services services = wiring::make_services();
   return services;
 }
 

@@ -1,5 +1,5 @@
 // The program's services as a test program builds them, once, the way each program does at
-// start-up (codecs::make_services): the sessions of the tests are made with them, and a test
+// start-up (wiring::make_services): the sessions of the tests are made with them, and a test
 // that needs another codec table, layout engine or registry makes its own value from them.
 #pragma once
 

@@ -18,7 +18,6 @@
 #include "base/log_target.h"
 #include "base/memory.h"
 #include "base/settings_folder.h"
-#include "codecs/codecs.h"
 #include "control_server.h"
 #include "engine/sample.h"
 #include "formats/html_read.h"
@@ -30,6 +29,7 @@
 #include "termination.h"
 #include "ui/i18n/i18n.h"
 #include "ui/panes/panes.h"
+#include "wiring/services.h"
 
 #ifndef HALCYON_BUILD_ID
 #define HALCYON_BUILD_ID "0000000000000000000000000000000000000000"
@@ -405,7 +405,7 @@ int run(const std::vector<std::string>& args) {
     }
   }
   // Every format, page service and command the window, its commands and the control server reach.
-  const engine::session::Services services = codecs::make_services();
+  const engine::session::Services services = wiring::make_services();
 
   ui::toolkit::WindowOptions options;
   const char* backends = std::getenv(graphics::kOverrideVariable);

@@ -42,9 +42,8 @@ void install_handler() {
 bool requested() { return flag.load(); }
 
 std::string recovery_name(std::string_view save_name, std::string_view iso_time) {
-  const std::size_t dot = save_name.rfind('.');
-  const std::string_view extension = dot == std::string_view::npos || dot == 0 ? std::string_view() : save_name.substr(dot);
-  std::string stem(save_name.substr(0, save_name.size() - extension.size()));
+  std::string stem(engine::io::without_extension(save_name));
+  const std::string_view extension = save_name.substr(stem.size());  // with its full stop
   for (char& c : stem) {
     if (c == '/' || static_cast<unsigned char>(c) < 0x20) c = '_';
   }

@@ -13,10 +13,10 @@
 #include <spdlog/spdlog.h>
 
 #include "base/json_text.h"
-#include "codecs/codecs.h"
 #include "engine/io.h"
 #include "process_guards.h"
 #include "subcommands.h"
+#include "wiring/services.h"
 
 namespace cli {
 namespace {
@@ -354,7 +354,7 @@ int run_main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   install_process_guards(argc > 1 ? std::string_view(argv[1]) : std::string_view());
   // Every format, page service and command the sub-commands and the MCP server reach.
-  const Services services = codecs::make_services();
+  const Services services = wiring::make_services();
   Args args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
   std::ios::sync_with_stdio(false);

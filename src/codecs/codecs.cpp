@@ -6,8 +6,7 @@
 #include "base/failure.h"
 #include "base/read_budget.h"
 #include "codecs/pages.h"
-#include "commands/listing.h"
-#include "commands/lookup.h"
+#include "commands/command_kit_lookup.h"
 #include "docx/encryption.h"
 #include "docx/template_check.h"
 #include "engine/io_codecs.h"
@@ -127,14 +126,6 @@ engine::io::Codecs make_codecs() {
   c.read_rtf_clipboard = &read_rtf_clipboard;
   c.render_page_png = &render_page_png;
   return c;
-}
-
-engine::session::Services make_services() {
-  return engine::session::Services{
-      .codecs = std::make_shared<const engine::io::Codecs>(make_codecs()),
-      .layout_engine = layout::make_layout_engine(),
-      .registry = std::make_shared<const engine::session::CommandRegistry>(commands::build_registry()),
-  };
 }
 
 }  // namespace codecs

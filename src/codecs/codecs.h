@@ -1,27 +1,18 @@
 // The codec table of the program: the file formats, readers, writers and page renderer of the
 // modules above the engine and the commands, as the engine's open and save routing, the file
-// commands and the interface reach them; and the program's services, which hold it beside the
-// layout engine and the command registry. Each program builds its services once at start-up
-// and hands them to every session it makes:
-//
-//   const engine::session::Services services = codecs::make_services();
-//   engine::session::Session session(std::move(document), services);
+// commands and the interface reach them. The program's services hold it beside the layout
+// engine and the command registry (wiring::make_services).
 #pragma once
 
 #include <vector>
 
 #include "engine/io_codecs.h"
-#include "engine/session_services.h"
 
 namespace codecs {
 
 // The table with every slot filled and `file_formats` as its formats. Builds a value and
 // changes nothing else.
 engine::io::Codecs make_codecs();
-
-// The program's services: make_codecs, the layout engine (layout::make_layout_engine) and the
-// command registry (commands::build_registry). Builds a value and changes nothing else.
-engine::session::Services make_services();
 
 // The one table of file formats (file_formats.cpp), a row per format in the order the
 // interface lists them: PDF, the word-processing package, legacy binary documents,

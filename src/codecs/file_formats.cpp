@@ -1,14 +1,16 @@
 // The one table of file formats: for each format its extensions, its Export page label,
-// whether it keeps everything, and its reader and writer. Plain text and the JSON document
-// form are the engine's own, and their rows come from it.
+// whether it keeps everything, its reader and writer, and how a file is known to hold it.
+// Plain text and the JSON document form are the engine's own, and their rows come from it.
 #include <algorithm>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
+#include "base/ascii.h"
 #include "base/atomic_file.h"
 #include "codecs/codecs.h"
 #include "codecs/pages.h"
+#include "container/zip.h"
 #include "docbin/read_doc.h"
 #include "docx/encryption.h"
 #include "docx/package.h"
@@ -201,6 +203,66 @@ base::Result<Bytes> write_first_page(const doc::Document& d, std::string_view na
                          engine::io::pixel_side(height, 2.0), 2.0F);
 }
 
+// ---- What a file holds, for a name that gives no format ----
+
+std::string_view text_of(ByteView bytes) { return {reinterpret_cast<const char*>(bytes.data()), bytes.size()}; }
+
+// A package's entry read to tell which package it is: a few hundred bytes in practice.
+constexpr std::uint64_t kMaxSniffedEntry = 1 << 20;
+
+// The entry's bytes as text when the bytes are a ZIP archive holding it.
+std::optional<std::string> zip_entry(ByteView bytes, std::string_view name) {
+  if (!text_of(bytes).starts_with(std::string_view("PK\x03\x04", 4))) return std::nullopt;
+  base::Result<container::zip::Archive> archive = container::zip::Archive::open(bytes);
+  if (!archive) return std::nullopt;
+  std::optional<std::vector<std::uint8_t>> entry = archive->read(name, kMaxSniffedEntry);
+  if (!entry) return std::nullopt;
+  return std::string(entry->begin(), entry->end());
+}
+
+// A word-processing package: its content types name a word-processing main part.
+bool holds_package(ByteView bytes) {
+  const std::optional<std::string> types = zip_entry(bytes, "[Content_Types].xml");
+  return types && (types->find("officedocument.wordprocessingml.") != std::string::npos ||
+                   types->find("application/vnd.ms-word.") != std::string::npos);
+}
+
+// An OpenDocument text: its "mimetype" entry names a text document.
+bool holds_opendocument_text(ByteView bytes) {
+  const std::optional<std::string> type = zip_entry(bytes, "mimetype");
+  return type && base::trim_ascii_space(*type, base::kXmlSpace).starts_with("application/vnd.oasis.opendocument.text");
+}
+
+// A compound file: a legacy document, or a package sealed with a password.
+bool holds_compound_file(ByteView bytes) {
+  static constexpr std::string_view kSignature("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+  return text_of(bytes).starts_with(kSignature);
+}
+
+// RTF opens with "{\rtf" after white space, as its reader requires.
+bool holds_rtf(ByteView bytes) {
+  return base::trim_ascii_space_start(text_of(bytes), base::kHtmlSpace).starts_with("{\\rtf");
+}
+
+// A web page opens with its document type or its html element, after a byte-order mark, white
+// space and an XML declaration.
+bool holds_web_page(ByteView bytes) {
+  std::string_view text = text_of(bytes);
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  text = base::trim_ascii_space_start(text, base::kHtmlSpace);
+  if (text.starts_with("<?xml")) {
+    const std::size_t end = text.find("?>");
+    if (end == std::string_view::npos) return false;
+    text = base::trim_ascii_space_start(text.substr(end + 2), base::kHtmlSpace);
+  }
+  for (const std::string_view opening : {std::string_view("<!doctype html"), std::string_view("<html")}) {
+    if (!base::ascii_istarts_with(text, opening)) continue;
+    const std::string_view rest = text.substr(opening.size());
+    if (rest.empty() || rest.front() == '>' || rest.front() == '/' || base::is_html_space(rest.front())) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::vector<FileFormat> file_formats() {
@@ -212,22 +274,27 @@ std::vector<FileFormat> file_formats() {
        .keeps_everything = true,
        .read = &read_package,
        .write = &write_package,
-       .encrypt = &encrypt_package},
-      {.extensions = {"doc", "dot"}, .label = "", .read = &read_legacy},  // not offered on the Export page
+       .encrypt = &encrypt_package,
+       .holds = &holds_package},
+      // Not offered on the Export page.
+      {.extensions = {"doc", "dot"}, .label = "", .read = &read_legacy, .holds = &holds_compound_file},
       {.extensions = {"odt"},
        .label = "OpenDocument Text (*.odt)",
        .keeps_everything = true,
        .read = &read_interchange<Format::odt>,
-       .write = &write_interchange<Format::odt>},
+       .write = &write_interchange<Format::odt>,
+       .holds = &holds_opendocument_text},
       {.extensions = {"rtf"},
        .label = "Rich Text Format (*.rtf)",
        .keeps_everything = true,
        .read = &read_interchange<Format::rtf>,
-       .write = &write_interchange<Format::rtf>},
+       .write = &write_interchange<Format::rtf>,
+       .holds = &holds_rtf},
       {.extensions = {"html", "htm", "xhtml"},
        .label = "Web page (*.html)",
        .read = &read_web_page,
-       .write = &write_web_page},
+       .write = &write_web_page,
+       .holds = &holds_web_page},
       {.extensions = {"md", "markdown"},
        .label = "Markdown (*.md)",
        .read = &read_markdown_file,

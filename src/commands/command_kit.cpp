@@ -138,6 +138,8 @@ std::optional<bool> optional_bool(const base::Json& params, std::string_view key
   return std::nullopt;
 }
 
+bool flag_value(const base::Json& params, bool current) { return optional_bool(params, "value").value_or(!current); }
+
 std::optional<double> optional_number(const base::Json& params, std::string_view key) {
   const base::Json* v = param(params, key);
   if (v == nullptr || !v->is_number()) return std::nullopt;
@@ -241,7 +243,7 @@ std::optional<std::pair<doc::Pos, const doc::InlineObject*>> selected_object(con
 
 }  // namespace objects
 
-namespace layout {
+namespace page_layout {
 
 doc::SectionProps section_at_caret(const Session& s) {
   const std::vector<doc::SectionEntry> sections = s.doc.sections();
@@ -261,7 +263,7 @@ std::vector<std::size_t> selected_sections(const Session& s) {
   return out;
 }
 
-}  // namespace layout
+}  // namespace page_layout
 
 namespace format {
 

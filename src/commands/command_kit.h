@@ -2,15 +2,17 @@
 // error texts, the standard replies, the dates of base (by their short names), the
 // common-value fold of the formatting state, the editing steps that know about tracked
 // changes, and the few pieces several families share (the section at the caret, editing the
-// selected paragraphs, display names, limits). The selection's character formatting is the
-// kit's too (command_kit_format.h).
+// selected paragraphs, display names, limits). The kit's other files hold the rest of what
+// families share: the selection's character formatting (command_kit_format.h), border sides
+// of parameters (command_kit_borders.h), cell texts and delimited text (command_kit_text.h),
+// the order of sort keys (command_kit_sort.h) and bookmark lookups (command_kit_lookup.h).
 //
 // How the families include each other: a family includes the kit, the engine and the modules
 // below; another family only when it contains that family's objects (the Styles pane lists
 // table styles, so format includes the table family; never the other way round). A piece two
 // families need goes down into the kit, never sideways into one of them. The kit includes no
-// family, and the families include each other in one direction only: scripts/include-graph
-// (run as a test) finds a ring and names the includes that make it.
+// family. scripts/include-graph (run as a test) holds the includes between families that are
+// allowed, and names any other one, and any ring, with the include that makes it.
 //
 // A command family writes its table as a function returning its specs in table order, and
 // its handlers as functions of (Session&, const base::Json& params) -> Reply:
@@ -117,6 +119,9 @@ CommandResult<std::string> require_str(const base::Json& params, std::string_vie
 std::optional<std::string> optional_str(const base::Json& params, std::string_view key);
 // The boolean under `key`, or none.
 std::optional<bool> optional_bool(const base::Json& params, std::string_view key);
+// What a switch's command sets it to: a bool "value" when the parameters hold one, else the
+// inverse of `current`.
+bool flag_value(const base::Json& params, bool current);
 // The number under `key` when it is finite as a 32-bit float, or none.
 std::optional<float> optional_f32(const base::Json& params, std::string_view key);
 // The number under `key` when it is finite, or none.
@@ -210,7 +215,7 @@ std::string display_name(doc::ShapeKind k);
 
 // ---- Sections ----
 
-namespace layout {
+namespace page_layout {
 
 // A copy of the properties of the section that holds the caret. Never fails.
 doc::SectionProps section_at_caret(const Session& s);
@@ -219,7 +224,7 @@ doc::SectionProps section_at_caret(const Session& s);
 // start to its end, in order; at least one.
 std::vector<std::size_t> selected_sections(const Session& s);
 
-}  // namespace layout
+}  // namespace page_layout
 
 // ---- Objects ----
 

@@ -10,7 +10,7 @@
 #include "base/ascii.h"
 #include "base/utf8.h"
 #include "doc/styles.h"
-#include "commands/format/para.h"
+#include "commands/command_kit_borders.h"
 
 namespace commands::design {
 
@@ -301,7 +301,7 @@ Reply page_color(Session& s, const base::Json& params) {
 Reply page_borders(Session& s, const base::Json& params) {
   std::optional<doc::Borders> borders;
   if (const base::Json* sides = param(params, "sides")) {
-    auto built = para::border_param(*sides, kPageBorderSpace, kPageBorderSpace);
+    auto built = border_param(*sides, kPageBorderSpace, kPageBorderSpace);
     if (!built) return fail(built.error());
     borders = std::move(*built);
     borders->between.reset();

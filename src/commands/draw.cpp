@@ -160,15 +160,15 @@ CommandResult<std::pair<std::size_t, session::SharedLayout>> page_param(Session&
   if (!given) return fail(CommandError::bad_params("`page` (0-based) is required"));
   session::SharedLayout laid_out = s.layout();
   const std::size_t page = static_cast<std::size_t>(std::min<std::uint64_t>(*given, SIZE_MAX));
-  if (!laid_out || !::layout::page_size(*laid_out, page)) {
+  if (!laid_out || !layout::page_size(*laid_out, page)) {
     return fail(CommandError::bad_params("no page " + std::to_string(*given)));
   }
   return std::pair{page, std::move(laid_out)};
 }
 
-std::vector<InkStroke> page_ink_strokes(const Session& s, const ::layout::DocumentLayout& laid_out, std::size_t page) {
+std::vector<InkStroke> page_ink_strokes(const Session& s, const layout::DocumentLayout& laid_out, std::size_t page) {
   std::vector<InkStroke> out;
-  for (const ::layout::PageObjectFrame& frame : ::layout::page_object_frames(laid_out, page)) {
+  for (const layout::PageObjectFrame& frame : layout::page_object_frames(laid_out, page)) {
     const doc::Paragraph* p = s.doc.para_at(frame.pos.story, frame.pos.path);
     const doc::InlineObject* object = p != nullptr ? p->object_at(static_cast<std::size_t>(frame.pos.off)) : nullptr;
     const auto* shape = object != nullptr ? object->get_if<doc::InlineObject::Shape>() : nullptr;
@@ -184,7 +184,7 @@ std::optional<doc::Pos> hit_test(Session& s, std::size_t page, float x, float y)
   if (!laid_out) return std::nullopt;
   const std::vector<InkStroke> strokes = page_ink_strokes(s, *laid_out, page);
   for (auto it = strokes.rbegin(); it != strokes.rend(); ++it) {
-    const ::layout::PageObjectFrame& ink = it->frame;
+    const layout::PageObjectFrame& ink = it->frame;
     const float angle = doc::normalize_rotation(ink.rot) * (std::numbers::pi_v<float> / 180.0F);
     const float sx = ink.flipH ? -1.0F : 1.0F;
     const float sy = ink.flipV ? -1.0F : 1.0F;
@@ -204,9 +204,9 @@ std::optional<doc::Pos> hit_test(Session& s, std::size_t page, float x, float y)
   return std::nullopt;
 }
 
-CommandResult<doc::Pos> anchor_stroke(Session& s, const ::layout::DocumentLayout& laid_out, doc::InlineObject stroke,
+CommandResult<doc::Pos> anchor_stroke(Session& s, const layout::DocumentLayout& laid_out, doc::InlineObject stroke,
                                       std::size_t page, float left, float top, float first_y) {
-  const std::optional<::layout::PageAnchor> anchor = ::layout::page_anchor(laid_out, page, first_y);
+  const std::optional<layout::PageAnchor> anchor = layout::page_anchor(laid_out, page, first_y);
   if (!anchor) return fail(CommandError::bad_params("no text on that page to anchor to"));
   if (!anchor->paragraph) {
     doc::Float& f = *stroke.placement();
@@ -224,8 +224,8 @@ CommandResult<doc::Pos> anchor_stroke(Session& s, const ::layout::DocumentLayout
     ++s.revision;
     s.dirty = true;
     const session::SharedLayout fresh = s.layout();
-    std::optional<::layout::ObjectPlacement> frame;
-    if (fresh) frame = ::layout::object_placement(*fresh, at, page);
+    std::optional<layout::ObjectPlacement> frame;
+    if (fresh) frame = layout::object_placement(*fresh, at, page);
     if (!frame) return fail(CommandError::failed("the stroke isn't laid out"));
     CommandResult<doc::InlineObject> placed =
         objects::set_object_offset(s, at, left, frame->anchor_x, top, frame->anchor_y);
@@ -255,7 +255,7 @@ Reply stroke(Session& s, const base::Json& params) {
     style.color = *color;
   }
   if (const std::optional<float> width = optional_f32(params, "width")) style.width = *width;
-  const std::pair<float, float> size = *::layout::page_size(*laid_out, page);
+  const std::pair<float, float> size = *layout::page_size(*laid_out, page);
   const float usable_w = std::max(size.first, 1.0F);
   const float usable_h = std::clamp(size.second, 1.0F, kMaxPageHeight);
   CommandResult<std::vector<doc::FreePoint>> points = stroke_points(params, usable_w, usable_h);

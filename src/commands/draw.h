@@ -45,7 +45,7 @@ Reply hide_ink(Session& s, const base::Json& params);
 // One ink stroke as laid out on a page: its frame (position, box, turn and flips), its
 // freeform and its pen width.
 struct InkStroke {
-  ::layout::PageObjectFrame frame;
+  layout::PageObjectFrame frame;
   doc::Shared<doc::Freeform> freeform;
   float stroke_width = 0;
 };
@@ -54,14 +54,14 @@ struct InkStroke {
 // BadParams "`page` (0-based) is required" or "no page {page}".
 CommandResult<std::pair<std::size_t, session::SharedLayout>> page_param(Session& s, const base::Json& params);
 // The ink strokes among the page's body items, in their order; empty past the last page.
-std::vector<InkStroke> page_ink_strokes(const Session& s, const ::layout::DocumentLayout& laid_out, std::size_t page);
+std::vector<InkStroke> page_ink_strokes(const Session& s, const layout::DocumentLayout& laid_out, std::size_t page);
 // The topmost ink stroke within half its width plus 3 points of the page point; none while
 // ink is hidden.
 std::optional<doc::Pos> hit_test(Session& s, std::size_t page, float x, float y);
 // Inserts the stroke object at the anchor for the first point's y on the page (the body
 // paragraph beginning nearest above it, else the nearest line, offsets from the page) with
 // its box's top-left at (left, top); answers its position.
-CommandResult<doc::Pos> anchor_stroke(Session& s, const ::layout::DocumentLayout& laid_out, doc::InlineObject stroke,
+CommandResult<doc::Pos> anchor_stroke(Session& s, const layout::DocumentLayout& laid_out, doc::InlineObject stroke,
                                       std::size_t page, float left, float top, float first_y);
 // "draw.stroke": {"page", "points", "tool"?, "color"?, "width"?}; replies {"pos", "page",
 // "rect": [x, y, w, h]}.

@@ -20,7 +20,7 @@
 #include "commands/format/para.h"
 #include "commands/insert/equation.h"
 #include "commands/insert/insert.h"
-#include "commands/layout.h"
+#include "commands/page_layout.h"
 #include "commands/mailings/mailings.h"
 #include "commands/objects/objects.h"
 #include "commands/references/citations.h"
@@ -66,7 +66,7 @@ constexpr Section kListing[] = {
     {"commands::view::commands", &view::commands},
     {"commands::insert::commands", &insert::commands},
     {"commands::equation::commands", &equation::commands},
-    {"commands::layout::commands", &layout::commands},
+    {"commands::page_layout::commands", &page_layout::commands},
     {"commands::table::commands", &table::commands},
     {"commands::table_style::commands", &table_style::commands},
     {"commands::table_draw::commands", &table_draw::commands},

@@ -2,7 +2,7 @@
 // joined the program last listed together by name near the end, and the column-selection and
 // formatting-revision steps handed to the dispatcher.
 //
-// Each program builds it once at start-up into its services (codecs::make_services), which
+// Each program builds it once at start-up into its services (wiring::make_services), which
 // every session it makes is handed.
 #pragma once
 

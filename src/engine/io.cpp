@@ -1,6 +1,8 @@
-// Opening: from a path or from bytes with a name, by the name's extension.
+// Opening: from a path or from bytes with a name, by the name's extension or what the file holds.
 #include "engine/io.h"
 
+#include <algorithm>
+#include <iterator>
 #include <new>
 #include <optional>
 #include <span>
@@ -24,7 +26,15 @@ std::string unsupported_format(std::string_view name, std::string_view extension
   return out;
 }
 
+std::string unsupported_content(std::string_view name, ByteView bytes) {
+  static constexpr std::uint8_t kZip[] = {'P', 'K', 3, 4};
+  const bool zip = bytes.size() >= 4 && std::equal(std::begin(kZip), std::end(kZip), bytes.begin());
+  return std::string(name) + (zip ? ": unsupported format: a ZIP archive that holds no document this program reads"
+                                  : ": unsupported format: the file holds neither text nor a document this program reads");
+}
+
 std::string cannot_save_as(std::string_view name, std::string_view extension) {
+  if (extension.empty()) return std::string(name) + ": can't save without a file extension to choose the format";
   std::string out(name);
   out.append(": can't save as `.").append(extension).append("`");
   return out;
@@ -32,11 +42,28 @@ std::string cannot_save_as(std::string_view name, std::string_view extension) {
 
 }  // namespace detail
 
-std::string_view extension_as_written(std::string_view name) {
-  // Of the file name only: a full stop in a folder's name ("/tmp/v1.2/notes") is not the file's.
-  if (const std::size_t slash = name.rfind('/'); slash != std::string_view::npos) name.remove_prefix(slash + 1);
+namespace {
+
+// Where the file name's last full stop stands in `name` (the file name: after the last "/"; a
+// folder's "/tmp/v1.2/notes" is not the file's), and where the file name starts; npos for the
+// first without a full stop.
+std::pair<std::size_t, std::size_t> extension_dot(std::string_view name) {
+  const std::size_t slash = name.rfind('/');
+  const std::size_t start = slash == std::string_view::npos ? 0 : slash + 1;
   const std::size_t dot = name.rfind('.');
-  return dot == std::string_view::npos ? name : name.substr(dot + 1);
+  return {dot == std::string_view::npos || dot < start ? std::string_view::npos : dot, start};
+}
+
+}  // namespace
+
+std::string_view extension_as_written(std::string_view name) {
+  const std::size_t dot = extension_dot(name).first;
+  return dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+}
+
+std::string_view without_extension(std::string_view name) {
+  const auto [dot, start] = extension_dot(name);
+  return dot == std::string_view::npos || dot == start ? name : name.substr(0, dot);
 }
 
 std::string extension_of(std::string_view name) { return base::ascii_lowered(extension_as_written(name)); }
@@ -50,15 +77,15 @@ namespace {
 base::Failure out_of_memory(std::string_view name) { return base::Failure("not enough memory to open " + std::string(name)); }
 
 base::Result<OpenedFile> read_file(const Codecs& codecs, const FileToRead& file) {
+  // A name is trusted for the format it names; one that names none is known by what it holds.
   const std::string ext = extension_of(file.name);
-  base::Result<OpenedFile> opened;
-  if (ext.empty()) {
-    opened = plain_text_format().read(file);
-  } else {
-    const FileFormat* format = file_format(codecs, ext);
-    if (!format || !format->read) return base::fail(detail::unsupported_format(file.name, ext));
-    opened = format->read(file);
+  const FileFormat* format = ext.empty() ? nullptr : file_format(codecs, ext);
+  if (format == nullptr) format = format_of_content(codecs, file.bytes);
+  if (format == nullptr || !format->read) {
+    return base::fail(ext.empty() ? detail::unsupported_content(file.name, file.bytes)
+                                  : detail::unsupported_format(file.name, ext));
   }
+  base::Result<OpenedFile> opened = format->read(file);
   if (opened) doc::ensure_trailing_paragraphs(opened->doc);
   return opened;
 }

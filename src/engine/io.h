@@ -1,10 +1,11 @@
 // Open and save routing: the one road between files and documents.
 //
-// The format is chosen by the extension of the name alone: the text after the name's last
-// full stop with ASCII letters lower-cased (a name without a full stop is its own extension),
-// looked up in the format table of the codecs the caller passes (`file_format`). Every failure
-// is a message for the user, shown unchanged by the callers; file errors read "{path}:
-// {error}". Nothing here changes a session.
+// The format is chosen by the extension of the name: the text after the file name's last full
+// stop with ASCII letters lower-cased, looked up in the format table of the codecs the caller
+// passes (`file_format`). A file whose name has no extension, or one that no row lists, is
+// opened by what it holds (`format_of_content`). Every failure is a message for the user,
+// shown unchanged by the callers; file errors read "{path}: {error}". Nothing here changes a
+// session.
 #pragma once
 
 #include <cstddef>
@@ -31,11 +32,16 @@ inline constexpr std::uint64_t kMaxFileBytes = 2147483648ULL;
 // The spin count of password-protected packages written here.
 inline constexpr std::uint32_t kSaveSpinCount = 100000;
 
-// The text after the file name's last full stop, as written; the whole file name without one
-// (the file name: the text after the name's last "/"). A view into `name`.
+// The text after the file name's last full stop, as written (the file name: the text after the
+// name's last "/"); empty when the file name has no full stop ("notes") or ends in one. A view
+// into `name`.
 std::string_view extension_as_written(std::string_view name);
 // The same with ASCII letters lower-cased: the extension the format table is looked up by.
 std::string extension_of(std::string_view name);
+// The name without the file name's last full stop and what follows it: "/tmp/Report" of
+// "/tmp/Report.docx", "notes" of "notes." and of "notes"; the whole name when the full stop
+// starts the file name (".docx" names a file, not only its kind). A view into `name`.
+std::string_view without_extension(std::string_view name);
 // The path as text, invalid UTF-8 replaced by U+FFFD.
 std::string path_text(const std::filesystem::path& path);
 
@@ -47,8 +53,10 @@ using base::read_bounded;
 
 // ---- Opening ----
 
-// The format's reader; a name that ends in a full stop has no extension to go by and opens
-// as plain text. Every reader builds within one budget for the document
+// The reader of the format the name's extension gives; for a name with no extension, or one
+// that no row lists, of the format the bytes hold (`format_of_content`), else "{name}:
+// unsupported format `.{extension}`", or without an extension "{name}: unsupported format:"
+// and what the file holds instead. Every reader builds within one budget for the document
 // (base/read_budget.h): past it opening fails with the limit's message ("limit exceeded: too
 // many paragraphs"; a plain text file has a paragraph a line). A failed allocation while
 // reading gives "not enough memory to open {name}". What the reader changed to keep the
@@ -63,6 +71,9 @@ std::string warnings_text(const OpenedFile& file);
 // (base::decode_text: byte-order mark, UTF-16 told from its zero bytes, UTF-8, else
 // Windows-1252).
 std::string decode_text(ByteView bytes);
+// Whether the bytes are text: decoded, they hold no control character but tab, line feed,
+// vertical tab, form feed and carriage return.
+bool is_text(ByteView bytes);
 // The lines of a decoded text file joined with LF: CR LF and a lone CR end a line as LF does,
 // and a final line end ends the last line rather than starting an empty one.
 std::string text_file_lines(std::string text);

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "base/ascii.h"
+#include "engine/io.h"
 
 namespace engine::io {
 
@@ -27,6 +28,13 @@ const FileFormat* file_format(const Codecs& codecs, std::string_view extension) 
     }
   }
   return nullptr;
+}
+
+const FileFormat* format_of_content(const Codecs& codecs, ByteView bytes) {
+  for (const FileFormat& format : codecs.formats) {
+    if (format.holds != nullptr && format.holds(bytes)) return &format;
+  }
+  return is_text(bytes) ? file_format(codecs, "txt") : nullptr;
 }
 
 }  // namespace engine::io

@@ -68,4 +68,9 @@ std::uint32_t pixel_side(double points, double scale);
 // full stop); null when no row does. The row lives as long as the table.
 const FileFormat* file_format(const Codecs& codecs, std::string_view extension);
 
+// The table's format that the bytes are by what they hold, for a file whose name gives none:
+// the first row whose `holds` says so, else the plain-text row when the bytes are text
+// (`is_text`); null when neither is.
+const FileFormat* format_of_content(const Codecs& codecs, ByteView bytes);
+
 }  // namespace engine::io

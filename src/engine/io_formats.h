@@ -65,6 +65,10 @@ struct FileFormat {
   base::Status (*save)(const std::filesystem::path&, const doc::Document&) = nullptr;
   // The written bytes protected with a save password. None: the format takes no password.
   base::Result<Bytes> (*encrypt)(ByteView, std::string_view password, std::uint32_t spin_count) = nullptr;
+  // Whether the bytes are this format's by what they hold (a signature, a package's parts, an
+  // opening), for a file whose name has no extension or one that no row lists. None: the format
+  // is not told from its content (text formats open as plain text then).
+  bool (*holds)(ByteView) = nullptr;
 };
 
 }  // namespace engine::io

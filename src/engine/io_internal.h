@@ -9,8 +9,13 @@
 
 namespace engine::io::detail {
 
-// "{name}: unsupported format `.{extension}`" and "{name}: can't save as `.{extension}`".
+// "{name}: unsupported format `.{extension}`" and "{name}: can't save as `.{extension}`"
+// (without an extension: "{name}: can't save without a file extension to choose the format").
 std::string unsupported_format(std::string_view name, std::string_view extension);
 std::string cannot_save_as(std::string_view name, std::string_view extension);
+// "{name}: unsupported format: " and what the bytes of a file without an extension hold
+// instead of a format the table reads: a ZIP archive holding no known package, or neither
+// text nor a document.
+std::string unsupported_content(std::string_view name, ByteView bytes);
 
 }  // namespace engine::io::detail

@@ -76,6 +76,16 @@ base::Result<OpenedFile> read_json_file(const FileToRead& file) {
   return OpenedFile{std::move(d), false};
 }
 
+// Whether the bytes open as a JSON object does: "{" and then a member name or the closing
+// "}", after white space.
+bool holds_json(ByteView bytes) {
+  const auto is_space = [](std::uint8_t b) { return b == ' ' || b == '\t' || b == '\n' || b == '\r'; };
+  auto at = std::find_if_not(bytes.begin(), bytes.end(), is_space);
+  if (at == bytes.end() || *at != '{') return false;
+  at = std::find_if_not(at + 1, bytes.end(), is_space);
+  return at != bytes.end() && (*at == '"' || *at == '}');
+}
+
 base::Result<Bytes> write_json_file(const doc::Document& doc, std::string_view) {
   base::PrettyWriter w;
   json::write_document(w, doc);
@@ -87,7 +97,8 @@ base::Result<Bytes> write_json_file(const doc::Document& doc, std::string_view) 
 
 FileFormat json_format() {
   static const FileFormat kJson{
-      .extensions = {"json"}, .keeps_everything = true, .read = &read_json_file, .write = &write_json_file};
+      .extensions = {"json"}, .keeps_everything = true, .read = &read_json_file, .write = &write_json_file,
+      .holds = &holds_json};
   return kJson;
 }
 

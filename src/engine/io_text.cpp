@@ -13,6 +13,15 @@ namespace engine::io {
 
 std::string decode_text(ByteView bytes) { return base::decode_text(bytes); }
 
+bool is_text(ByteView bytes) {
+  const std::string text = decode_text(bytes);
+  // A control character is a byte below 0x20 in UTF-8; these five are a text file's own.
+  return std::none_of(text.begin(), text.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 && c != '\t' && c != '\n' && c != '\v' && c != '\f' && c != '\r';
+  });
+}
+
 std::string text_file_lines(std::string text) {
   std::string out;
   out.reserve(text.size());

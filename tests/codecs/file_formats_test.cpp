@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "codecs/codecs.h"
+#include "container/zip.h"
 #include "docx/encryption.h"
 #include "docx/package.h"
 #include "docx/write.h"
@@ -101,6 +102,66 @@ TEST(FileFormats, SealedPackagesOpenUnderPackageAndLegacyNames) {
   const base::Result<Bytes> text = engine::io::save_bytes(*program_services().codecs, "s.txt", doc::Document::from_text("a"), "pw");
   ASSERT_TRUE(text);
   EXPECT_EQ(std::string(text->begin(), text->end()), "a");
+}
+
+// A file whose name gives no format opens as what it holds: each package by what is inside it,
+// a compound file, RTF and a web page by their opening, other text as plain text.
+TEST(FileFormats, ANameWithoutAFormatOpensAsWhatTheFileHolds) {
+  const engine::io::Codecs& codecs = *program_services().codecs;
+  const doc::Document hello = doc::Document::from_text("hello");
+  const auto saved = [&](std::string_view as) {
+    base::Result<Bytes> bytes = engine::io::serialize(codecs, as, hello);
+    EXPECT_TRUE(bytes) << as << ": " << bytes.error().text;
+    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+  };
+  const base::Result<Bytes> sealed = engine::io::save_bytes(codecs, "s.docx", hello, std::string_view("pw"));
+  ASSERT_TRUE(sealed) << sealed.error().text;
+  const std::string html = saved("x.html");
+  const struct {
+    std::string_view what;
+    std::string bytes;
+    std::string body;
+  } cases[] = {
+      {"package", saved("x.docx"), "hello"},
+      {"template package", saved("x.dotm"), "hello"},
+      {"OpenDocument text", saved("x.odt"), "hello"},
+      {"sealed package", std::string(sealed->begin(), sealed->end()), "hello"},
+      {"RTF", saved("x.rtf"), "hello"},
+      {"RTF after white space", "\r\n {\\rtf1 hello}", "hello"},
+      {"web page", html, "hello"},
+      {"web page after a declaration", "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<HTML><body><p>hello</p></body></HTML>", "hello"},
+      {"Markdown is text", "# hello\n", "# hello"},
+      {"a tag that is no page is text", "<htmlish>hello", "<htmlish>hello"},
+  };
+  ASSERT_TRUE(html.find("<html") != std::string::npos || html.find("<!DOCTYPE html") != std::string::npos);
+  for (const auto& c : cases) {
+    for (std::string_view name : {"NOTES", "notes.unknown"}) {
+      const Bytes bytes(c.bytes.begin(), c.bytes.end());
+      const base::Result<engine::io::OpenedFile> opened =
+          engine::io::open_bytes(codecs, name, bytes, std::optional<std::string_view>("pw"));
+      ASSERT_TRUE(opened) << c.what << " as " << name << ": " << opened.error().text;
+      EXPECT_EQ(opened->doc.story_text(doc::StoryRef::body()), c.body) << c.what << " as " << name;
+      EXPECT_EQ(opened->encrypted, c.what == "sealed package") << c.what;
+    }
+  }
+
+  // A ZIP archive that is no document package, and a compound file that is no document, say so.
+  const std::string_view entry_text = "a,b\n";
+  const container::zip::EntryToWrite entry{"sheet.csv",
+                                           {reinterpret_cast<const std::uint8_t*>(entry_text.data()), entry_text.size()}};
+  const base::Result<Bytes> zip = container::zip::write_archive(std::span(&entry, 1));
+  ASSERT_TRUE(zip) << zip.error().text;
+  EXPECT_EQ(engine::io::open_bytes(codecs, "BOOK", *zip, std::nullopt).error().text,
+            "BOOK: unsupported format: a ZIP archive that holds no document this program reads");
+  EXPECT_EQ(engine::io::open_bytes(codecs, "book.xlsx", *zip, std::nullopt).error().text,
+            "book.xlsx: unsupported format `.xlsx`");
+  std::string compound("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+  compound.resize(1024, '\0');
+  const base::Result<engine::io::OpenedFile> legacy =
+      engine::io::open_bytes(codecs, "OLD", Bytes(compound.begin(), compound.end()), std::nullopt);
+  ASSERT_FALSE(legacy);
+  // The legacy reader's own message: the bytes went to it.
+  EXPECT_TRUE(legacy.error().text.starts_with("not a Word document (compound file): ")) << legacy.error().text;
 }
 
 TEST(FileFormats, APagePictureIsTheFirstPageAtTwoPixelsPerPoint) {

@@ -1,4 +1,4 @@
-// The program's codec table and services: every slot filled.
+// The program's codec table: every slot filled.
 #include <gtest/gtest.h>
 
 #include <string_view>
@@ -7,7 +7,6 @@
 #include "codecs/codecs.h"
 #include "engine/io.h"
 #include "engine/io_codecs.h"
-#include "engine/session.h"
 #include "program_services.h"
 
 namespace {
@@ -22,20 +21,6 @@ TEST(MakeCodecs, FillsEverySlot) {
       {"render_page_png", c.render_page_png != nullptr},
   };
   for (const auto& [name, filled] : slots) EXPECT_TRUE(filled) << name;
-}
-
-// The program's services: the table, the layout engine and the registry, each filled, and a
-// session made with them lays documents out and runs the program's commands.
-TEST(MakeServices, FillsEverySlot) {
-  const engine::session::Services services = codecs::make_services();
-  ASSERT_NE(services.codecs, nullptr);
-  EXPECT_EQ(services.codecs->formats.size(), codecs::file_formats().size());
-  ASSERT_NE(services.layout_engine, nullptr);
-  ASSERT_NE(services.registry, nullptr);
-  engine::session::Session s(doc::Document::from_text("a"), services);
-  ASSERT_NE(s.layout(), nullptr);
-  EXPECT_TRUE(s.execute("caret.end", base::Json::object()));
-  EXPECT_EQ(s.selection.focus.off, 1u);
 }
 
 // The table's readers hand the modules' own errors over as their display text.

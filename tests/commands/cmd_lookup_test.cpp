@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "doc/document.h"
-#include "commands/lookup.h"
+#include "commands/command_kit_lookup.h"
 
 namespace {
 

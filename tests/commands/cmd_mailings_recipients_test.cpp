@@ -70,18 +70,18 @@ TEST(ParseCsv, DelimitersQuotesAndLineEnds) {
       {"\n\n\r\n", {}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(mm::parse_csv(c.text), c.records) << base::to_compact(Json(c.text));
+    EXPECT_EQ(commands::parse_csv(c.text), c.records) << base::to_compact(Json(c.text));
   }
 }
 
 TEST(ParseCsv, InvalidUtf8ReadsAsReplacement) {
-  EXPECT_EQ(mm::parse_csv("a\xFF,b"), (Records{{"a\xEF\xBF\xBD", "b"}}));
+  EXPECT_EQ(commands::parse_csv("a\xFF,b"), (Records{{"a\xEF\xBF\xBD", "b"}}));
 }
 
 TEST(ParseCsv, StopsAfterHeaderAndRowLimit) {
   std::string text = "h\n";
   for (std::size_t i = 0; i < mm::kMaxRows + 5; ++i) text += "r\n";
-  const Records records = mm::parse_csv(text);
+  const Records records = commands::parse_csv(text);
   EXPECT_EQ(records.size(), mm::kMaxRows + 1);
 }
 

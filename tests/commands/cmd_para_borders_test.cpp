@@ -8,6 +8,7 @@
 #include "doc/document.h"
 #include "commands/format/para.h"
 #include "commands/format/para_handlers.h"
+#include "commands/command_kit_borders.h"
 #include "para_cmd_util.h"
 #include "program_services.h"
 
@@ -84,7 +85,7 @@ TEST(ParaBorders, SidesGiveExactlyTheNamedSides) {
   EXPECT_EQ(error_of(s, "para.borders", {{"sides", Json::array()}}), "bad parameters: `sides` is an object");
 
   const engine::session::CommandResult<Borders> direct =
-      commands::para::border_param(Json{{"between", {{"style", "thick"}}}, {"inside_v", Json::object()}}, 2, 3);
+      commands::border_param(Json{{"between", {{"style", "thick"}}}, {"inside_v", Json::object()}}, 2, 3);
   ASSERT_TRUE(direct.has_value());
   EXPECT_EQ(*direct, sides(std::nullopt, std::nullopt, std::nullopt, std::nullopt,
                            line(0.5f, 2, BorderStyle::Thick)));

@@ -57,7 +57,7 @@ std::vector<std::vector<std::string>> texts_of(const doc::Table& t) {
   std::vector<std::vector<std::string>> out;
   for (const doc::Row& row : t.rows) {
     std::vector<std::string> line;
-    for (const doc::Cell& c : row.cells) line.push_back(table::cell_text(c));
+    for (const doc::Cell& c : row.cells) line.push_back(commands::cell_text(c));
     out.push_back(std::move(line));
   }
   return out;
@@ -288,7 +288,7 @@ TEST(TableStructure, MergeJoinsTheSelectedRectangle) {
   EXPECT_EQ(t.rows[0].cells[0].props.span, 2u);
   EXPECT_EQ(t.rows[0].cells[0].props.vmerge, doc::VMerge::Restart);
   EXPECT_EQ(t.rows[1].cells[0].props.vmerge, doc::VMerge::Continue);
-  EXPECT_EQ(table::cell_text(t.rows[0].cells[0]), "0.0\n0.1\n1.0\n1.1");
+  EXPECT_EQ(commands::cell_text(t.rows[0].cells[0]), "0.0\n0.1\n1.0\n1.1");
   EXPECT_EQ(s.selection, Selection::caret(at({1, 0, 0, 0}, 0)));
 }
 
@@ -578,14 +578,14 @@ TEST(TableConversion, QuickTablesStandBetweenTheHalvesOfTheCaretParagraph) {
     EXPECT_EQ(t.props.style, std::optional<std::string>(c.style));
     EXPECT_TRUE(t.rows[0].props.header);
     EXPECT_FALSE(t.rows[1].props.header);
-    EXPECT_EQ(table::cell_text(t.rows.front().cells.front()), c.first);
-    EXPECT_EQ(table::cell_text(t.rows.back().cells.back()), c.last);
+    EXPECT_EQ(commands::cell_text(t.rows.front().cells.front()), c.first);
+    EXPECT_EQ(commands::cell_text(t.rows.back().cells.back()), c.last);
     EXPECT_EQ(s.selection, Selection::caret(at({1, 0, 0, 0}, 0)));
   }
   Session cal = session_of({""});
   run(cal, "table.quick", Json{{"kind", "calendar"}});
-  for (const doc::Cell& cell : table_of(cal).rows[6].cells) EXPECT_EQ(table::cell_text(cell), "");
-  EXPECT_EQ(table::cell_text(table_of(cal).rows[5].cells[4]), "31");
+  for (const doc::Cell& cell : table_of(cal).rows[6].cells) EXPECT_EQ(commands::cell_text(cell), "");
+  EXPECT_EQ(commands::cell_text(table_of(cal).rows[5].cells[4]), "31");
 }
 
 // ---- Sorting ----
@@ -600,7 +600,7 @@ doc::Table column_of(std::initializer_list<std::string_view> texts) {
 
 std::vector<std::string> column_texts(const Session& s) {
   std::vector<std::string> out;
-  for (const doc::Row& r : table_of(s).rows) out.push_back(table::cell_text(r.cells.at(0)));
+  for (const doc::Row& r : table_of(s).rows) out.push_back(commands::cell_text(r.cells.at(0)));
   return out;
 }
 

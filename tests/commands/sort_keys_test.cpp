@@ -10,7 +10,7 @@
 #include "base/merge_sort.h"
 #include "doc/block.h"
 #include "commands/format/para_handlers.h"
-#include "commands/sort_keys.h"
+#include "commands/command_kit_sort.h"
 #include "commands/table/table_text.h"
 
 namespace {
@@ -130,13 +130,13 @@ TEST(SortKeys, CellText) {
   c.blocks.push_back(para("a"));
   c.blocks.push_back(doc::share_block(doc::Table{}));
   c.blocks.push_back(para("b"));
-  EXPECT_EQ(commands::table::cell_text(c), "a\nb");
-  EXPECT_EQ(commands::table::cell_text(doc::Cell{}), "");
+  EXPECT_EQ(commands::cell_text(c), "a\nb");
+  EXPECT_EQ(commands::cell_text(doc::Cell{}), "");
   doc::Paragraph field;
   field.text = "x\xEF\xBF\xBC";
   field.objects.push_back(doc::InlineObject::Field{"PAGE", "7", false});
   c.blocks = {doc::share_block(field)};
-  EXPECT_EQ(commands::table::cell_text(c), "x7");
+  EXPECT_EQ(commands::cell_text(c), "x7");
 }
 
 }  // namespace

@@ -24,11 +24,17 @@ std::string body_text(const doc::Document& d) { return d.story_text(doc::StoryRe
 doc::Document empty_record() { return doc::Document{}; }
 
 TEST(IoExtension, LowerCasedTextAfterTheFileNamesLastFullStop) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"Report.DOCX", "docx"}, {"notes", "notes"}, {"notes.", ""},        {"a.b.TxT", "txt"},
-      {"/tmp/x.y/NOTES", "notes"}, {"/tmp/x.y/a.Md", "md"}, {"", ""}, {".json", "json"},
+  // name, its extension, the name without it
+  const std::string_view cases[][3] = {
+      {"Report.DOCX", "docx", "Report"}, {"notes", "", "notes"},           {"notes.", "", "notes"},
+      {"a.b.TxT", "txt", "a.b"},         {"/tmp/x.y/NOTES", "", "/tmp/x.y/NOTES"},
+      {"/tmp/x.y/a.Md", "md", "/tmp/x.y/a"}, {"", "", ""},                 {".json", "json", ".json"},
+      {"/home/u/.profile", "profile", "/home/u/.profile"}, {"..docx", "docx", "."},
   };
-  for (const auto& [name, ext] : cases) EXPECT_EQ(engine::io::extension_of(name), ext) << name;
+  for (const auto& [name, ext, stem] : cases) {
+    EXPECT_EQ(engine::io::extension_of(name), ext) << name;
+    EXPECT_EQ(engine::io::without_extension(name), stem) << name;
+  }
 }
 
 TEST(IoDecodeText, ByteOrderMarksUtf8AndLatin1) {
@@ -104,19 +110,24 @@ TEST(IoReadBounded, ReadsOneBytePastTheCallersLimitAtMost) {
 
 TEST(IoOpenPath, ExtensionsWithoutReaderAndPlainText) {
   ScratchDir dir("io_open_ext");
-  // A name without a full stop is its own extension (the whole path, for a path).
-  EXPECT_EQ(engine::io::open_bytes(engine_codecs(), "notes", bytes_of("x"), std::nullopt).error().text,
-            "notes: unsupported format `.notes`");
-
+  // A name without an extension, or with one no row lists, is known by what it holds: text here.
+  for (const std::string name : {"notes", "NOTES.xyz", "page.html"}) {
+    const auto text = engine::io::open_bytes(engine_codecs(), name, bytes_of("<p>x</p>\n"), std::nullopt);
+    ASSERT_TRUE(text) << name << ": " << text.error().text;
+    EXPECT_EQ(body_text(text->doc), "<p>x</p>") << name;
+  }
+  // Bytes that are no text and no format of the table's are refused, saying which.
+  const std::string binary("\x7F" "ELF\x02\x01\x00\x00", 8);
+  EXPECT_EQ(engine::io::open_bytes(engine_codecs(), "notes", bytes_of(binary), std::nullopt).error().text,
+            "notes: unsupported format: the file holds neither text nor a document this program reads");
+  EXPECT_EQ(engine::io::open_bytes(engine_codecs(), "NOTES", bytes_of(std::string("PK\x03\x04\x14\x00", 6)),
+                                    std::nullopt)
+                .error()
+                .text,
+            "NOTES: unsupported format: a ZIP archive that holds no document this program reads");
   const auto xyz = dir / "data.XYZ";
-  write_file(xyz, "x");
+  write_file(xyz, binary);
   EXPECT_EQ(engine::io::open_path(engine_codecs(), xyz, std::nullopt).error().text, xyz.string() + ": unsupported format `.xyz`");
-
-  // Without the HTML reader an HTML file is refused the same way, not read as something else.
-  const auto html = dir / "page.html";
-  write_file(html, "<p>x</p>");
-  EXPECT_EQ(engine::io::open_path(engine_codecs(), html, std::nullopt).error().text,
-            html.string() + ": unsupported format `.html`");
 
   const auto dotted = dir / "notes.";
   write_file(dotted, "first\r\nsecond\n");
@@ -126,6 +137,48 @@ TEST(IoOpenPath, ExtensionsWithoutReaderAndPlainText) {
   // The final line end ends the second line; it starts no third paragraph.
   EXPECT_EQ(body_text(text->doc), "first\nsecond");
   EXPECT_EQ(text->doc.body.size(), 2u);
+}
+
+TEST(IoOpenBytes, ANameThatGivesNoFormatOpensAsWhatTheFileHolds) {
+  Codecs c;
+  const auto reader = [](const engine::io::FileToRead&) -> base::Result<engine::io::OpenedFile> {
+    return engine::io::OpenedFile{doc::Document::from_text("read as AA")};
+  };
+  const auto reader_b = [](const engine::io::FileToRead&) -> base::Result<engine::io::OpenedFile> {
+    return engine::io::OpenedFile{doc::Document::from_text("read as bbb")};
+  };
+  c.formats.push_back({.extensions = {"aaa"}, .read = reader, .holds = [](ByteView b) {
+                         return b.size() >= 2 && b[0] == 'A' && b[1] == 'A';
+                       }});
+  c.formats.push_back({.extensions = {"bbb"}, .read = reader_b, .holds = [](ByteView b) {
+                         return !b.empty() && b[0] == 'A';
+                       }});
+  const auto json = engine::io::serialize(c, "d.json", doc::Document::from_text("in json"));
+  ASSERT_TRUE(json) << json.error().text;
+  const struct {
+    std::string name;
+    std::string bytes;
+    std::string body;  // or the failure's text
+  } cases[] = {
+      {"DOC", "AAx", "read as AA"},      // the first row whose test says yes
+      {"DOC.zzz", "Ax", "read as bbb"},  // an extension no row lists
+      {"DOC.bbb", "AAx", "read as bbb"},  // a listed extension is trusted
+      {"DOC", std::string(json->begin(), json->end()), "in json"},
+      {"DOC", "{x: y}\n", "{x: y}"},  // an object's opening, not only a brace
+      {"DOC", "{ \"body\": 5 }", "DOC: "},  // the JSON reader's own message
+      {"DOC", std::string("\xFF\xFEh\0i\0", 6), "hi"},  // text in any encoding the text reader knows
+      {"DOC", "", ""},
+  };
+  for (const auto& test : cases) {
+    const auto opened = engine::io::open_bytes(c, test.name, bytes_of(test.bytes), std::nullopt);
+    if (test.body.starts_with("DOC: ")) {
+      ASSERT_FALSE(opened) << test.bytes;
+      EXPECT_TRUE(opened.error().text.starts_with(test.body)) << opened.error().text;
+      continue;
+    }
+    ASSERT_TRUE(opened) << test.bytes << ": " << opened.error().text;
+    EXPECT_EQ(body_text(opened->doc), test.body) << test.bytes;
+  }
 }
 
 TEST(IoOpenBytes, ParagraphsThatMayPassTheLineLimitAreNamed) {
@@ -197,9 +250,11 @@ TEST(IoOpenBytes, RoutesByExtensionToTheTablesRows) {
   EXPECT_TRUE(sealed->encrypted);
   EXPECT_EQ(engine::io::open_bytes(c, "a.docx", plain, "wrong").error().text, "the password is incorrect");
 
-  // A row without a reader, and no row at all, are unsupported formats alike.
+  // A row without a reader is an unsupported format whatever the file holds, as is no row at
+  // all for bytes that are not text.
   EXPECT_EQ(engine::io::open_bytes(c, "p.pdf", plain, std::nullopt).error().text, "p.pdf: unsupported format `.pdf`");
-  EXPECT_EQ(engine::io::open_bytes(c, "a.odt", plain, std::nullopt).error().text, "a.odt: unsupported format `.odt`");
+  EXPECT_EQ(engine::io::open_bytes(c, "a.odt", bytes_of(std::string("PK\0\0", 4)), std::nullopt).error().text,
+            "a.odt: unsupported format `.odt`");
 
   // The engine's own formats stay beside the table's rows.
   EXPECT_EQ(body_text(engine::io::open_bytes(c, "a.TXT", bytes_of("x"), std::nullopt)->doc), "x");

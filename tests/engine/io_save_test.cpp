@@ -98,10 +98,16 @@ TEST(IoSerialize, PlainTextRoundTripIsStable) {
 
 TEST(IoSerialize, FormatsWithoutWriterCannotBeSaved) {
   const doc::Document d = doc::Document::from_text("a");
-  for (std::string name : {"out.xyz", "out.docx", "out.pdf", "out.png", "out.odt", "out"}) {
+  for (std::string name : {"out.xyz", "out.docx", "out.pdf", "out.png", "out.odt"}) {
     auto r = engine::io::serialize(engine_codecs(), name, d);
     ASSERT_FALSE(r) << name;
     EXPECT_EQ(r.error().text, name + ": can't save as `." + engine::io::extension_of(name) + "`");
+  }
+  // What a file holds chooses its reader, but only a name chooses a writer.
+  for (std::string name : {"out", "out."}) {
+    auto r = engine::io::serialize(engine_codecs(), name, d);
+    ASSERT_FALSE(r) << name;
+    EXPECT_EQ(r.error().text, name + ": can't save without a file extension to choose the format");
   }
 }
 

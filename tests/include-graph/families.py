@@ -38,44 +38,58 @@ def includes(*targets):
 
 
 class Families(unittest.TestCase):
-    def test_families_over_the_kit_in_one_direction_pass(self):
+    def test_families_over_the_kit_and_what_they_contain_pass(self):
         code, findings = check({
             "commands/table/table.h": includes("commands/command_kit.h"),
-            "commands/table/table.cpp": includes("commands/table/table.h", "commands/format/para.h"),
+            "commands/table/table.cpp": includes("commands/table/table.h", "commands/command_kit_text.h"),
+            "commands/command_kit_text.h": includes("commands/command_kit.h"),
             "commands/format/para.h": includes("commands/command_kit.h"),
+            # The Styles pane lists table styles: format contains table's objects.
+            "commands/format/para_styles.cpp": includes("commands/format/para.h", "commands/table/table.h"),
+            "commands/design.h": includes("commands/command_kit.h"),
+            "commands/design_accent.cpp": includes("commands/design.h", "commands/command_kit_text.h"),
+            "commands/listing.h": "#pragma once\n",
+            "commands/listing.cpp": includes("commands/listing.h", "commands/table/table.h", "commands/format/para.h",
+                                             "commands/design.h"),
+        })
+        self.assertEqual((code, findings), (0, []))
+
+    def test_a_sideways_include_is_found_once_with_the_first_include_that_makes_it(self):
+        code, findings = check({
+            "commands/table/table.h": includes("commands/command_kit.h"),
+            "commands/format/para.h": includes("commands/command_kit.h"),
+            "commands/listing.h": "#pragma once\n",
+            # The reverse of an allowed include is sideways too, and so is one of the listing.
+            "commands/table/table_sort.cpp": includes("commands/format/para.h"),
+            "commands/table/table_text.cpp": includes("commands/format/para.h"),
+            "commands/format/para.cpp": includes("commands/listing.h"),
+            # A top-level file is the family of the header it is named after.
             "commands/design.h": includes("commands/command_kit.h"),
             "commands/design_accent.cpp": includes("commands/design.h", "commands/format/para.h"),
         })
-        self.assertEqual((code, findings), (0, []))
+        self.assertEqual(code, 1)
+        self.assertEqual(findings, [
+            "commands/design_accent.cpp: includes commands/format/para.h, sideways from the design family to the "
+            "format family, which it does not contain",
+            "commands/format/para.cpp: includes commands/listing.h, sideways from the format family to the "
+            "listing family, which it does not contain",
+            "commands/table/table_sort.cpp: includes commands/format/para.h, sideways from the table family to "
+            "the format family, which it does not contain",
+        ])
 
     def test_a_ring_is_found_with_the_include_that_makes_each_edge(self):
         code, findings = check({
             "commands/table/table.h": includes("commands/command_kit.h"),
             "commands/table/table_sort.cpp": includes("commands/format/para.h"),
             "commands/format/para.h": includes("commands/command_kit.h"),
-            "commands/format/para.cpp": includes("commands/sorting.h"),
-            "commands/sorting.h": "#pragma once\n",
-            "commands/sorting.cpp": includes("commands/sorting.h", "commands/table/table.h"),
+            "commands/format/para_styles.cpp": includes("commands/table/table.h"),
         })
         self.assertEqual(code, 1)
-        self.assertEqual(findings, [
-            "command families in a cycle: format sorting table",
-            "  format -> sorting (commands/format/para.cpp includes commands/sorting.h)",
-            "  sorting -> table (commands/sorting.cpp includes commands/table/table.h)",
+        self.assertEqual(findings[-3:], [
+            "command families in a cycle: format table",
+            "  format -> table (commands/format/para_styles.cpp includes commands/table/table.h)",
             "  table -> format (commands/table/table_sort.cpp includes commands/format/para.h)",
         ])
-
-    def test_a_top_level_file_belongs_to_the_header_it_is_named_after(self):
-        # layout_headers.cpp is the layout family's: its include of text closes a ring with
-        # text's include of layout.h, though no file named layout_headers.h exists.
-        code, findings = check({
-            "commands/layout.h": includes("commands/command_kit.h"),
-            "commands/layout_headers.cpp": includes("commands/layout.h", "commands/text/text.h"),
-            "commands/text/text.h": includes("commands/command_kit.h"),
-            "commands/text/text.cpp": includes("commands/text/text.h", "commands/layout.h"),
-        })
-        self.assertEqual(code, 1)
-        self.assertEqual(findings[0], "command families in a cycle: layout text")
 
     def test_the_kit_includes_no_family(self):
         code, findings = check({

@@ -163,8 +163,8 @@ TEST_F(TablePen, AHorizontalLineSplitsTheRowItCrosses) {
   EXPECT_EQ(split.rows[0].props.height, std::optional<float>(10));
   EXPECT_EQ(split.rows[1].props.height, std::optional<float>(30));
   EXPECT_EQ(split.rows[1].props.heightRule, doc::HeightRule::Exact);
-  EXPECT_EQ(commands::table::cell_text(split.rows[0].cells[1]), "0.1");
-  EXPECT_EQ(commands::table::cell_text(split.rows[1].cells[1]), "");
+  EXPECT_EQ(commands::cell_text(split.rows[0].cells[1]), "0.1");
+  EXPECT_EQ(commands::cell_text(split.rows[1].cells[1]), "");
   EXPECT_EQ(s.selection, session::Selection::caret(at({1, 1, 1, 0})));
 
   // The left cell now starts a vertical merge: it can't be split across rows.
@@ -184,8 +184,8 @@ TEST_F(TablePen, AVerticalLineCutsANewColumnOrSplitsAtAnEdge) {
   EXPECT_NEAR(cut.grid[1], 80, 0.01);
   EXPECT_EQ(spans(cut.rows[0]), (std::vector<std::uint32_t>{1, 1, 1, 1}));
   EXPECT_EQ(spans(cut.rows[1]), (std::vector<std::uint32_t>{2, 1, 1}));
-  EXPECT_EQ(commands::table::cell_text(cut.rows[0].cells[0]), "0.0");
-  EXPECT_EQ(commands::table::cell_text(cut.rows[0].cells[1]), "");
+  EXPECT_EQ(commands::cell_text(cut.rows[0].cells[0]), "0.0");
+  EXPECT_EQ(commands::cell_text(cut.rows[0].cells[1]), "");
   EXPECT_NEAR(*cut.rows[1].cells[0].props.width, 100, 0.01);
   EXPECT_EQ(s.selection, session::Selection::caret(at({1, 0, 1, 0})));
 
@@ -275,9 +275,9 @@ TEST_F(TablePen, ErasingARowBorderExtendsAVerticalMerge) {
   ok(s, "table.eraser", point(third.x + 50, third.y + third.h + 1));
   const doc::Table& merged = table_at(s);
   EXPECT_EQ(merged.rows[3].cells[0].props.vmerge, doc::VMerge::Continue);
-  EXPECT_EQ(commands::table::cell_text(merged.rows[3].cells[0]), "");
+  EXPECT_EQ(commands::cell_text(merged.rows[3].cells[0]), "");
   ASSERT_EQ(merged.rows[0].cells[0].blocks.size(), 1u);
-  EXPECT_EQ(commands::table::cell_text(merged.rows[0].cells[0]), "3.0");
+  EXPECT_EQ(commands::cell_text(merged.rows[0].cells[0]), "3.0");
   EXPECT_EQ(s.selection, session::Selection::caret(at({1, 0, 0, 0})));
 }
 
@@ -291,7 +291,7 @@ TEST_F(TablePen, ErasingKeepsTheLowerCellsContentWhenTheMergeHasNoTopCell) {
   const draw::CellBox above = cell_box(s, 1, 1);
   ok(s, "table.eraser", point(above.x + above.w / 2, above.y + above.h));
   const doc::Table& merged = table_at(s);
-  EXPECT_EQ(commands::table::cell_text(merged.rows[1].cells[1]), "1.1\n2.1");
+  EXPECT_EQ(commands::cell_text(merged.rows[1].cells[1]), "1.1\n2.1");
   EXPECT_EQ(merged.rows[2].cells[1].props.vmerge, doc::VMerge::Continue);
   EXPECT_EQ(s.selection, session::Selection::caret(at({1, 1, 1, 0})));
 

@@ -133,7 +133,9 @@ TEST(McpTools, ArgumentsBecomeBackEndCalls) {
       {"type_text", Json{{"text", 42}}, {}},
       {"save_document", Json{{"path", "OUT.PNG"}}, {R"(engine.execute {"command":"file.exportPng","params":{"path":"OUT.PNG"}})"}},
       {"save_document", Json{{"path", "a.png.docx"}}, {R"(engine.execute {"command":"file.save","params":{"path":"a.png.docx"}})"}},
-      {"save_document", Json{{"path", "png"}}, {R"(engine.execute {"command":"file.exportPng","params":{"path":"png"}})"}},
+      // A name without a full stop has no extension: "png" names a file, not the page picture.
+      {"save_document", Json{{"path", "png"}}, {R"(engine.execute {"command":"file.save","params":{"path":"png"}})"}},
+      {"save_document", Json{{"path", ".png"}}, {R"(engine.execute {"command":"file.exportPng","params":{"path":".png"}})"}},
       {"save_document", Json{{"path", "/tmp/v1.png/notes"}}, {R"(engine.execute {"command":"file.save","params":{"path":"/tmp/v1.png/notes"}})"}},
       {"save_document", Json{{"path", 7}}, {}},
       {"save_document", nullptr, {R"(engine.execute {"command":"file.save","params":{}})"}},

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "commands/lookup.h"
+#include "commands/command_kit_lookup.h"
 #include "layout/document_layout.h"
 #include "layout/engine_adapter.h"
 #include "layout/paint/page.h"

@@ -93,6 +93,21 @@ TEST_F(CliBinary, SampleTemplateConvertsAndDescribesItself) {
   EXPECT_EQ(copied.err, "");
 }
 
+// A file whose name gives no format is read as what it holds: a package renamed without its
+// extension, and plain text under a name of capitals.
+TEST_F(CliBinary, FilesWithoutAnExtensionOpenAsWhatTheyHold) {
+  expect_ok(cli({"run", "--template", "sample", "--save", "a.docx"}), "a.docx");
+  std::ofstream(dir_ / "NOTES") << "first line\nsecond line\n";
+  fs::copy_file(dir_ / "a.docx", dir_ / "HANDBOOK");
+  const Outcome notes = cli({"text", "NOTES"});
+  expect_ok(notes);
+  EXPECT_EQ(notes.out, "first line\nsecond line\n");
+  const Outcome handbook = cli({"text", "HANDBOOK"});
+  expect_ok(handbook);
+  EXPECT_EQ(handbook.out, cli({"text", "a.docx"}).out);
+  EXPECT_TRUE(handbook.out.starts_with("The Open Studio Handbook\n")) << handbook.out;
+}
+
 TEST_F(CliBinary, RunStepsPrintAndSave) {
   const Outcome o = cli({"run", "--template", "report", "--author", "Ann Lee", "--cmd",
                          R"(document.setText={"text": "x\ny"})", "--cmd", "document.text", "--print", "--save",
@@ -133,7 +148,7 @@ TEST_F(CliBinary, FailingStepStopsWithNothingSaved) {
 }
 
 TEST_F(CliBinary, OpeningErrors) {
-  std::ofstream(dir_ / "data.xyz") << "x";
+  std::ofstream(dir_ / "data.xyz") << std::string("\x7F" "ELF\x02\x01", 5);
   ASSERT_EQ(::mkfifo((dir_ / "pipe.docx").c_str(), 0600), 0);
   std::ofstream(dir_ / "big.docx").close();
   ASSERT_EQ(::truncate((dir_ / "big.docx").c_str(), 2147483649LL), 0);

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "doc/document.h"
-#include "commands/layout.h"
+#include "commands/page_layout.h"
 #include "ui/dialogs/borders.h"
 #include "ui/dialogs/columns.h"
 #include "ui/dialogs/page_setup.h"
@@ -81,7 +81,7 @@ TEST(DialogCommands, PageSetupAndColumnsApply) {
   setup.landscape = true;
   setup.left = 1.25F;
   run_all(s, ui::dialogs::page_setup_commands(setup));
-  const doc::SectionProps section = commands::layout::section_at_caret(s);
+  const doc::SectionProps section = commands::page_layout::section_at_caret(s);
   EXPECT_TRUE(section.landscape);
   EXPECT_FLOAT_EQ(section.marginLeft, 90);
   EXPECT_FLOAT_EQ(section.marginTop, 72);
@@ -90,7 +90,7 @@ TEST(DialogCommands, PageSetupAndColumnsApply) {
   ui::ColumnsForm columns = ui::ColumnsForm::from_session(s);
   columns.apply_preset("three");
   run_all(s, {{"layout.columns", columns.to_params()}});
-  EXPECT_EQ(commands::layout::section_at_caret(s).columns.count, 3U);
+  EXPECT_EQ(commands::page_layout::section_at_caret(s).columns.count, 3U);
   columns.apply_preset("left");
   run_all(s, {{"layout.columns", columns.to_params()}});
   const ui::ColumnsForm reopened = ui::ColumnsForm::from_session(s);

@@ -2,7 +2,7 @@
 // them, and the document afterwards.
 #include <gtest/gtest.h>
 
-#include "commands/layout.h"
+#include "commands/page_layout.h"
 #include "ui/dialogs/dialogs.h"
 #include "ui/shell/app.h"
 #include "ui/toolkit/headless.h"
@@ -57,7 +57,7 @@ TEST_F(DialogPages, PageSetupLandscapeKeepsTheMargins) {
   press("Enter");
   frames(1);
   EXPECT_FALSE(app.dialog);
-  const doc::SectionProps section = commands::layout::section_at_caret(app.session);
+  const doc::SectionProps section = commands::page_layout::section_at_caret(app.session);
   EXPECT_TRUE(section.landscape);
   EXPECT_FLOAT_EQ(section.pageW, 792);
   EXPECT_FLOAT_EQ(section.marginLeft, 72);
@@ -111,7 +111,7 @@ TEST_F(DialogPages, ColumnsPresetTileAndOk) {
   press("Enter");
   frames(1);
   EXPECT_FALSE(app.dialog);
-  EXPECT_EQ(commands::layout::section_at_caret(app.session).columns.count, 3U);
+  EXPECT_EQ(commands::page_layout::section_at_caret(app.session).columns.count, 3U);
 }
 
 TEST_F(DialogPages, BordersOpenOnTheirPageAndApply) {

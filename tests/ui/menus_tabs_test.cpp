@@ -9,7 +9,7 @@
 #include "codecs/codecs.h"
 #include "base/json_parse.h"
 #include "base/json_text.h"
-#include "commands/layout.h"
+#include "commands/page_layout.h"
 #include "engine/session.h"
 #include "menu_rows.h"
 #include "recording_window.h"
@@ -118,7 +118,7 @@ TEST(TabMenus, PaperSizesShowInchesWithTwoDecimalsTiesToEven) {
   for (std::size_t i = 0; i < rows.size(); ++i) {
     EXPECT_EQ(rows[i].label, labels[i]);
     EXPECT_EQ(rows[i].command, "layout.size");
-    EXPECT_EQ(rows[i].params, (Json{{"name", std::string(commands::layout::paper_sizes()[i].name)}}));
+    EXPECT_EQ(rows[i].params, (Json{{"name", std::string(commands::page_layout::paper_sizes()[i].name)}}));
   }
   // A4 sets the page to its size in points.
   ui::menus::pick(r.app, ribbon::size_menu(r.app).entries[4]);

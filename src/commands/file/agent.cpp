@@ -12,7 +12,7 @@
 #include "doc/walk.h"
 #include "commands/file/file.h"
 #include "commands/command_kit_format.h"
-#include "commands/table/table_text.h"
+#include "commands/command_kit_text.h"
 #include "engine/io.h"
 #include "engine/json/decode.h"
 #include "engine/json/doc_blocks.h"
@@ -87,7 +87,7 @@ base::Json table_summary(const doc::Table& t, std::size_t index) {
     base::Json texts = base::Json::array();
     for (const doc::Cell& cell : row.cells) {
       sum += std::clamp<std::uint32_t>(cell.props.span, 1, kMaxSpan);
-      texts.push_back(table::cell_text(cell));
+      texts.push_back(cell_text(cell));
     }
     cols = std::max(cols, sum);
     cells.push_back(std::move(texts));
@@ -102,10 +102,10 @@ base::Json table_summary(const doc::Table& t, std::size_t index) {
   return out;
 }
 
-std::optional<::layout::LayoutSummary> current_layout(Session& s, session::SharedLayout& laid_out) {
+std::optional<layout::LayoutSummary> current_layout(Session& s, session::SharedLayout& laid_out) {
   laid_out = s.layout();
   if (!laid_out) return std::nullopt;
-  return ::layout::summarize_layout(*laid_out);
+  return layout::summarize_layout(*laid_out);
 }
 
 base::Json optional_id(const std::optional<std::uint32_t>& id) {
@@ -179,7 +179,7 @@ Reply inspect(Session& s, const base::Json& params) {
   }
 
   session::SharedLayout laid_out;
-  const std::optional<::layout::LayoutSummary> summary = current_layout(s, laid_out);
+  const std::optional<layout::LayoutSummary> summary = current_layout(s, laid_out);
 
   // A window of at most kMaxParts parts in id order: "partOffset" is the first, "partLimit"
   // the count.
@@ -265,12 +265,12 @@ Reply selection(Session& s, const base::Json&) {
 
 Reply layout(Session& s, const base::Json&) {
   session::SharedLayout laid_out;
-  const std::optional<::layout::LayoutSummary> summary = current_layout(s, laid_out);
+  const std::optional<layout::LayoutSummary> summary = current_layout(s, laid_out);
   base::Json pages = base::Json::array();
   base::Json caret = nullptr;
   base::Json ms = nullptr;
   if (summary) {
-    for (const ::layout::PageInfo& page : summary->pages) {
+    for (const layout::PageInfo& page : summary->pages) {
       base::Json entry = base::Json::object();
       entry["firstBlock"] = base::json_u64(page.first_block);
       entry["footer"] = optional_id(page.footer);
@@ -283,7 +283,7 @@ Reply layout(Session& s, const base::Json&) {
       pages.push_back(std::move(entry));
     }
     ms = base::json_f64(summary->ms);
-    if (const std::optional<::layout::CaretRect> box = laid_out->caret_at(s.selection.focus, 0)) {
+    if (const std::optional<layout::CaretRect> box = laid_out->caret_at(s.selection.focus, 0)) {
       caret = base::Json::object();
       caret["h"] = base::json_f32(box->height);
       caret["page"] = base::json_u64(box->page);

@@ -376,9 +376,9 @@ Reply export_png(Session& s, const base::Json& params) {
     return fail(CommandError::failed(std::move(fits.error().text)));
   }
 
-  const session::SharedLayout laid_out = ::layout::layout_once(s.doc);
+  const session::SharedLayout laid_out = layout::layout_once(s.doc);
   if (page > laid_out->pages.size()) return fail(CommandError::bad_params("no page " + std::to_string(page)));
-  const ::layout::PageLayout& info = laid_out->pages[page - 1];
+  const layout::PageLayout& info = laid_out->pages[page - 1];
   const std::uint32_t width = io::pixel_side(info.width, scale);
   const std::uint32_t height = io::pixel_side(info.height, scale);
   base::Result<std::vector<std::uint8_t>> png =

@@ -9,7 +9,6 @@
 
 #include "doc/styles.h"
 #include "commands/command_kit_format.h"
-#include "commands/view/view.h"
 #include "engine/json/props_char.h"
 #include "engine/json/props_para.h"
 
@@ -141,7 +140,7 @@ base::Json reveal(const Session& s) {
 }
 
 Reply pane(Session& s, const base::Json& params) {
-  s.view.styleInspector = view::flag_value(params, s.view.styleInspector);
+  s.view.styleInspector = flag_value(params, s.view.styleInspector);
   base::Json report = reveal(s);
   report["pane"] = s.view.styleInspector;
   return report;

@@ -1,8 +1,7 @@
 // The paragraph and style commands: alignment, direction, indents, spacing, the keep
 // options, shading, borders, tab stops, sorting, the list buttons, outline levels, the style
 // commands and the style listings; with the helpers other command groups share (the one way
-// a paragraph property edit reaches the selection, the border sides of a JSON value, the
-// list membership edits).
+// a paragraph property edit reaches the selection, the list membership edits).
 //
 // Handlers run on the session's thread through `Session::execute`, which restores its
 // snapshot when an editing command fails; nothing here undoes partial work.
@@ -30,12 +29,6 @@ doc::EffectiveParaFormat focus_para_format(const Session& s);
 // The five alignment buttons: pressing the alignment already in effect at the caret returns
 // the paragraphs to start alignment; "left" and "right" are sides as seen on the page.
 Reply align_toggle(Session& s, doc::Align side);
-
-// The border sides of a {"top"|"left"|"bottom"|"right"|"between": {...} | null} value:
-// each object member gives that side (style, width clamped to 0.25..6, colour), every other
-// side is off. BadParams "`sides` is an object" for any other value.
-CommandResult<doc::Borders> border_param(const base::Json& sides, float space_top_bottom,
-                                         float space_left_right);
 
 // ---- Indent steps ----
 

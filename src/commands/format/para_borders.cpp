@@ -10,16 +10,14 @@
 #include "doc/block.h"
 #include "base/unicode_case.h"
 #include "commands/format/para_handlers.h"
-#include "commands/sort_keys.h"
+#include "commands/command_kit_borders.h"
+#include "commands/command_kit_sort.h"
 #include "engine/json/props_para.h"
 
 namespace commands::para {
 
 namespace {
 
-constexpr float kDefaultBorderWidth = 0.5f;
-constexpr float kMinBorderWidth = 0.25f;
-constexpr float kMaxBorderWidth = 6;
 constexpr float kSpaceTopBottom = 1;
 constexpr float kSpaceLeftRight = 4;
 constexpr float kHorizontalLineWidth = 1.5f;
@@ -28,19 +26,6 @@ constexpr float kTabBound = 1584;
 constexpr float kMinDefaultTab = 1;
 constexpr float kMaxDefaultTab = 1584;
 constexpr float kTabMatch = 0.5f;
-
-// One side from the members "style", "width" and "color" of an object.
-doc::Border border_of(const base::Json& members, float space) {
-  doc::Border b;
-  const std::optional<std::string> style = optional_str(members, "style");
-  b.style = style ? doc::border_style_from_ooxml(*style) : doc::BorderStyle::Single;
-  b.width = std::clamp(optional_f32(members, "width").value_or(kDefaultBorderWidth), kMinBorderWidth,
-                       kMaxBorderWidth);
-  const std::optional<std::string> color = optional_str(members, "color");
-  b.color = color ? doc::parse_hex_color(*color) : std::nullopt;
-  b.space = space;
-  return b;
-}
 
 bool side_visible(const std::optional<doc::Border>& side) { return side && side->is_visible(); }
 
@@ -120,29 +105,6 @@ bool same_block_list(const doc::Path& a, const doc::Path& b) {
 
 }  // namespace
 
-CommandResult<doc::Borders> border_param(const base::Json& sides, float space_top_bottom,
-                                         float space_left_right) {
-  if (!sides.is_object()) return fail(CommandError::bad_params("`sides` is an object"));
-  using Side = std::optional<doc::Border> doc::Borders::*;
-  struct Member {
-    std::string_view key;
-    Side side;
-    bool vertical;
-  };
-  static constexpr Member kMembers[] = {
-      {"top", &doc::Borders::top, false},       {"left", &doc::Borders::left, true},
-      {"bottom", &doc::Borders::bottom, false}, {"right", &doc::Borders::right, true},
-      {"between", &doc::Borders::between, false},
-  };
-  doc::Borders out;
-  for (const Member& m : kMembers) {
-    const base::Json* v = param(sides, m.key);
-    if (v == nullptr || !v->is_object()) continue;
-    out.*m.side = border_of(*v, m.vertical ? space_left_right : space_top_bottom);
-  }
-  return out;
-}
-
 Reply borders(Session& s, const base::Json& params) {
   if (const base::Json* sides = param(params, "sides")) {
     CommandResult<doc::Borders> set = border_param(*sides, kSpaceTopBottom, kSpaceLeftRight);
@@ -151,7 +113,7 @@ Reply borders(Session& s, const base::Json& params) {
   }
   const std::string kind = optional_str(params, "kind").value_or("bottom");
   const bool vertical = kind == "left" || kind == "right";
-  const doc::Border border = border_of(params, vertical ? kSpaceLeftRight : kSpaceTopBottom);
+  const doc::Border border = border_side(params, vertical ? kSpaceLeftRight : kSpaceTopBottom);
   if (kind == "horizontalLine") {
     doc::Borders line;
     line.bottom = border;

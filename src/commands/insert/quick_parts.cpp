@@ -11,7 +11,7 @@
 #include "doc/blocks.h"
 #include "doc/table.h"
 #include "commands/insert/insert.h"
-#include "commands/mailings/mailings.h"
+#include "commands/command_kit_text.h"
 
 namespace commands::insert {
 
@@ -130,9 +130,9 @@ Reply insert_object(Session& s, const base::Json& params) {
 
 Reply insert_spreadsheet(Session& s, const base::Json& params) {
   const std::string text = optional_str(params, "csv").value_or(std::string(kDefaultSpreadsheet));
-  const std::vector<mailings::Record> rows = mailings::parse_csv(text);
+  const std::vector<CsvRecord> rows = parse_csv(text);
   std::size_t columns = 1;
-  for (const mailings::Record& row : rows) columns = std::max(columns, row.size());
+  for (const CsvRecord& row : rows) columns = std::max(columns, row.size());
   columns = std::min(columns, kMaxSpreadsheetColumns);
   const std::size_t row_count = std::max<std::size_t>(rows.size(), 1);
   Reply made = s.execute("insert.table", base::Json{{"rows", row_count}, {"cols", columns}, {"style", "GridTable1Light"}});

@@ -20,6 +20,7 @@
 #include "base/json.h"
 #include "doc/blocks.h"
 #include "commands/command_kit.h"
+#include "commands/command_kit_text.h"
 
 namespace commands::mailings {
 
@@ -45,18 +46,11 @@ void trim_fields(std::vector<std::string>& fields);
 // ---- Recipient lists (mailings_recipients.cpp) ----
 
 // Lists larger than these are cut: rows past the limit and JSON columns past theirs are left out.
-inline constexpr std::size_t kMaxRows = 100000;
+inline constexpr std::size_t kMaxRows = kMaxCsvRows;
 inline constexpr std::size_t kMaxColumns = 1000;
 
-using Record = std::vector<std::string>;
-
-// Delimited text into records of cells. The delimiter is whichever of comma, semicolon and tab
-// the first line holds most often (the later one on a tie, so a line without any picks tab).
-// Double quotes open and close quoting anywhere in a cell, a doubled quote inside quotes is
-// one quote, LF, CR and CRLF end a record outside quotes; records whose cells are all empty
-// are dropped. Reading stops once the header and kMaxRows rows are held. Cells are never
-// trimmed. Invalid UTF-8 reads as U+FFFD.
-std::vector<Record> parse_csv(std::string_view text);
+// A recipient's record: its cells in column order (a list's text is read with parse_csv).
+using Record = CsvRecord;
 
 // A list as loaded: the column names and the rows.
 struct RecipientList {

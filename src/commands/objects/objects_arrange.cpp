@@ -47,7 +47,7 @@ float room(float inside, float object_side) {
 
 // The room left beside the first selected object inside the margins of the caret's section.
 std::pair<float, float> room_for_selected(const Session& s) {
-  const doc::SectionProps section = layout::section_at_caret(s);
+  const doc::SectionProps section = page_layout::section_at_caret(s);
   std::pair<float, float> size{kNoObjectSide, kNoObjectSide};
   if (const auto first = first_selected_object(s)) size = first->object.size().value_or(size);
   return {room(section.pageW - section.marginLeft - section.marginRight - section.gutter, size.first),

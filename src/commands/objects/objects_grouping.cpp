@@ -32,14 +32,14 @@ const Object* object_at(const Session& s, const doc::Pos& pos) {
   return p != nullptr ? p->object_at(static_cast<std::size_t>(pos.off)) : nullptr;
 }
 
-std::optional<::layout::ObjectPlacement> frame_of(Session& s, const doc::Pos& pos) {
+std::optional<layout::ObjectPlacement> frame_of(Session& s, const doc::Pos& pos) {
   const session::SharedLayout laid_out = s.layout();
   if (!laid_out) return std::nullopt;
-  return ::layout::object_placement(*laid_out, pos, s.caret_hint);
+  return layout::object_placement(*laid_out, pos, s.caret_hint);
 }
 
 // The frame of a standalone member: its laid-out rectangle with its own rotation and flips.
-PlacedChild member_frame(const Object& object, const ::layout::ObjectPlacement& frame) {
+PlacedChild member_frame(const Object& object, const layout::ObjectPlacement& frame) {
   PlacedChild out;
   out.x = frame.x;
   out.y = frame.y;
@@ -127,7 +127,7 @@ Reply group(Session& s, const base::Json&) {
           "objects in line with text can't be grouped: choose a text wrapping for them first"));
     }
     if (i == 0) first_float = *placement;
-    const std::optional<::layout::ObjectPlacement> frame = frame_of(s, pos);
+    const std::optional<layout::ObjectPlacement> frame = frame_of(s, pos);
     if (!frame) return fail(CommandError::failed("the object isn't laid out"));
     if (!page) page = frame->page;
     if (frame->page != *page) return fail(CommandError::unavailable("objects on different pages can't be grouped"));
@@ -194,7 +194,7 @@ Reply ungroup(Session& s, const base::Json&) {
     if (pos.story != doc::StoryRef::body() || doc::in_table(pos.path)) {
       return fail(CommandError::unavailable("only groups in the body text can be ungrouped in line with text"));
     }
-    const std::optional<::layout::ObjectPlacement> frame = frame_of(s, pos);
+    const std::optional<layout::ObjectPlacement> frame = frame_of(s, pos);
     if (!frame) return fail(CommandError::failed("the object isn't laid out"));
     const auto [w, h] = first->object.size().value_or(std::pair<float, float>{0, 0});
     CommandResult<doc::Pos> moved = move_to_page_point(s, pos, frame->page, frame->x, frame->y, w, h);

@@ -24,10 +24,10 @@ constexpr float kMinTextBoxSide = 18;
 constexpr float kMaxSide = 4000;
 constexpr std::uint64_t kPlaceholderBytes = doc::kObjectPlaceholder.size();
 
-std::optional<::layout::ObjectPlacement> find_frame(Session& s, const doc::Pos& pos, std::size_t preferred) {
+std::optional<layout::ObjectPlacement> find_frame(Session& s, const doc::Pos& pos, std::size_t preferred) {
   const session::SharedLayout laid_out = s.layout();
   if (!laid_out) return std::nullopt;
-  return ::layout::object_placement(*laid_out, pos, preferred);
+  return layout::object_placement(*laid_out, pos, preferred);
 }
 
 float min_side(const doc::InlineObject& o) {
@@ -46,7 +46,7 @@ CommandResult<void> alignment_to_offsets(Session& s) {
   if (!first) return fail(CommandError::unavailable("no picture or shape selected"));
   const doc::Float* placement = first->object.placement();
   if (placement == nullptr || (!placement->hAlign && !placement->vAlign)) return {};
-  const std::optional<::layout::ObjectPlacement> frame = find_frame(s, first->pos, s.caret_hint);
+  const std::optional<layout::ObjectPlacement> frame = find_frame(s, first->pos, s.caret_hint);
   if (!frame) return fail(CommandError::failed("the object isn't laid out"));
   doc::EditResult<doc::Paragraph*> p = s.doc.para_mut(first->pos.story, first->pos.path);
   if (!p) return edit_failed(p.error());
@@ -73,21 +73,21 @@ CommandResult<doc::Pos> move_to_page_point(Session& s, const doc::Pos& pos, std:
   if (pos.story != doc::StoryRef::body() || doc::in_table(pos.path)) {
     return fail(CommandError::unavailable("only objects in the body text can be moved"));
   }
-  const std::optional<::layout::ObjectPlacement> frame = find_frame(s, pos, s.caret_hint);
+  const std::optional<layout::ObjectPlacement> frame = find_frame(s, pos, s.caret_hint);
   if (!frame) return fail(CommandError::failed("the object isn't laid out"));
   const std::size_t target = page.value_or(frame->page);
   float px = 0;
   float py = 0;
-  std::optional<::layout::PageAnchor> anchor;
+  std::optional<layout::PageAnchor> anchor;
   {
     // Let go before the edits below: a layout held by nobody else is taken apart by the next
     // one instead of being copied.
     const session::SharedLayout laid_out = s.layout();
-    const std::optional<std::pair<float, float>> size = ::layout::page_size(*laid_out, target);
+    const std::optional<std::pair<float, float>> size = layout::page_size(*laid_out, target);
     if (!size) return fail(CommandError::bad_params("no page " + std::to_string(target)));
     px = std::min(std::max(x, kKeptOnPage - w), size->first - kKeptOnPage);
     py = std::min(std::max(y, kKeptOnPage - h), std::min(size->second, kMaxPageY) - kKeptOnPage);
-    anchor = ::layout::page_anchor(*laid_out, target, py);
+    anchor = layout::page_anchor(*laid_out, target, py);
   }
   if (!anchor) return fail(CommandError::bad_params("no text on that page to anchor to"));
 
@@ -123,7 +123,7 @@ CommandResult<doc::Pos> move_to_page_point(Session& s, const doc::Pos& pos, std:
   if (anchor->paragraph) {
     ++s.revision;
     s.dirty = true;
-    const std::optional<::layout::ObjectPlacement> placed = find_frame(s, at, target);
+    const std::optional<layout::ObjectPlacement> placed = find_frame(s, at, target);
     if (!placed) return fail(CommandError::failed("the object isn't laid out"));
     origin_x = placed->anchor_x;
     origin_y = placed->anchor_y;

@@ -225,7 +225,7 @@ doc::Paragraph entry_paragraph(const Entry& entry, float tab_pos) {
 // Where an entry's tab stands: the text width of the caret's section, at least 18 pt, less
 // half a point.
 float entry_tab_position(const Session& s) {
-  const doc::SectionProps section = commands::layout::section_at_caret(s);
+  const doc::SectionProps section = commands::page_layout::section_at_caret(s);
   const float width = section.pageW - section.marginLeft - section.marginRight - section.gutter;
   return std::max(width, 18.0F) - 0.5F;
 }

@@ -6,7 +6,7 @@
 #include "base/ascii.h"
 #include "doc/char_props.h"
 #include "doc/fragment.h"
-#include "commands/lookup.h"
+#include "commands/command_kit_lookup.h"
 #include "commands/references/citations.h"
 #include "commands/references/field_results.h"
 #include "commands/references/references.h"

@@ -28,7 +28,7 @@ class PageFinder {
   std::uint32_t page_of(const doc::Pos& pos) {
     if (stale_) load();
     if (!layout_) return 1;
-    const std::optional<::layout::CaretRect> box = layout_->caret_at(pos, hint_);
+    const std::optional<layout::CaretRect> box = layout_->caret_at(pos, hint_);
     if (!box || box->page >= layout_->pages.size()) return 1;
     hint_ = static_cast<std::size_t>(box->page);
     return layout_->pages[hint_].number;

@@ -91,7 +91,7 @@ CommandResult<void> remove_blocks(Session& s, std::size_t first, std::size_t cou
 }
 
 float tab_position(const Session& s) {
-  const doc::SectionProps section = commands::layout::section_at_caret(s);
+  const doc::SectionProps section = commands::page_layout::section_at_caret(s);
   return std::max(section.pageW - section.marginLeft - section.marginRight - section.gutter, 18.0F) - 0.5F;
 }
 

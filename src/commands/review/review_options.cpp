@@ -224,7 +224,7 @@ Reply word_count(Session& s, const base::Json& params) {
   std::size_t lines = 0;
   if (const session::SharedLayout laid_out = s.layout()) {
     pages = laid_out->pages.size();
-    const std::map<doc::StoryRef, std::size_t> per_story = ::layout::lines_per_story(*laid_out);
+    const std::map<doc::StoryRef, std::size_t> per_story = layout::lines_per_story(*laid_out);
     for (const doc::StoryRef& story : stories) {
       if (const auto it = per_story.find(story); it != per_story.end()) lines += it->second;
     }

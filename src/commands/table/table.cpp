@@ -505,7 +505,7 @@ Reply to_text(Session& s, const base::Json& params) {
 }
 
 float text_width_at_caret(const Session& s) {
-  const doc::SectionProps p = layout::section_at_caret(s);
+  const doc::SectionProps p = page_layout::section_at_caret(s);
   return std::max(p.pageW - p.marginLeft - p.marginRight - p.gutter, 18.0F);
 }
 

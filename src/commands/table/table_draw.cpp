@@ -139,9 +139,9 @@ bool is_empty_paragraph(const doc::BlockPtr& b) {
 
 }  // namespace
 
-std::vector<CellBox> page_cell_boxes(const ::layout::DocumentLayout& layout, std::size_t page) {
+std::vector<CellBox> page_cell_boxes(const layout::DocumentLayout& layout, std::size_t page) {
   std::vector<CellBox> out;
-  ::layout::page_cell_boxes(layout, page, out);
+  layout::page_cell_boxes(layout, page, out);
   return out;
 }
 
@@ -169,7 +169,7 @@ std::optional<StrokeTarget> stroke_target(std::span<const CellBox> boxes, float 
   return std::nullopt;
 }
 
-std::optional<StrokeTarget> stroke_target(const ::layout::DocumentLayout& layout, std::size_t page, float x0,
+std::optional<StrokeTarget> stroke_target(const layout::DocumentLayout& layout, std::size_t page, float x0,
                                           float y0, float x1, float y1) {
   if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return std::nullopt;
   const std::vector<CellBox> boxes = page_cell_boxes(layout, page);
@@ -219,7 +219,7 @@ std::optional<BorderHit> border_at(std::span<const CellBox> boxes, float x, floa
   return best;
 }
 
-std::optional<BorderHit> border_at(const ::layout::DocumentLayout& layout, std::size_t page, float x, float y) {
+std::optional<BorderHit> border_at(const layout::DocumentLayout& layout, std::size_t page, float x, float y) {
   if (!std::isfinite(x) || !std::isfinite(y)) return std::nullopt;
   const std::vector<CellBox> boxes = page_cell_boxes(layout, page);
   return border_at(boxes, x, y);
@@ -249,7 +249,7 @@ Reply draw_table(Session& s, const base::Json& params) {
   return split_columns_at_line(s, **layout, *page, std::get<VerticalLine>(*target));
 }
 
-Reply insert_drawn_table(Session& s, const base::Json& params, const ::layout::DocumentLayout& layout,
+Reply insert_drawn_table(Session& s, const base::Json& params, const layout::DocumentLayout& layout,
                          std::size_t page, float x0, float y0, const Rectangle& rect) {
   const doc::StoryRef story = story_param(s, params);
   const std::optional<doc::Pos> under = layout.position_at(page, x0, y0, story);
@@ -267,7 +267,7 @@ Reply insert_drawn_table(Session& s, const base::Json& params, const ::layout::D
   s.doc.styles.ensure_builtin(*t.props.style);
   t.props.width = width;
   std::vector<CellBox> boxes;
-  const float text_x = ::layout::page_cell_boxes(layout, page, boxes);
+  const float text_x = layout::page_cell_boxes(layout, page, boxes);
   const float indent = rect.x - text_x;
   if (indent > 1) t.props.indent = std::min(indent, std::max(text_width - width, 0.0F));
   t.rows[0].props.height = std::clamp(rect.h, 4.0F, kMaxLength);
@@ -356,7 +356,7 @@ Reply erase_border(Session& s, const base::Json& params) {
   return finish_at_cell(s, hit->story, table_path, top, *top_cell);
 }
 
-Reply split_rows_at_line(Session& s, const ::layout::DocumentLayout& layout, std::size_t page,
+Reply split_rows_at_line(Session& s, const layout::DocumentLayout& layout, std::size_t page,
                          const HorizontalLine& line) {
   const std::vector<CellBox> boxes = page_cell_boxes(layout, page);
   auto found = crossing(boxes, line, (line.x0 + line.x1) / 2, line.y);
@@ -419,7 +419,7 @@ Reply split_rows_at_line(Session& s, const ::layout::DocumentLayout& layout, std
   return finish_at_cell(s, story, table_path, row + 1, cells.front().cell);
 }
 
-Reply split_columns_at_line(Session& s, const ::layout::DocumentLayout& layout, std::size_t page,
+Reply split_columns_at_line(Session& s, const layout::DocumentLayout& layout, std::size_t page,
                             const VerticalLine& line) {
   const std::vector<CellBox> boxes = page_cell_boxes(layout, page);
   auto found = crossing(boxes, line, line.x, (line.y0 + line.y1) / 2);

@@ -25,7 +25,7 @@ namespace commands::table_draw {
 std::vector<CommandSpec> commands();
 
 // One laid-out body cell; its table path points into the layout it came from.
-using CellBox = ::layout::TableCellBox;
+using CellBox = layout::TableCellBox;
 
 // A box drawn where no table cell is: top-left corner and size.
 struct Rectangle {
@@ -71,18 +71,18 @@ struct BorderHit {
 
 // The table cells of the page's body in item order; empty past the last page or without the
 // layout's table services.
-std::vector<CellBox> page_cell_boxes(const ::layout::DocumentLayout& layout, std::size_t page);
+std::vector<CellBox> page_cell_boxes(const layout::DocumentLayout& layout, std::size_t page);
 
 // What a stroke from (x0, y0) to (x1, y1) means over these cells: a line when it starts (or,
 // failing that, has its midpoint) on a cell, else a rectangle at least 12 pt each way.
 std::optional<StrokeTarget> stroke_target(std::span<const CellBox> boxes, float x0, float y0, float x1, float y1);
-std::optional<StrokeTarget> stroke_target(const ::layout::DocumentLayout& layout, std::size_t page, float x0,
+std::optional<StrokeTarget> stroke_target(const layout::DocumentLayout& layout, std::size_t page, float x0,
                                           float y0, float x1, float y1);
 
 // The border between two cells nearest the point within 4 pt: a nearer border wins, a border
 // of a more deeply nested table wins a tie within 0.01 pt, else the first found.
 std::optional<BorderHit> border_at(std::span<const CellBox> boxes, float x, float y);
-std::optional<BorderHit> border_at(const ::layout::DocumentLayout& layout, std::size_t page, float x, float y);
+std::optional<BorderHit> border_at(const layout::DocumentLayout& layout, std::size_t page, float x, float y);
 
 // The best of `best` and a candidate at distance `distance` whose table path has `depth`
 // entries: candidates further than 4 pt are dropped; a candidate nearer by more than 0.01 pt
@@ -100,7 +100,7 @@ Reply draw_table(Session& s, const base::Json& params);
 Reply erase_border(Session& s, const base::Json& params);
 
 // Inserts a one-cell table of the rectangle's size at the paragraph under the stroke's start.
-Reply insert_drawn_table(Session& s, const base::Json& params, const ::layout::DocumentLayout& layout,
+Reply insert_drawn_table(Session& s, const base::Json& params, const layout::DocumentLayout& layout,
                          std::size_t page, float x0, float y0, const Rectangle& rect);
 
 // Puts the caret at the start of the cell (row and cell clamped to the table), marks the
@@ -110,12 +110,12 @@ Reply finish_at_cell(Session& s, const doc::StoryRef& story, doc::PathView table
 
 // Splits the row the horizontal line crosses into two rows; the crossed cells are divided, the
 // others span both rows as a vertical merge.
-Reply split_rows_at_line(Session& s, const ::layout::DocumentLayout& layout, std::size_t page,
+Reply split_rows_at_line(Session& s, const layout::DocumentLayout& layout, std::size_t page,
                          const HorizontalLine& line);
 
 // Splits the cells the vertical line crosses, at an existing column edge within 3 pt of it or
 // at a new grid column cut out of the column it falls in.
-Reply split_columns_at_line(Session& s, const ::layout::DocumentLayout& layout, std::size_t page,
+Reply split_columns_at_line(Session& s, const layout::DocumentLayout& layout, std::size_t page,
                             const VerticalLine& line);
 
 }  // namespace commands::table_draw

@@ -502,7 +502,7 @@ Reply autofit(Session& s, const base::Json& params) {
   if (table == nullptr) return fail(CommandError::unavailable(std::string(kNotInTable)));
   float indent = 0;
   if (table->props.indent && std::isfinite(*table->props.indent)) indent = std::max(*table->props.indent, 0.0F);
-  std::vector<float> widths = ::layout::autofit_column_widths(::layout::measure_table_columns(s.doc, *table),
+  std::vector<float> widths = layout::autofit_column_widths(layout::measure_table_columns(s.doc, *table),
                                                               std::max(text_width - indent, 72.0F));
   return change_table(s, [&](doc::Table& t) {
     t.props.fixed = false;

@@ -10,7 +10,7 @@
 #include "base/unicode_case.h"
 #include "base/white_space.h"
 #include "doc/block.h"
-#include "commands/sort_keys.h"
+#include "commands/command_kit_sort.h"
 
 namespace commands::table {
 
@@ -128,19 +128,6 @@ bool row_keys_less(const RowKey& a, const RowKey& b, bool descending) {
                   : (c > 0 ? std::strong_ordering::greater : std::strong_ordering::equal);
   }
   return in_direction(order, descending) == std::strong_ordering::less;
-}
-
-std::string cell_text(const doc::Cell& cell) {
-  std::string out;
-  bool first = true;
-  for (const doc::BlockPtr& b : cell.blocks) {
-    const doc::Paragraph* p = b ? b->para() : nullptr;
-    if (p == nullptr) continue;
-    if (!first) out.push_back('\n');
-    first = false;
-    out.append(p->plain_text());
-  }
-  return out;
 }
 
 std::string strip_number_marks(std::string_view text) {

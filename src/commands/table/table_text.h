@@ -10,12 +10,9 @@
 
 #include "doc/document.h"
 #include "doc/table.h"
+#include "commands/command_kit_text.h"
 
 namespace commands::table {
-
-// The plain texts of the cell's paragraphs in order, one line feed between neighbours; a
-// nested table adds nothing, not even a line feed. No paragraphs: the empty text.
-std::string cell_text(const doc::Cell& cell);
 
 // The number a cell text stands for: white space trimmed and "," removed, decimal notation,
 // "inf", "infinity" or "nan" with an optional sign; none when it is not a number.

@@ -134,16 +134,16 @@ Reply move_caret(Session& s, const base::Json& params, bool leftwards) {
   s.goal_x.reset();
   CommandResult<session::SharedLayout> layout = layout_of(s);
   if (!layout) return fail(std::move(layout.error()));
-  const ::layout::VisualStep step = (*layout)->visual_neighbor(focus, leftwards, s.caret_hint);
+  const layout::VisualStep step = (*layout)->visual_neighbor(focus, leftwards, s.caret_hint);
   doc::Pos to = focus;
   switch (step.kind) {
-    case ::layout::VisualStep::Kind::NotFound:
+    case layout::VisualStep::Kind::NotFound:
       to = logical(s, focus);
       break;
-    case ::layout::VisualStep::Kind::Moved:
+    case layout::VisualStep::Kind::Moved:
       to = step.pos;
       break;
-    case ::layout::VisualStep::Kind::LineEdge: {
+    case layout::VisualStep::Kind::LineEdge: {
       const bool toward_end = leftwards == step.rtl;
       if (toward_end) {
         if (step.last_line) {
@@ -173,7 +173,7 @@ Reply line_move(Session& s, const base::Json& params, std::int32_t direction) {
   const bool extend = extend_of(params);
   CommandResult<session::SharedLayout> layout = layout_of(s);
   if (!layout) return fail(std::move(layout.error()));
-  const ::layout::DocumentLayout& pages = **layout;
+  const layout::DocumentLayout& pages = **layout;
   const doc::Pos focus = s.selection.focus;
   doc::Pos to;
   if (auto next = pages.vertical_neighbor(focus, s.goal_x.has_value(), s.goal_x.value_or(0), direction, s.caret_hint)) {
@@ -225,9 +225,9 @@ Reply page_move(Session& s, const base::Json& params, std::int32_t direction) {
   const bool extend = extend_of(params);
   CommandResult<session::SharedLayout> layout = layout_of(s);
   if (!layout) return fail(std::move(layout.error()));
-  const ::layout::DocumentLayout& pages = **layout;
+  const layout::DocumentLayout& pages = **layout;
   const doc::Pos focus = s.selection.focus;
-  const std::optional<::layout::CaretRect> box = pages.caret_at(focus, s.caret_hint);
+  const std::optional<layout::CaretRect> box = pages.caret_at(focus, s.caret_hint);
   if (!box) return selection_reply(s);
   const std::size_t count = pages.pages.size();
   const std::size_t last = count > 0 ? count - 1 : 0;

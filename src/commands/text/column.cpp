@@ -29,7 +29,7 @@ float finite_or_zero(float x) { return std::isfinite(x) ? x : 0.0F; }
 std::optional<float> caret_x(Session& s, const doc::Pos& pos) {
   const session::SharedLayout layout = s.layout();
   if (!layout) return std::nullopt;
-  const std::optional<::layout::CaretRect> box = layout->caret_at(pos, s.caret_hint);
+  const std::optional<layout::CaretRect> box = layout->caret_at(pos, s.caret_hint);
   if (!box) return std::nullopt;
   return box->x;
 }

@@ -16,7 +16,7 @@
 
 #include "base/utf8.h"
 #include "doc/document.h"
-#include "commands/lookup.h"
+#include "commands/command_kit_lookup.h"
 #include "layout/query/pages.h"
 
 namespace commands::edit {
@@ -192,7 +192,7 @@ std::optional<doc::Pos> first_body_line_on(Session& s, std::size_t page) {
   const std::size_t pages = layout->pages.size();
   if (pages == 0) return std::nullopt;
   page = std::min(page, pages - 1);
-  std::optional<doc::Pos> at = ::layout::page_start(*layout, page);
+  std::optional<doc::Pos> at = layout::page_start(*layout, page);
   if (at) s.caret_hint = page;
   return at;
 }

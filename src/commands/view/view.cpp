@@ -106,10 +106,6 @@ constexpr CommandRow kReadAloudRows[] = {
 
 }  // namespace
 
-bool flag_value(const base::Json& params, bool current) {
-  return optional_bool(params, "value").value_or(!current);
-}
-
 base::Json set_view_mode(Session& s, ViewMode mode, bool read_mode) {
   s.view.mode = mode;
   s.view.readMode = read_mode;

@@ -48,9 +48,6 @@ Reply split(Session& s, const base::Json& params);
 // The whole view record.
 Reply state(Session& s, const base::Json& params);
 
-// A bool "value" when the parameters hold one, else the inverse of `current`.
-bool flag_value(const base::Json& params, bool current);
-
 // ---- Read Aloud handlers (view_read_aloud.cpp) ----
 // Each answers the engine's status, except past_citation (the selection reply).
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "commands/lookup.h"
+#include "commands/command_kit_lookup.h"
 #include "layout/document_layout.h"
 #include "layout/paint/page.h"
 #include "layout/result.h"

@@ -20,6 +20,7 @@
 #include "base/base64.h"
 #include "base/white_space.h"
 #include "commands/command_kit.h"
+#include "engine/io.h"
 #include "engine/session.h"
 #include "ui/backstage/backstage.h"
 
@@ -61,10 +62,9 @@ std::unexpected<base::Failure> system_fail(int error) { return store_fail(std::s
 // Whether a file name ends in ".dotx" after a last dot that is not its first character; the
 // part before that dot.
 std::optional<std::string_view> dotx_stem(std::string_view file_name) {
-  const std::size_t dot = file_name.rfind('.');
-  if (dot == std::string_view::npos || dot == 0) return std::nullopt;
-  if (!base::ascii_iequals(file_name.substr(dot + 1), "dotx")) return std::nullopt;
-  return file_name.substr(0, dot);
+  const std::string_view stem = engine::io::without_extension(file_name);
+  if (stem == file_name || engine::io::extension_of(file_name) != "dotx") return std::nullopt;
+  return stem;
 }
 
 // The name an import stores its copy under, before the numbering of taken names.

@@ -6,7 +6,7 @@
 #include "base/float_text.h"
 #include "doc/enum_names.h"
 #include "commands/format/para_handlers.h"
-#include "commands/layout.h"
+#include "commands/page_layout.h"
 #include "ui/dialogs/dialog_fit.h"
 #include "ui/dialogs/dialog.h"
 #include "ui/dialogs/dialogs.h"
@@ -185,7 +185,7 @@ std::optional<BordersDialog> borders_form_from_document(const engine::session::S
   BordersForm& form = dialog.form;
   form.tab = std::min<std::uint32_t>(tab, 2);
   form.para = BorderSetForm::from_borders(format.borders);
-  form.page = BorderSetForm::from_borders(commands::layout::section_at_caret(session).pageBorders);
+  form.page = BorderSetForm::from_borders(commands::page_layout::section_at_caret(session).pageBorders);
   form.fill = format.shading ? doc::hex_color(*format.shading) : std::string();
   dialog.opening = form;
   return dialog;

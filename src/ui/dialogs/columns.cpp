@@ -8,7 +8,7 @@
 #include <numeric>
 
 #include "base/float_text.h"
-#include "commands/layout.h"
+#include "commands/page_layout.h"
 #include "ui/dialogs/dialogs.h"
 #include "ui/dialogs/insert.h"
 #include "ui/shell/app.h"
@@ -40,7 +40,7 @@ std::string_view columns_apply_name(ColumnsApply apply) {
 }
 
 ColumnsForm ColumnsForm::from_session(const engine::session::Session& session) {
-  const doc::SectionProps section = commands::layout::section_at_caret(session);
+  const doc::SectionProps section = commands::page_layout::section_at_caret(session);
   ColumnsForm form;
   form.count = std::clamp<std::uint32_t>(section.columns.count, 1, kMaxColumns);
   form.separator = section.columns.separator;

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "base/json_text.h"
-#include "commands/layout.h"
+#include "commands/page_layout.h"
 #include "ui/dialogs/dialogs.h"
 #include "ui/i18n/i18n.h"
 #include "ui/shell/app.h"
@@ -27,7 +27,7 @@ void run_all(App& app, std::vector<std::pair<std::string, base::Json>> commands)
 }  // namespace
 
 PageSetupDialog open_page_setup(const engine::session::Session& session) {
-  const doc::SectionProps section = commands::layout::section_at_caret(session);
+  const doc::SectionProps section = commands::page_layout::section_at_caret(session);
   return PageSetupDialog{section.marginTop / kPointsPerInch, section.marginBottom / kPointsPerInch,
                          section.marginLeft / kPointsPerInch, section.marginRight / kPointsPerInch, section.landscape};
 }

@@ -7,7 +7,7 @@
 #include <span>
 
 #include "base/float_text.h"
-#include "commands/layout.h"
+#include "commands/page_layout.h"
 #include "ui/dialogs/dialog.h"
 #include "ui/dialogs/dialog_fit.h"
 #include "ui/dialogs/dialogs.h"
@@ -48,7 +48,7 @@ std::optional<TablePropertiesDialog> open_table_properties(const engine::session
   const std::size_t row_index = caret.path[caret.path.size() - 3];
   const std::size_t cell_index = caret.path[caret.path.size() - 2];
 
-  const doc::SectionProps section = commands::layout::section_at_caret(session);
+  const doc::SectionProps section = commands::page_layout::section_at_caret(session);
   const float text = section.pageW - section.marginLeft - section.marginRight - section.gutter;
   const float text_width = std::isnan(text) ? 18 : std::max(text, 18.0F);
 

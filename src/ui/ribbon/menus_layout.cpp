@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "commands/layout.h"
+#include "commands/page_layout.h"
 #include "commands/references/citations.h"
 #include "ui/ribbon/menus_tabs.h"
 #include "ui/shell/app.h"
@@ -45,7 +45,7 @@ std::string inches_text(float points) {
   return buffer;
 }
 
-std::string paper_size_label(const commands::layout::Paper& size) {
+std::string paper_size_label(const commands::page_layout::Paper& size) {
   return std::string(size.name) + "   " + inches_text(size.width) + "\" \u00D7 " + inches_text(size.height) + "\"";
 }
 
@@ -62,7 +62,7 @@ Menu orientation_menu(const App&, const Json&) {
 
 Menu size_menu(const App&, const Json&) {
   std::vector<Entry> entries;
-  for (const commands::layout::Paper& size : commands::layout::paper_sizes()) {
+  for (const commands::page_layout::Paper& size : commands::page_layout::paper_sizes()) {
     Entry e = menus::command(paper_size_label(size), "layout.size", one_member("name", std::string(size.name)));
     e.translate = false;  // the paper's name and its size
     entries.push_back(std::move(e));

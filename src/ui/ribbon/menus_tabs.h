@@ -19,7 +19,7 @@
 namespace ui {
 class App;
 }
-namespace commands::layout {
+namespace commands::page_layout {
 struct Paper;
 }
 
@@ -56,7 +56,7 @@ Menu pen_thickness_menu(const App& app, const base::Json& given = nullptr);
 // ---- Layout ----
 // "A4   8.27\" × 11.69\"": the name, three blanks, and the width and height in inches with two
 // decimals (an exact tie goes to the even digit).
-std::string paper_size_label(const commands::layout::Paper& size);
+std::string paper_size_label(const commands::page_layout::Paper& size);
 // Points shown as inches with two decimals.
 std::string inches_text(float points);
 

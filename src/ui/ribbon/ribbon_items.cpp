@@ -49,7 +49,7 @@ bool selected_by(const Item& item, const App& app, const FrameValues& values) {
     case ItemRule::Ruler: return values.view.ruler;
     case ItemRule::Gridlines: return values.view.gridlines;
     case ItemRule::NavPane: return values.view.navPane;
-    case ItemRule::DifferentFirstPage: return commands::layout::section_at_caret(app.session).titlePage;
+    case ItemRule::DifferentFirstPage: return commands::page_layout::section_at_caret(app.session).titlePage;
     case ItemRule::DifferentOddEven: return app.session.doc.settings.evenOddHeaders;
     default: return false;
   }

@@ -160,8 +160,7 @@ std::string App::document_title() const {
   if (session.path) {
     const std::string name = session.path->filename().string();
     if (name.empty() || name == "." || name == "..") return i18n::tr("Document1");
-    const std::size_t dot = name.rfind('.');
-    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+    return std::string(engine::io::without_extension(name));
   }
   if (untitled_name && untitled_name->first == session.doc_generation && untitled_name->second) {
     return *untitled_name->second;

@@ -109,8 +109,9 @@ void App::frame(toolkit::Context& context) {
     for (auto& [name, bytes] : files) {
       const std::string lower = base::ascii_lowered(name);
       UiResult result = base::fail("");
-      const bool is_txt = lower.ends_with(".txt");
-      if (lower.ends_with(".csv") || lower.ends_with(".tsv") || (is_txt && recipients_pending)) {
+      const std::string extension = engine::io::extension_of(name);
+      const bool is_txt = extension == "txt";
+      if (extension == "csv" || extension == "tsv" || (is_txt && recipients_pending)) {
         recipients_pending = false;
         result = load_recipients(base::Json{{"csv", engine::io::decode_text(bytes)}});
       } else if (is_picture_name(lower)) {

@@ -13,7 +13,7 @@
 #include "doc/section.h"
 #include "commands/command_kit.h"
 
-namespace commands::layout {
+namespace commands::page_layout {
 
 // A paper size of "layout.size": its name and its portrait width and height in points.
 struct Paper {
@@ -62,4 +62,4 @@ Reply link_to_previous(Session& s, const base::Json& params);
 // "hf.position": header and footer distances of the caret's section, 0 to 300 pt.
 Reply header_footer_position(Session& s, const base::Json& params);
 
-}  // namespace commands::layout
+}  // namespace commands::page_layout

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "commands/layout.h"
+#include "commands/page_layout.h"
 #include "session_run_util.h"
 #include "session_test_util.h"
 #include "program_services.h"
@@ -36,11 +36,11 @@ TEST(LayoutSections, CaretSectionAndSelectedSections) {
   } cases[] = {{0, 419.53F}, {2, 419.53F}, {3, 612}, {5, 612}, {40, 419.53F}};
   for (const auto& c : cases) {
     s.selection = Selection::caret(at({c.block}, 0));
-    EXPECT_EQ(commands::layout::section_at_caret(s).pageW, c.page_w) << c.block;
+    EXPECT_EQ(commands::page_layout::section_at_caret(s).pageW, c.page_w) << c.block;
   }
   // A caret in a header story is placed by its block index, as if in the body.
   s.selection = Selection::caret(at({0}, 0, doc::StoryRef::of_part(9)));
-  EXPECT_EQ(commands::layout::section_at_caret(s).pageW, 419.53F);
+  EXPECT_EQ(commands::page_layout::section_at_caret(s).pageW, 419.53F);
 
   s.selection = Selection::caret(at({4}, 0));
   run_ok(s, "layout.verticalAlign", Json{{"value", "center"}});

@@ -7,9 +7,9 @@
 
 #include "doc/document.h"
 #include "doc/section.h"
-#include "commands/layout.h"
+#include "commands/page_layout.h"
 
-namespace commands::layout {
+namespace commands::page_layout {
 
 namespace {
 
@@ -76,4 +76,4 @@ Reply header_footer_position(Session& s, const base::Json& params) {
   return base::Json{{"footer", base::json_f32(section.footer)}, {"header", base::json_f32(section.header)}};
 }
 
-}  // namespace commands::layout
+}  // namespace commands::page_layout

@@ -1,4 +1,4 @@
-#include "commands/sort_keys.h"
+#include "commands/command_kit_sort.h"
 
 #include <charconv>
 #include <cmath>

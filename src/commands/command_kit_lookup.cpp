@@ -1,4 +1,4 @@
-#include "commands/lookup.h"
+#include "commands/command_kit_lookup.h"
 
 namespace commands {
 

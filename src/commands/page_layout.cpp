@@ -1,4 +1,4 @@
-#include "commands/layout.h"
+#include "commands/page_layout.h"
 
 #include <fmt/format.h>
 
@@ -14,7 +14,7 @@
 #include "doc/numbering.h"
 #include "engine/json/props_section.h"
 
-namespace commands::layout {
+namespace commands::page_layout {
 
 namespace {
 
@@ -415,4 +415,4 @@ Reply break_(Session& s, const base::Json& params) {
   return fail(CommandError::bad_params("unknown break `" + kind + "`"));
 }
 
-}  // namespace commands::layout
+}  // namespace commands::page_layout
