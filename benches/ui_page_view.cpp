@@ -71,6 +71,14 @@ void BM_KeystrokeToRepaintedPage(benchmark::State& state) {
 }
 BENCHMARK(BM_KeystrokeToRepaintedPage)->Unit(benchmark::kMillisecond);
 
+// One typed character and the two frames after it: the one that takes it and the one that
+// draws the page again. Not inlined, so that a profiler can collect from it alone.
+template <class Frames>
+[[gnu::noinline]] void type_one_key(ui::App& app, Frames& frames, std::size_t& keys) {
+  (void)app.run_command("text.insert", base::Json{{"text", keys++ % 8 ? "x" : " "}});
+  frames(2);
+}
+
 // Keystrokes carried through to the repainted page, each a command and the frames after it
 // until the page's picture is current again: on page HALCYON_BENCH_PAGE (1-based; the middle
 // page when unset) of the file HALCYON_BENCH_DOCUMENT (argument 1), or on a one-page document
@@ -107,15 +115,15 @@ void BM_KeystrokeOnAnOpenedDocument(benchmark::State& state) {
   }
   (void)app.run_command("edit.goto", base::Json{{"page", page}});
   frames(10);
-  const int uploads = ctx.texture_uploads;
   std::size_t keys = 0;
-  for (auto _ : state) {
-    (void)app.run_command("text.insert", base::Json{{"text", keys++ % 8 ? "x" : " "}});
-    frames(2);
-  }
+  for (int i = 0; i < 8; ++i) type_one_key(app, frames, keys);  // caches warmed up
+  const int uploads = ctx.texture_uploads + ctx.texture_row_updates;
+  keys = 0;
+  for (auto _ : state) type_one_key(app, frames, keys);
   state.counters["pages"] = static_cast<double>(pages);
   state.counters["page"] = static_cast<double>(page);
-  state.counters["uploads_per_key"] = keys ? static_cast<double>(ctx.texture_uploads - uploads) / static_cast<double>(keys) : 0;
+  state.counters["uploads_per_key"] =
+      keys ? static_cast<double>(ctx.texture_uploads + ctx.texture_row_updates - uploads) / static_cast<double>(keys) : 0;
 }
 BENCHMARK(BM_KeystrokeOnAnOpenedDocument)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

@@ -117,6 +117,10 @@ std::size_t Session::word_count() const {
 
 bool Session::has_revisions() const { return doc.has_revisions(revision_tally_); }
 
+const std::vector<doc::SectionEntry>& Session::sections() const {
+  return section_index_.sections(doc.body, doc.lastSection);
+}
+
 const std::vector<RowRange>* Session::column_ranges() const {
   if (!column_selection) return nullptr;
   if (column_selection->anchor != selection.anchor || column_selection->focus != selection.focus) {
