@@ -110,6 +110,13 @@ doc::Document Session::copy_before_edit() {
   return std::move(*before);
 }
 
+void Session::keep_body_before(doc::Blocks before) {
+  // Made the body as the command left it, so that the blocks it replaced (a whole document's,
+  // after a new one) are let go now rather than at the next command.
+  body_before_ = std::move(before);
+  doc::take_changed_stretch(body_before_, doc.body, doc::changed_stretch(doc.body, body_before_));
+}
+
 Reply Session::execute(std::string_view id, const base::Json& params) {
   // 1-3: the one-shot flag, the registry for the length of the call, the lookup.
   const bool skip_undo = skip_next_undo;
@@ -209,7 +216,7 @@ Reply Session::execute(std::string_view id, const base::Json& params) {
   // 14: success. An edit that changed nothing keeps the history it found.
   if (unchanged) {
     history = std::move(snapshot->history);
-    if (snapshot->doc) body_before_ = std::move(snapshot->doc->body);
+    if (snapshot->doc) keep_body_before(std::move(snapshot->doc->body));
     snapshot.reset();
   }
   if (snapshot && reg->record_edit != nullptr) reg->record_edit(*this, id, snapshot->before());
@@ -220,7 +227,7 @@ Reply Session::execute(std::string_view id, const base::Json& params) {
   if (snapshot) {
     doc::ensure_trailing_paragraphs(doc, snapshot->before());
     doc.prune_parts();
-    if (snapshot->doc) body_before_ = std::move(snapshot->doc->body);
+    if (snapshot->doc) keep_body_before(std::move(snapshot->doc->body));
   }
   normalize_selection();
   if (!facts.keeps_added_objects && (edits || selection != before)) {

@@ -27,6 +27,7 @@ void Session::replace_document(doc::Document document) {
   ++doc_generation;
   doc = std::move(document);
   doc::ensure_trailing_paragraphs(doc);
+  body_before_.clear();
   password.reset();  // the secret wipes its bytes
   selection = Selection::caret(doc.story_start(doc::StoryRef::body()));
   caret_props.reset();

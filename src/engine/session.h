@@ -217,6 +217,8 @@ class Session {
   // The document as it is, for an editing command's failure to put back when no undo step
   // holds it, made without copying the body's list (it takes `body_before_`'s).
   doc::Document copy_before_edit();
+  // Takes back the list `copy_before_edit` lent, brought up to the body as it is now.
+  void keep_body_before(doc::Blocks before);
   // Whether a step with the label opens (false when it joins the open typing run).
   bool opens_step(std::string_view label);
   // Pushes a step, dropping the oldest past kMaxUndoSteps or kMaxUndoBytes.
@@ -227,7 +229,7 @@ class Session {
   mutable doc::BlockTally word_tally_;      // word_count's figures by body block
   mutable doc::BlockTally revision_tally_;  // has_revisions's figures by body block
   mutable doc::SectionIndex section_index_;  // sections' breaks by body block
-  // The body's blocks as the last editing command found them, brought up to date where they
+  // The body's blocks as the last editing command left them, brought up to date where they
   // differ (by identity) when the next one starts: the list that command's failure puts back
   // without copying the whole body for every keystroke (dispatch.cpp).
   doc::Blocks body_before_;

@@ -21,6 +21,7 @@
 #include "layout/cache/paragraph_cache.h"
 #include "layout/document_layout.h"
 #include "layout/engine_adapter.h"
+#include "layout/flow/pagination_record.h"
 
 namespace {
 
