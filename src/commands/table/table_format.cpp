@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <numeric>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -383,52 +382,29 @@ Reply sort(Session& s, const base::Json& params) {
   }
   const bool descending = optional_bool(params, "descending").value_or(false);
   const std::optional<bool> header = optional_bool(params, "header");
-  const std::optional<doc::Path> path = caret_table_path(s);
-  if (!path) return fail(CommandError::unavailable(std::string(kNotInTable)));
-  const doc::Table* seen = s.doc.table_at(s.selection.focus.story, *path);
-  if (seen == nullptr) return change_table(s, [](doc::Table&) {}, Renew::No);  // its failure
-  if (seen->rows.empty()) return selection_reply(s);
-  const std::size_t h = header.value_or(seen->rows.front().props.header) ? 1 : 0;
-  if (seen->rows.size() <= h + 1) return selection_reply(s);
-  // Each row's key is read once and the rows' new order found from the keys alone.
-  struct Keyed {
-    RowKey key;
-    std::size_t row;
-  };
-  std::vector<Keyed> keyed;
-  keyed.reserve(seen->rows.size() - h);
-  for (std::size_t r = h; r < seen->rows.size(); ++r) keyed.push_back(Keyed{row_sort_key(seen->rows[r], column), r});
-  base::merge_sort(keyed.begin(), keyed.end(),
-                   [&](const Keyed& a, const Keyed& b) { return row_keys_less(a.key, b.key, descending); });
-  std::vector<std::size_t> order(h);
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  order.reserve(seen->rows.size());
-  for (const Keyed& k : keyed) order.push_back(k.row);
-  keyed = {};
   // The rows move with their cells and paragraphs unchanged: what a moved paragraph's layout
   // depends on besides its own content (its width, the layers of the table style at its new
   // place) is in the layout cache's key, so its change stamp stays and no paragraph is copied.
-  auto list = s.doc.blocks_mut(s.selection.focus.story, *path);
-  if (!list) return edit_failed(list.error());
-  doc::BlockPtr& block = (**list)[doc::path_last(*path)];
-  if (doc::is_unique(block)) {
-    doc::Table& t = *block->table();
+  return change_table(s, [&](doc::Table& t) {
+    if (t.rows.empty()) return;
+    const std::size_t h = header.value_or(t.rows.front().props.header) ? 1 : 0;
+    if (t.rows.size() <= h + 1) return;
+    // Each row's key is read once; the rows are then moved into their sorted order.
+    struct Keyed {
+      RowKey key;
+      std::size_t row;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(t.rows.size() - h);
+    for (std::size_t r = h; r < t.rows.size(); ++r) keyed.push_back(Keyed{row_sort_key(t.rows[r], column), r});
+    base::merge_sort(keyed.begin(), keyed.end(),
+                     [&](const Keyed& a, const Keyed& b) { return row_keys_less(a.key, b.key, descending); });
     std::vector<doc::Row> sorted;
     sorted.reserve(t.rows.size());
-    for (const std::size_t r : order) sorted.push_back(std::move(t.rows[r]));
+    std::move(t.rows.begin(), t.rows.begin() + static_cast<std::ptrdiff_t>(h), std::back_inserter(sorted));
+    for (const Keyed& k : keyed) sorted.push_back(std::move(t.rows[k.row]));
     t.rows = std::move(sorted);
-  } else {
-    // The table is shared (with the undo step, say), which keeps it as it was: the sorted one
-    // is built from it with each row copied once, straight into its new place.
-    const doc::Table& shared = *block->table();
-    doc::Table t;
-    t.props = shared.props;
-    t.grid = shared.grid;
-    t.rows.reserve(shared.rows.size());
-    for (const std::size_t r : order) t.rows.push_back(shared.rows[r]);
-    block = doc::share_block(std::move(t));
-  }
-  return selection_reply(s);
+  }, Renew::No);
 }
 
 // ---- Formulas ----
