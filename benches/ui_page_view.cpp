@@ -2,11 +2,15 @@
 // current (strip geometry, the keys of the pages in view, painting), and a keystroke carried
 // through to the repainted page ("text.insert", the incremental re-layout, one page rendered
 // at 4/3 and uploaded). Both have to fit in one 16 ms frame. And the memory of paging through
-// an 821-page document to its end and of a new document after it, beside a fresh start.
+// an 821-page document to its end and of a new document after it, beside a fresh start. And
+// keystrokes on a page of a document opened from a file (HALCYON_BENCH_DOCUMENT, the page in
+// HALCYON_BENCH_PAGE, else the middle one) beside the same keystrokes on a one-page document.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <string>
 
 #include "base/memory.h"
 #include "bench_documents.h"
@@ -66,6 +70,62 @@ void BM_KeystrokeToRepaintedPage(benchmark::State& state) {
   state.counters["uploads"] = static_cast<double>(view.ctx.texture_uploads);
 }
 BENCHMARK(BM_KeystrokeToRepaintedPage)->Unit(benchmark::kMillisecond);
+
+// One typed character and the two frames after it: the one that takes it and the one that
+// draws the page again. Not inlined, so that a profiler can collect from it alone.
+template <class Frames>
+[[gnu::noinline]] void type_one_key(ui::App& app, Frames& frames, std::size_t& keys) {
+  (void)app.run_command("text.insert", base::Json{{"text", keys++ % 8 ? "x" : " "}});
+  frames(2);
+}
+
+// Keystrokes carried through to the repainted page, each a command and the frames after it
+// until the page's picture is current again: on page HALCYON_BENCH_PAGE (1-based; the middle
+// page when unset) of the file HALCYON_BENCH_DOCUMENT (argument 1), or on a one-page document
+// (argument 0) for the ratio between the two.
+void BM_KeystrokeOnAnOpenedDocument(benchmark::State& state) {
+  const char* path = std::getenv("HALCYON_BENCH_DOCUMENT");
+  if (state.range(0) == 1 && path == nullptr) {
+    state.SkipWithError("HALCYON_BENCH_DOCUMENT names no document");
+    return;
+  }
+  ui::toolkit::HeadlessContext ctx;
+  double time = 0;
+  ui::App app(engine::session::Session(doc::Document::create(), program_services()), ui::AppHost{});
+  const auto frames = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      time += 1.0 / 60;
+      ctx.next_input.time = time;
+      ctx.run_frame(app);
+    }
+  };
+  if (state.range(0) == 1) {
+    if (const ui::UiResult opened = app.run_command("file.open", base::Json{{"path", path}}); !opened) {
+      state.SkipWithError(opened.error().text.c_str());
+      return;
+    }
+  } else {
+    app.session.replace_document(bench_documents::make_document(1));
+  }
+  frames(10);
+  const std::size_t pages = app.session.layout()->pages.size();
+  std::size_t page = pages / 2 + 1;
+  if (const char* wanted = std::getenv("HALCYON_BENCH_PAGE"); wanted != nullptr && state.range(0) == 1) {
+    page = static_cast<std::size_t>(std::strtoull(wanted, nullptr, 10));
+  }
+  (void)app.run_command("edit.goto", base::Json{{"page", page}});
+  frames(10);
+  std::size_t keys = 0;
+  for (int i = 0; i < 8; ++i) type_one_key(app, frames, keys);  // caches warmed up
+  const int uploads = ctx.texture_uploads + ctx.texture_row_updates;
+  keys = 0;
+  for (auto _ : state) type_one_key(app, frames, keys);
+  state.counters["pages"] = static_cast<double>(pages);
+  state.counters["page"] = static_cast<double>(page);
+  state.counters["uploads_per_key"] =
+      keys ? static_cast<double>(ctx.texture_uploads + ctx.texture_row_updates - uploads) / static_cast<double>(keys) : 0;
+}
+BENCHMARK(BM_KeystrokeOnAnOpenedDocument)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The resident memory of the process, in MiB.
 double resident_mib() {

@@ -1,6 +1,7 @@
 #include "doc/walk.h"
 
 #include <algorithm>
+#include <span>
 
 #include "doc/document.h"
 
@@ -286,6 +287,71 @@ std::vector<std::size_t> section_breaks(const Blocks& body) {
 }
 
 }  // namespace
+
+ChangedStretch changed_stretch(const Blocks& list, const std::vector<BlockPtr>& before) {
+  ChangedStretch c;
+  const std::size_t common = std::min(list.size(), before.size());
+  while (c.prefix < common && list[c.prefix] == before[c.prefix]) ++c.prefix;
+  while (c.suffix < common - c.prefix &&
+         list[list.size() - 1 - c.suffix] == before[before.size() - 1 - c.suffix]) {
+    ++c.suffix;
+  }
+  return c;
+}
+
+void take_changed_stretch(std::vector<BlockPtr>& held, const Blocks& list, ChangedStretch stretch) {
+  const auto at = [](auto& v, std::size_t i) { return v.begin() + static_cast<std::ptrdiff_t>(i); };
+  const std::size_t old_end = held.size() - stretch.suffix;
+  const std::size_t new_end = list.size() - stretch.suffix;
+  if (old_end - stretch.prefix == new_end - stretch.prefix) {
+    std::copy(at(list, stretch.prefix), at(list, new_end), at(held, stretch.prefix));
+    return;
+  }
+  held.erase(at(held, stretch.prefix), at(held, old_end));
+  held.insert(at(held, stretch.prefix), at(list, stretch.prefix), at(list, new_end));
+}
+
+namespace {
+
+// The sections of `body` from `before` (those of a list of `before_size` blocks) and the
+// stretch where the two lists differ: breaks before the stretch stay, those in it are found
+// again, those after it move along with their blocks.
+std::vector<SectionEntry> sections_over(const Blocks& body, const SectionProps& last, std::size_t before_size,
+                                        std::span<const SectionEntry> before, ChangedStretch stretch) {
+  const std::size_t old_end = before_size - stretch.suffix;
+  const std::size_t new_end = body.size() - stretch.suffix;
+  const std::ptrdiff_t shift = static_cast<std::ptrdiff_t>(body.size()) - static_cast<std::ptrdiff_t>(before_size);
+  if (!before.empty()) before = before.first(before.size() - 1);  // the section the body ended with
+  std::vector<SectionEntry> out;
+  out.reserve(before.size() + 1);
+  std::size_t k = 0;
+  for (; k < before.size() && before[k].block < stretch.prefix; ++k) out.push_back(before[k]);
+  while (k < before.size() && before[k].block < old_end) ++k;
+  for (std::size_t i = stretch.prefix; i < new_end; ++i) {
+    const Paragraph* p = body[i] ? body[i]->para() : nullptr;
+    if (p && p->section) out.push_back({i, *p->section});
+  }
+  for (; k < before.size(); ++k) {
+    out.push_back({static_cast<std::size_t>(static_cast<std::ptrdiff_t>(before[k].block) + shift), before[k].props});
+  }
+  out.push_back({body.empty() ? 0 : body.size() - 1, last});
+  return out;
+}
+
+}  // namespace
+
+std::vector<SectionEntry> sections_since(const Blocks& body, const SectionProps& last,
+                                         const std::vector<BlockPtr>& before_body,
+                                         std::span<const SectionEntry> before) {
+  return sections_over(body, last, before_body.size(), before, changed_stretch(body, before_body));
+}
+
+const std::vector<SectionEntry>& SectionIndex::sections(const Blocks& body, const SectionProps& last) {
+  const ChangedStretch stretch = changed_stretch(body, blocks_);
+  sections_ = sections_over(body, last, blocks_.size(), sections_, stretch);
+  take_changed_stretch(blocks_, body, stretch);
+  return sections_;
+}
 
 std::vector<SectionEntry> Document::sections() const {
   std::vector<SectionEntry> out;

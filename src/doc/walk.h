@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -119,6 +120,18 @@ void for_each_placeholder(const Paragraph& p, F&& fn) {
   }
 }
 
+// The stretch in which a list of blocks differs from the blocks it had before, by identity:
+// `prefix` blocks at its start and `suffix` at its end are the same shared blocks as then.
+struct ChangedStretch {
+  std::size_t prefix = 0;
+  std::size_t suffix = 0;
+};
+ChangedStretch changed_stretch(const Blocks& list, const std::vector<BlockPtr>& before);
+
+// `held` (a list's blocks as they were) made the list's blocks, given the stretch where the
+// two differ: only the blocks in the stretch are replaced, in place when its length stayed.
+void take_changed_stretch(std::vector<BlockPtr>& held, const Blocks& list, ChangedStretch stretch);
+
 // A figure summed over the blocks of a list and kept from one call to the next: blocks the
 // list still holds (the same shared block, found in the common start and end of the two lists)
 // keep their figure, the others are measured again. Holding the blocks keeps them shared, so a
@@ -127,23 +140,22 @@ class BlockTally {
  public:
   template <class Measure>
   std::size_t sum(const Blocks& list, Measure&& measure) {
-    const std::size_t common = std::min(list.size(), blocks_.size());
-    std::size_t prefix = 0;
-    while (prefix < common && list[prefix] == blocks_[prefix]) ++prefix;
-    std::size_t suffix = 0;
-    while (suffix < common - prefix && list[list.size() - 1 - suffix] == blocks_[blocks_.size() - 1 - suffix]) ++suffix;
-    for (std::size_t i = prefix; i < blocks_.size() - suffix; ++i) total_ -= values_[i];
-    std::vector<std::size_t> middle;
-    middle.reserve(list.size() - suffix - prefix);
-    for (std::size_t i = prefix; i < list.size() - suffix; ++i) {
-      middle.push_back(list[i] ? measure(*list[i]) : 0);
-      total_ += middle.back();
-    }
+    const ChangedStretch stretch = changed_stretch(list, blocks_);
     const auto at = [](auto& v, std::size_t i) { return v.begin() + static_cast<std::ptrdiff_t>(i); };
-    values_.erase(at(values_, prefix), at(values_, values_.size() - suffix));
-    values_.insert(at(values_, prefix), middle.begin(), middle.end());
-    blocks_.erase(at(blocks_, prefix), at(blocks_, blocks_.size() - suffix));
-    blocks_.insert(at(blocks_, prefix), at(list, prefix), at(list, list.size() - suffix));
+    const std::size_t old_end = blocks_.size() - stretch.suffix;
+    const std::size_t new_end = list.size() - stretch.suffix;
+    for (std::size_t i = stretch.prefix; i < old_end; ++i) total_ -= values_[i];
+    if (old_end - stretch.prefix == new_end - stretch.prefix) {
+      for (std::size_t i = stretch.prefix; i < new_end; ++i) values_[i] = list[i] ? measure(*list[i]) : 0;
+    } else {
+      std::vector<std::size_t> middle;
+      middle.reserve(new_end - stretch.prefix);
+      for (std::size_t i = stretch.prefix; i < new_end; ++i) middle.push_back(list[i] ? measure(*list[i]) : 0);
+      values_.erase(at(values_, stretch.prefix), at(values_, old_end));
+      values_.insert(at(values_, stretch.prefix), middle.begin(), middle.end());
+    }
+    for (std::size_t i = stretch.prefix; i < new_end; ++i) total_ += values_[i];
+    take_changed_stretch(blocks_, list, stretch);
     return total_;
   }
 
@@ -151,6 +163,25 @@ class BlockTally {
   std::vector<BlockPtr> blocks_;
   std::vector<std::size_t> values_;
   std::size_t total_ = 0;
+};
+
+// The sections of `body` ending with `last` (as Document::sections gives them), found from
+// `before`, the sections of the list `before_body` held: only the blocks where the two lists
+// differ are looked at.
+std::vector<SectionEntry> sections_since(const Blocks& body, const SectionProps& last,
+                                         const std::vector<BlockPtr>& before_body,
+                                         std::span<const SectionEntry> before);
+
+// The sections of a body (Document::sections) kept from one call to the next as BlockTally
+// keeps its figure: breaks in the blocks the body still holds are taken over, only the blocks
+// that changed are looked at. Whoever holds one calls it from one thread at a time.
+class SectionIndex {
+ public:
+  const std::vector<SectionEntry>& sections(const Blocks& body, const SectionProps& last);
+
+ private:
+  std::vector<BlockPtr> blocks_;
+  std::vector<SectionEntry> sections_;  // the breaks, then the section the body ends with
 };
 
 // The words of the block's plain text, as a story's text counts them: the words of a list of

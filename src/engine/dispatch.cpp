@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "doc/walk.h"
 #include "engine/session.h"
 
 namespace engine::session {
@@ -12,7 +13,8 @@ namespace engine::session {
 namespace {
 
 // What an editing command's failure puts back. The document before the command is the one of
-// the undo step the command pushed, when it pushed one; else the snapshot keeps a copy.
+// the undo step the command pushed, when it pushed one; else the snapshot keeps a copy of all
+// but the body, whose list of blocks it borrows from the session's `body_before_`.
 struct SessionSnapshot {
   SharedStep step;
   std::optional<doc::Document> doc;
@@ -90,6 +92,31 @@ std::optional<CommandError> availability_refusal(const CommandSpec& spec, const 
 
 }  // namespace
 
+doc::Document Session::copy_before_edit() {
+  // Everything but the body is copied; the body's list is the one kept from the last command,
+  // made the current one where the two differ.
+  doc::take_changed_stretch(body_before_, doc.body, doc::changed_stretch(doc.body, body_before_));
+  doc::Blocks body = std::move(doc.body);
+  std::optional<doc::Document> before;
+  try {
+    before.emplace(doc);
+  } catch (...) {
+    doc.body = std::move(body);
+    throw;
+  }
+  doc.body = std::move(body);
+  before->body = std::move(body_before_);
+  body_before_.clear();
+  return std::move(*before);
+}
+
+void Session::keep_body_before(doc::Blocks before) {
+  // Made the body as the command left it, so that the blocks it replaced (a whole document's,
+  // after a new one) are let go now rather than at the next command.
+  body_before_ = std::move(before);
+  doc::take_changed_stretch(body_before_, doc.body, doc::changed_stretch(doc.body, body_before_));
+}
+
 Reply Session::execute(std::string_view id, const base::Json& params) {
   // 1-3: the one-shot flag, the registry for the length of the call, the lookup.
   const bool skip_undo = skip_next_undo;
@@ -160,7 +187,7 @@ Reply Session::execute(std::string_view id, const base::Json& params) {
       if (!history.undo_stack.empty() && history.undo_stack.back().get() != newest) {
         snapshot->step = history.undo_stack.back();
       } else {
-        snapshot->doc = doc;
+        snapshot->doc = copy_before_edit();
       }
     }
   } else if (facts.history == HistoryKind::CaretMove) {
@@ -177,6 +204,7 @@ Reply Session::execute(std::string_view id, const base::Json& params) {
   if (!reply) {
     if (snapshot) {
       doc = snapshot->doc ? std::move(*snapshot->doc) : snapshot->step->doc;
+      body_before_.clear();
       selection = Selection{std::move(snapshot->anchor), std::move(snapshot->focus)};
       history = std::move(snapshot->history);
       column_selection = std::move(snapshot->column_selection);
@@ -188,6 +216,7 @@ Reply Session::execute(std::string_view id, const base::Json& params) {
   // 14: success. An edit that changed nothing keeps the history it found.
   if (unchanged) {
     history = std::move(snapshot->history);
+    if (snapshot->doc) keep_body_before(std::move(snapshot->doc->body));
     snapshot.reset();
   }
   if (snapshot && reg->record_edit != nullptr) reg->record_edit(*this, id, snapshot->before());
@@ -198,6 +227,7 @@ Reply Session::execute(std::string_view id, const base::Json& params) {
   if (snapshot) {
     doc::ensure_trailing_paragraphs(doc, snapshot->before());
     doc.prune_parts();
+    if (snapshot->doc) keep_body_before(std::move(snapshot->doc->body));
   }
   normalize_selection();
   if (!facts.keeps_added_objects && (edits || selection != before)) {

@@ -27,6 +27,7 @@ void Session::replace_document(doc::Document document) {
   ++doc_generation;
   doc = std::move(document);
   doc::ensure_trailing_paragraphs(doc);
+  body_before_.clear();
   password.reset();  // the secret wipes its bytes
   selection = Selection::caret(doc.story_start(doc::StoryRef::body()));
   caret_props.reset();
@@ -116,6 +117,10 @@ std::size_t Session::word_count() const {
 }
 
 bool Session::has_revisions() const { return doc.has_revisions(revision_tally_); }
+
+const std::vector<doc::SectionEntry>& Session::sections() const {
+  return section_index_.sections(doc.body, doc.lastSection);
+}
 
 const std::vector<RowRange>* Session::column_ranges() const {
   if (!column_selection) return nullptr;

@@ -129,6 +129,8 @@ class Session {
   std::size_t word_count() const;
   // doc.has_revisions(), looking again only at the blocks changed since the last call.
   bool has_revisions() const;
+  // doc.sections(), looking again only at the body blocks changed since the last call.
+  const std::vector<doc::SectionEntry>& sections() const;
   // The rows of the column selection while it belongs to the current selection; else null.
   const std::vector<RowRange>* column_ranges() const;
 
@@ -212,6 +214,11 @@ class Session {
     SharedLayout layout;
   };
 
+  // The document as it is, for an editing command's failure to put back when no undo step
+  // holds it, made without copying the body's list (it takes `body_before_`'s).
+  doc::Document copy_before_edit();
+  // Takes back the list `copy_before_edit` lent, brought up to the body as it is now.
+  void keep_body_before(doc::Blocks before);
   // Whether a step with the label opens (false when it joins the open typing run).
   bool opens_step(std::string_view label);
   // Pushes a step, dropping the oldest past kMaxUndoSteps or kMaxUndoBytes.
@@ -221,6 +228,11 @@ class Session {
   std::optional<CachedLayout> cached_layout_;
   mutable doc::BlockTally word_tally_;      // word_count's figures by body block
   mutable doc::BlockTally revision_tally_;  // has_revisions's figures by body block
+  mutable doc::SectionIndex section_index_;  // sections' breaks by body block
+  // The body's blocks as the last editing command left them, brought up to date where they
+  // differ (by identity) when the next one starts: the list that command's failure puts back
+  // without copying the whole body for every keystroke (dispatch.cpp).
+  doc::Blocks body_before_;
   std::unique_ptr<LayoutEngine> layout_engine_;  // holds the per-paragraph cache
   // How many running commands were recorded into a macro or remembered for repeat; the
   // commands they run are neither.

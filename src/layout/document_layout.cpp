@@ -514,12 +514,18 @@ class DriverRun {
 
  private:
   // The notes' numbers (left out when an edit can have brought no note reference into a body
-  // without them) and the document facts fields show.
+  // without them, the earlier run's when the blocks an edit changed held none before it and
+  // hold none after it) and the document facts fields show.
   void number_notes_and_fields() {
     const PaginationRecord* last_record = previous_ != nullptr ? previous_->record.get() : nullptr;
     std::shared_ptr<const NoteNumbers> numbers;
     if (last_record != nullptr && !last_record->note_refs && !note_ref_in_changes(d_.body, last_record->body)) {
       numbers = std::make_shared<const NoteNumbers>();
+    } else if (last_record != nullptr && last_record->note_numbers && last_record->key == key_ &&
+               last_record->options == options_ && !note_ref_in_changes(d_.body, last_record->body) &&
+               !note_ref_in_changes(last_record->body, d_.body)) {
+      numbers = last_record->note_numbers;
+      note_refs_ = last_record->note_refs;
     } else {
       numbers = std::make_shared<const NoteNumbers>(number_notes(d_, options_.no_markup, note_refs_));
     }
@@ -531,9 +537,13 @@ class DriverRun {
   }
 
   // Each section's page geometry, made finite; web and draft view run every section with the
-  // one geometry made from the first.
+  // one geometry made from the first. After an earlier run only the blocks changed since it are
+  // looked at for section breaks.
   void gather_sections() {
-    entries_ = d_.sections();
+    const PaginationRecord* last_record = previous_ != nullptr ? previous_->record.get() : nullptr;
+    entries_ = last_record != nullptr
+                   ? doc::sections_since(d_.body, d_.lastSection, last_record->body, last_record->sections)
+                   : d_.sections();
     for (doc::SectionEntry& e : entries_) make_finite(e.props);
     last_props_ = d_.lastSection;
     make_finite(last_props_);
@@ -562,6 +572,7 @@ class DriverRun {
     record_->key = key_;
     record_->notes_digest = ctx_.notes_digest;
     record_->note_refs = note_refs_;
+    record_->note_numbers = ctx_.fields.note_numbers;
   }
 
   // With an earlier record of the same inputs: the pages before the last recorded page start

@@ -632,6 +632,53 @@ TEST(TableSort, NumbersAndHeaders) {
   EXPECT_EQ(column_texts(one), std::vector<std::string>{"b"});
 }
 
+// Rows move whole (their own and their cells' properties, the very paragraphs), the table the
+// undo step shares keeps its order, and undo and redo give back each table exactly; the same
+// for a table nested in a cell, whose outer table is shared too.
+TEST(TableSort, RowsMoveWholeAndUndoGivesBackTheTable) {
+  const auto marked = [](doc::Table t) {
+    for (std::size_t r = 0; r < t.rows.size(); ++r) {
+      t.rows[r].props.height = 10.0f + static_cast<float>(r);
+      t.rows[r].cells[0].props.shading = doc::Rgb{static_cast<std::uint8_t>(r), 0, 0};
+    }
+    return t;
+  };
+  struct Case {
+    const char* name;
+    doc::Path table;
+  };
+  for (const Case& c : {Case{"in the body", {1}}, Case{"nested in a cell", {1, 0, 1, 0}}}) {
+    SCOPED_TRACE(c.name);
+    doc::Table inner = marked(column_of({"c", "a", "b"}));
+    Session s = [&] {
+      if (c.table.size() == 1) return session_with(inner);
+      doc::Table outer = grid_table(1, 2);
+      outer.rows[0].cells[1].blocks = doc::Blocks{doc::share_block(inner), doc::share_block(para(""))};
+      Session nested = session_with(std::move(outer));
+      nested.selection = Selection::caret(at({1, 0, 1, 0, 0, 0, 0}, 0));
+      return nested;
+    }();
+    const doc::Document before = s.doc;
+    const doc::Table& original = table_of(s, c.table);
+    const doc::Block* first_cell_para = original.rows[1].cells[0].blocks[0].get();
+    run(s, "table.sort", Json{{"header", false}});
+    const doc::Table& sorted = table_of(s, c.table);
+    ASSERT_EQ(sorted.rows.size(), 3u);
+    EXPECT_EQ(sorted.rows[0].cells[0].blocks[0].get(), first_cell_para);
+    EXPECT_EQ(sorted.rows[0].props.height, std::optional<float>(11.0f));
+    EXPECT_EQ(sorted.rows[2].cells[0].props.shading, (std::optional<doc::Rgb>(doc::Rgb{0, 0, 0})));
+    EXPECT_EQ(sorted.props, inner.props);
+    EXPECT_EQ(sorted.grid, inner.grid);
+    EXPECT_EQ(*before.table_at(doc::StoryRef::body(), c.table), inner);
+    const doc::Table after = sorted;
+    ASSERT_TRUE(s.undo());
+    EXPECT_EQ(table_of(s, c.table), inner);
+    EXPECT_EQ(s.doc.body, before.body);
+    ASSERT_TRUE(s.redo());
+    EXPECT_EQ(table_of(s, c.table), after);
+  }
+}
+
 // ---- Formulas ----
 
 TEST(TableFormula, ComputesOverTheCellsAboveOrLeftAndInsertsAField) {

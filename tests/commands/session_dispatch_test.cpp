@@ -163,6 +163,37 @@ TEST(Dispatch, FailedHandlerRollsEverythingBack) {
   EXPECT_EQ(s.last_edit->command, "test.throwAfterEdit");
 }
 
+// Keystrokes of a typing run open no undo step: a failing one puts back the very blocks the
+// body held before it, also after the body was changed outside any command, and the keys after
+// it go on into the same run.
+TEST(Dispatch, FailedKeystrokeInATypingRunPutsTheBodyBack) {
+  Session s = test_session(doc_of({"abc", "def"}));
+  s.selection = Selection::caret(at({1}, 3));
+  ASSERT_TRUE(s.execute("text.insert", text_param("t")));  // opens the run and its step
+  ASSERT_TRUE(s.execute("text.insert", text_param("u")));
+  const auto check_failure_puts_back = [&](const std::string& what) {
+    SCOPED_TRACE(what);
+    const doc::Document before = s.doc;
+    ASSERT_FALSE(s.execute("test.typeThenFail", Json::object()));
+    EXPECT_EQ(s.doc, before);
+    ASSERT_EQ(s.doc.body.size(), before.body.size());
+    for (std::size_t i = 0; i < before.body.size(); ++i) EXPECT_EQ(s.doc.body[i].get(), before.body[i].get());
+  };
+  check_failure_puts_back("after a keystroke");
+  s.doc.body.insert(s.doc.body.begin(), doc::share_block(doc::Paragraph::from_text("outside", {})));
+  s.doc.body[2] = doc::share_block(doc::Paragraph::from_text("replaced", {}));
+  s.selection = Selection::caret(at({2}, 8));
+  check_failure_puts_back("after the body changed outside a command");
+  check_failure_puts_back("after a failure");
+  ASSERT_TRUE(s.execute("text.insert", text_param("v")));
+  EXPECT_EQ(text_of(s, {0}), "outside");
+  EXPECT_EQ(text_of(s, {2}), "replacedv");
+  ASSERT_EQ(s.history.undo_stack.size(), 1u);
+  ASSERT_TRUE(s.execute("edit.undo", Json::object()));
+  ASSERT_EQ(s.doc.body.size(), 2u);
+  EXPECT_EQ(text_of(s, {1}), "def");
+}
+
 TEST(Dispatch, CaughtFailuresNameTheCommand) {
   Session s = test_session(doc_of({"abc"}));
   Reply r = s.execute("test.throwOther", Json::object());

@@ -140,6 +140,14 @@ inline std::vector<CommandSpec> test_specs() {
     s.view.zoom = 3.0F;  // outside the snapshot: stays
     return engine::session::fail(CommandError::failed("boom"));
   }));
+  // Types into the caret's paragraph, adds a paragraph and takes the first away, as a keystroke
+  // of a typing run, then fails.
+  out.push_back(spec("test.typeThenFail", true, [](Session& s, const Json&) -> Reply {
+    (void)insert_at_caret(s, Json::object());
+    s.doc.body.push_back(doc::share_block(doc::Paragraph::from_text("added", {})));
+    s.doc.body.erase(s.doc.body.begin());
+    return engine::session::fail(CommandError::failed("boom"));
+  }, nullptr, kTyping));
   out.push_back(spec("test.throwAfterEdit", true, [](Session& s, const Json&) -> Reply {
     (void)insert_at_caret(s, Json::object());
     s.history.undo_stack.clear();

@@ -184,6 +184,48 @@ TEST(DocWalks, Sections) {
   EXPECT_EQ(doc_of({}).sections().front().block, 0u);
 }
 
+// Sections kept by block across edits (breaks added before, in and after the others, a break
+// removed, blocks inserted and removed around breaks, the last section changed) agree with the
+// sections found afresh, both kept by an index and found from the list of the edit before.
+TEST(DocWalks, SectionsFollowEditsOfTheBody) {
+  const auto broken = [](std::string_view text, float width) {
+    Paragraph p = text_para(text);
+    SectionProps props;
+    props.pageW = width;
+    p.section = props;
+    return share_block(std::move(p));
+  };
+  Document d = doc_of(list_of({"a", "b", "c", "d"}));
+  d.body[1] = broken("b", 500);
+  SectionIndex index;
+  std::vector<BlockPtr> before(d.body.begin(), d.body.end());
+  std::vector<SectionEntry> before_sections = d.sections();
+  const auto check = [&](const std::string& what) {
+    EXPECT_EQ(index.sections(d.body, d.lastSection), d.sections()) << what;
+    EXPECT_EQ(sections_since(d.body, d.lastSection, before, before_sections), d.sections()) << what;
+    before.assign(d.body.begin(), d.body.end());
+    before_sections = d.sections();
+  };
+  check("first look");
+  d.body[3] = broken("d", 300);
+  check("a break after the other");
+  d.body.insert(d.body.begin(), broken("first", 200));
+  check("a break at the start moves the others");
+  d.body.insert(d.body.begin() + 3, pb("inserted"));
+  d.body.insert(d.body.begin() + 3, pb("and another"));
+  check("paragraphs inserted between breaks");
+  d.body[2] = pb("b");
+  check("a break removed");
+  d.body.erase(d.body.begin() + 1, d.body.begin() + 4);
+  check("blocks removed before a break");
+  d.lastSection.pageW = 700;
+  check("the last section changed");
+  d.body[0] = broken("first", 250);
+  check("a break's properties changed in place");
+  d.body.clear();
+  check("an empty body");
+}
+
 TEST(DocWalks, StyleReferences) {
   Paragraph styled = text_para("x");
   styled.runs[0].props.style = "Strong";

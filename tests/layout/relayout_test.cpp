@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -20,6 +21,7 @@
 #include "layout/cache/paragraph_cache.h"
 #include "layout/document_layout.h"
 #include "layout/engine_adapter.h"
+#include "layout/flow/pagination_record.h"
 
 namespace {
 
@@ -294,6 +296,57 @@ void check_edits(bool take_apart, bool notes) {
   }
   // Most edits leave most pages as they were.
   EXPECT_GT(reused, 300u * previous.pages.size() / 4);
+}
+
+// The notes' numbers a run takes over from the one before when the edit touched no note
+// reference, and makes again when the edit took one away or brought one in.
+TEST(Relayout, NoteNumbersFollowTheReferencesEditsTakeAndBring) {
+  Dice dice;
+  doc::Document d = doc_test::document();
+  for (std::size_t i = 0; i < 6; ++i) {
+    doc::Paragraph p = text(words(dice, 40));
+    if (i % 2 == 0) (void)p.insert_object(3, doc::InlineObject(note_ref_to(d, dice)), layout_test::font());
+    doc_test::add(d, std::move(p));
+  }
+  layout::LayoutCache cache;
+  const layout::LayoutOptions options;
+  const auto writers = layout::model_json_writers();
+  DocumentLayout previous = layout::layout_document(d, cache, options, writers, nullptr);
+  const auto numbers_of = [](const DocumentLayout& l) {
+    return l.record && l.record->note_numbers ? *l.record->note_numbers : layout::NoteNumbers{};
+  };
+  const auto retyped = [&](std::size_t at) {
+    doc::Paragraph p = *d.body[at]->para();
+    p.text.insert(p.text.size(), " more");
+    p.runs.back().len += 5;
+    p.touch();
+    d.body[at] = doc::share_block(std::move(p));
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> edit;
+  };
+  const std::vector<Case> cases = {
+      {"a paragraph without a reference retyped", [&] { retyped(1); }},
+      {"a paragraph with one retyped", [&] { retyped(2); }},
+      {"the first reference's paragraph removed", [&] { d.body.erase(d.body.begin()); }},
+      {"a reference brought in before the others", [&] {
+         doc::Paragraph p = text(words(dice, 10));
+         (void)p.insert_object(0, doc::InlineObject(note_ref_to(d, dice)), layout_test::font());
+         d.body.insert(d.body.begin(), doc::share_block(std::move(p)));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.edit();
+    DocumentLayout resumed = layout::layout_document(d, cache, options, writers, &previous);
+    layout::LayoutCache fresh_cache;
+    const DocumentLayout fresh = layout::layout_document(d, fresh_cache, options, writers, nullptr);
+    ASSERT_FALSE(numbers_of(fresh).empty());
+    EXPECT_EQ(numbers_of(resumed), numbers_of(fresh));
+    expect_same(resumed, fresh, c.name);
+    previous = std::move(resumed);
+  }
 }
 
 TEST(Relayout, EveryEditGivesTheLayoutFromScratch) { check_edits(false, true); }

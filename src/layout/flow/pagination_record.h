@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -16,6 +17,7 @@
 #include "doc/numbering.h"
 #include "doc/walk.h"
 #include "layout/flow/page_start.h"
+#include "layout/inline/paragraph.h"
 #include "layout/result.h"
 
 namespace layout {
@@ -49,6 +51,7 @@ struct PaginationRecord {
   std::uint64_t key = 0;
   std::uint64_t notes_digest = 0;
   bool note_refs = true;  // the body holds a note reference, visible or not
+  std::shared_ptr<const NoteNumbers> note_numbers;  // the numbers the run gave the notes
   std::size_t paragraphs_used = 0;  // distinct cached paragraphs the pages hold, at least
 
   std::vector<PageStart> starts;       // by block, ascending

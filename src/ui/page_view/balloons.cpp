@@ -103,12 +103,12 @@ bool small_button(toolkit::Context& ctx, const theme::InterfacePalette& palette,
 
 }  // namespace
 
-bool balloons_shown(const App& app) {
+bool balloons_shown(App& app) {
   const engine::session::ViewState& view = app.session.view;
   const engine::session::MarkupOptions& m = app.session.markup;
   return view.showMarkup && !view.commentsPane && !view.readMode && !view.multiPage &&
          view.mode == engine::session::ViewMode::Print && m.balloons != "inline" &&
-         ((m.comments && !app.session.doc.comments.empty()) || (m.formatting && app.session.has_revisions()));
+         ((m.comments && !app.session.doc.comments.empty()) || (m.formatting && document_has_revisions(app)));
 }
 
 std::vector<FormatChange> format_change_balloons(const doc::Document& document,

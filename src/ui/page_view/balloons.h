@@ -25,7 +25,7 @@ inline constexpr std::size_t kMaxFormatBalloons = 500;
 inline constexpr std::size_t kMaxDescribedProps = 64;
 
 // Whether balloons show for the session's view and markup options and document.
-bool balloons_shown(const App& app);
+bool balloons_shown(App& app);
 
 // A formatting change as its balloon shows it: where, by whom (empty when the change names no
 // revision or one outside the list) and what changed.

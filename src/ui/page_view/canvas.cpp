@@ -286,6 +286,13 @@ std::optional<toolkit::Point> screen_to_page(App& app, std::size_t page, toolkit
   return toolkit::Point{(at.x - r.left) / s, (at.y - r.top) / s};
 }
 
+bool document_has_revisions(App& app) {
+  const std::pair<std::uint64_t, std::uint64_t> revision{app.session.doc_generation, app.session.revision};
+  std::optional<std::pair<std::pair<std::uint64_t, std::uint64_t>, bool>>& seen = app.canvas.revisions_seen;
+  if (!seen || seen->first != revision) seen.emplace(revision, app.session.has_revisions());
+  return seen->second;
+}
+
 void handle_input(App& app, toolkit::Context& ctx, const toolkit::Rect& area) {
   CanvasState& canvas = app.canvas;
   ViewState& view = app.session.view;
@@ -327,13 +334,8 @@ void handle_input(App& app, toolkit::Context& ctx, const toolkit::Rect& area) {
   }
 
   // 4. The strip.
-  // Whether the document has tracked changes walks the whole document: once per revision.
-  const std::pair<std::uint64_t, std::uint64_t> revision{app.session.doc_generation, app.session.revision};
-  if (!canvas.revisions_seen || canvas.revisions_seen->first != revision) {
-    canvas.revisions_seen.emplace(revision, app.session.has_revisions());
-  }
   const float markup = markup_column_width(view, app.session.markup, !app.session.doc.comments.empty(),
-                                           canvas.revisions_seen->second);
+                                           document_has_revisions(app));
   const StripLayout strip =
       strip_layout(layout.pages, rect.width() - kScrollbarRoom, rect.height(), view, markup);
   canvas.view_scale = strip.scale;

@@ -109,6 +109,10 @@ std::optional<toolkit::Point> screen_to_page(App& app, std::size_t page, toolkit
 // The page view of one frame in the central area `area` (window points).
 void handle_input(App& app, toolkit::Context& ctx, const toolkit::Rect& area);
 
+// Whether the document has tracked changes: finding out walks the whole document, so it is
+// done once per revision and kept in the canvas state.
+bool document_has_revisions(App& app);
+
 // ---- The painter ----
 
 // What the frame hands the painter.

@@ -104,8 +104,8 @@ void follow_drag(App& app, toolkit::Context& ctx, const widgets::Response& respo
   memory.set(kActiveDragId, *active);
 }
 
-// The document's sections as of one revision: finding them walks the whole body, so the
-// rulers do it once a revision rather than every frame.
+// The document's sections as of one revision: the session finds them again only where the
+// body changed, and the rulers ask once a revision rather than every frame.
 struct SectionsSeen {
   std::uint64_t generation = 0;
   std::uint64_t revision = 0;
@@ -118,7 +118,7 @@ doc::SectionProps section_of(const App& app, toolkit::Context& ctx, std::size_t 
   std::optional<SectionsSeen> seen = ctx.memory().get<SectionsSeen>(kSectionsId);
   if (!seen || seen->generation != app.session.doc_generation || seen->revision != app.session.revision) {
     seen = SectionsSeen{app.session.doc_generation, app.session.revision, {}};
-    for (const doc::SectionEntry& entry : app.session.doc.sections()) seen->sections.push_back(entry.props);
+    for (const doc::SectionEntry& entry : app.session.sections()) seen->sections.push_back(entry.props);
     ctx.memory().set(kSectionsId, *seen);
   }
   return index < seen->sections.size() ? seen->sections[index] : doc::SectionProps{};
