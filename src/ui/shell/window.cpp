@@ -469,6 +469,7 @@ class SdlContext : public Context {
 
   RawInput input_;
   std::uint64_t frame_ = 0;
+  std::uint64_t keyboard_released_frame_ = ~std::uint64_t{0};
   float zoom_ = 1;
   float framebuffer_scale_ = 1;
   system_appearance::Watcher appearance_;
@@ -694,7 +695,17 @@ class SdlContext : public Context {
     return ImGui::IsWindowHovered(ImGuiHoveredFlags_AnyWindow | ImGuiHoveredFlags_AllowWhenBlockedByPopup) ||
            ImGui::IsAnyItemActive() || ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
   }
-  bool widget_has_keyboard() const override { return ImGui::GetIO().WantTextInput; }
+  // What the widget library says of the keyboard is its last frame's word: after a release in
+  // this frame only a text field that took the keyboard since holds it.
+  bool widget_has_keyboard() const override {
+    if (keyboard_released_frame_ != frame_) return ImGui::GetIO().WantTextInput;
+    const ImGuiID active = ImGui::GetActiveID();
+    return active != 0 && ImGui::GetInputTextState(active) != nullptr;
+  }
+  void release_widget_keyboard() override {
+    if (ImGui::GetActiveID() != 0) ImGui::ClearActiveID();
+    keyboard_released_frame_ = frame_;
+  }
   void set_cursor(Cursor cursor) override {
     const SDL_SystemCursor id = cursor == Cursor::Text               ? SDL_SYSTEM_CURSOR_IBEAM
                                 : cursor == Cursor::Crosshair        ? SDL_SYSTEM_CURSOR_CROSSHAIR
