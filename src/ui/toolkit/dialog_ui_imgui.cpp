@@ -267,6 +267,7 @@ class ImGuiUi final : public Ui {
                            ? ImGui::InputText(name.c_str(), &text, flags)
                            : ImGui::InputTextWithHint(name.c_str(), next_description_.c_str(), &text, flags);
     keyboard_asked();
+    select_line_on_triple_click();
     if (masked && ImGui::IsItemActive()) masked_field = ImGui::GetItemID();
     response.lost_focus = ImGui::IsItemDeactivated();
     response.submitted = response.lost_focus && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter));
@@ -378,6 +379,21 @@ class ImGuiUi final : public Ui {
     if (ImGui::IsMouseDragPastThreshold(ImGuiMouseButton_Left) || !ImGui::IsItemHovered()) return;
     typed_number_field = item;
     ctx_.request_repaint();
+  }
+  // A triple click on the text box just drawn selects its whole line (the widget library
+  // itself goes no further than the word of a double click).
+  void select_line_on_triple_click() {
+    if (!ImGui::IsItemActive()) return;
+    ImGuiInputTextState* state = ImGui::GetInputTextState(ImGui::GetItemID());
+    if (state == nullptr) return;
+    const Rect box = last_rect();
+    for (const Event& e : ctx_.input().events) {
+      const auto* b = std::get_if<event::PointerButton>(&e);
+      if (b != nullptr && b->pressed && b->button == event::Button::Primary && b->clicks >= 3 &&
+          b->pos.x >= box.left && b->pos.x < box.right && b->pos.y >= box.top && b->pos.y < box.bottom) {
+        state->SelectAll();
+      }
+    }
   }
   // After the field: the window's first field stops asking once it holds the keyboard, or
   // after its patience.
