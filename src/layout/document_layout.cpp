@@ -727,7 +727,7 @@ class DriverRun {
     making_->planned = plan_body_ahead(d_, ctx_.styles, sections_, entries_, planned_end_, end, ahead_counters_);
     planned_end_ = end;
     stretches_.run([stretch = making_.get(), ctx = ahead_ctx_.get()] {
-      stretch->made = lay_out_planned(*ctx, stretch->planned);
+      stretch->made = lay_out_plan_ahead(*ctx, stretch->planned);
     });
   }
 
@@ -1022,7 +1022,7 @@ class DriverRun {
   // The stretch of the body laid out ahead on the workers.
   struct Stretch {
     std::size_t end = 0;
-    std::vector<PlannedParagraph> planned;
+    AheadPlan planned;
     AheadLayouts made;
   };
   std::unique_ptr<LayoutContext> ahead_ctx_;

@@ -388,21 +388,38 @@ TEST(LayoutAhead, OneThreadAndManyGiveTheSameLayout) {
   for (int run = 0; run < 3; ++run) expect_same(doc_test::lay_out(d), single, "run " + std::to_string(run));
 }
 
-TEST(LayoutAhead, PaginationFindsWhatWasLaidOutAhead) {
-  doc::Document d = doc_test::document();
-  const std::uint32_t list = d.numbering.add_list(doc::ListKind::of(doc::ListKind::Kind::Number));
-  Dice dice;
-  // The list goes on inside the table, whose cells pagination lays out itself.
-  doc::Table t = filled_table(dice, 2);
+// A table whose cells take a style's band and a list item that goes on from the body.
+doc::Table banded_table(Dice& dice, doc::Document& d, std::uint32_t list, std::size_t rows) {
+  if (d.styles.get("Bands") == nullptr) {
+    doc::TableStyleParts parts;
+    parts.bandChr.size = 14;
+    d.styles.set_style(doc::Style::builtin_table("Bands", "Bands", parts));
+  }
+  doc::Table t = filled_table(dice, rows);
+  t.props.style = "Bands";
+  t.props.look.bandedRows = true;
   t.rows[1].cells[0].blocks.front() = doc::share_block([&] {
     doc::Paragraph item = text("in a cell");
     item.props.numbering = doc::NumRef{list, 0};
     return item;
   }());
+  return t;
+}
+
+TEST(LayoutAhead, PaginationFindsWhatWasLaidOutAhead) {
+  doc::Document d = doc_test::document();
+  const std::uint32_t list = d.numbering.add_list(doc::ListKind::of(doc::ListKind::Kind::Number));
+  Dice dice;
+  // The list goes on inside the table, whose cells are measured and laid out ahead too.
+  const doc::Table t = banded_table(dice, d, list, 3);
   doc::Document table_only = d;
   doc_test::add(table_only, t);
+  doc_test::add(table_only, text("after"));
   layout::LayoutCache table_cache;
   layout::layout_document(table_only, table_cache, layout::LayoutOptions{});
+  // Each cell paragraph is laid out once ahead, measured and at its width, and found there.
+  EXPECT_EQ(table_cache.misses, 2u * 9u + 1u);
+  EXPECT_EQ(table_cache.hits, table_cache.misses);
 
   for (std::size_t i = 0; i < 60; ++i) {
     doc::Paragraph p = text(words(dice, 40));
@@ -414,8 +431,49 @@ TEST(LayoutAhead, PaginationFindsWhatWasLaidOutAhead) {
   const DocumentLayout l = layout::layout_document(d, cache, layout::LayoutOptions{});
   ASSERT_GT(l.pages.size(), 2u);
   // A label or width guessed wrong ahead would lay its paragraph out a second time.
-  EXPECT_EQ(cache.misses, 60u + table_cache.misses);
-  EXPECT_GE(cache.hits, 60u);
+  EXPECT_EQ(cache.misses, 60u + table_cache.misses - 1u);
+  EXPECT_GE(cache.hits, 60u + table_cache.hits - 1u);
+  expect_same(l, doc_test::lay_out(d), "again");
+}
+
+// An export lays the body out a stretch at a time: the tables of each stretch are laid out
+// with its paragraphs, and pagination finds every one of them.
+TEST(LayoutAhead, WindowsFindTheTablesLaidOutAhead) {
+  doc::Document d = doc_test::document();
+  const std::uint32_t list = d.numbering.add_list(doc::ListKind::of(doc::ListKind::Kind::Number));
+  Dice dice;
+  std::size_t tables = 0;
+  for (std::size_t i = 0; i < 3000; ++i) {
+    doc::Paragraph p = text(words(dice, 50));
+    if (i % 7 < 2) p.props.numbering = doc::NumRef{list, 0};
+    doc_test::add(d, std::move(p));
+    if (i % 100 == 50) {
+      doc_test::add(d, banded_table(dice, d, list, 3 + i % 4));
+      ++tables;
+    }
+  }
+  layout::LayoutCache whole;
+  const DocumentLayout fresh = layout::layout_document(d, whole, layout::LayoutOptions{});
+  layout::LayoutCache cache;
+  DocumentLayout taken;
+  layout::layout_in_windows(d, cache, layout::LayoutOptions{}, layout::model_json_writers(), 8,
+                            [&](std::size_t, std::vector<PageLayout>&& pages) {
+                              for (PageLayout& page : pages) taken.pages.push_back(std::move(page));
+                              return true;
+                            });
+  ASSERT_GT(tables, 20u);
+  // Every paragraph and cell is laid out once, ahead, and found by each of its lookups (some
+  // paragraphs are looked up twice), as by the run that keeps its pages.
+  EXPECT_GE(cache.hits, cache.misses);
+  EXPECT_EQ(cache.misses, whole.misses);
+  EXPECT_EQ(cache.hits, whole.hits);
+  ASSERT_EQ(taken.pages.size(), fresh.pages.size());
+  for (std::size_t p = 0; p < fresh.pages.size(); ++p) {
+    ASSERT_EQ(taken.pages[p].body.size(), fresh.pages[p].body.size()) << "page " << p;
+    for (std::size_t i = 0; i < fresh.pages[p].body.size(); ++i) {
+      ASSERT_EQ(describe(taken.pages[p].body[i]), describe(fresh.pages[p].body[i])) << "page " << p << " item " << i;
+    }
+  }
 }
 
 TEST(LayoutAhead, AWrongPlanOnlyLeavesUnusedEntries) {
