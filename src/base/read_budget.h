@@ -51,6 +51,10 @@ class ReadBudget {
     std::uint64_t text = 0;
     const char* limit = nullptr;  // the detail of the limit reached
     std::vector<std::string> changes;
+    // A recording (SpendingRecorder) refuses only what no read could spend, and keeps for
+    // each change the blocks spent before it was noted.
+    bool recording = false;
+    std::vector<std::uint64_t> change_blocks;
   };
 
  private:
@@ -58,6 +62,37 @@ class ReadBudget {
   Spent* spent_;   // own_, or the budget this one joined
   bool joined_;
 };
+
+// What a piece of a read done ahead of its turn spent: the blocks, and each change noted with
+// the blocks spent before it. Only blocks and changes are kept (what the XML parser spends).
+struct Spending {
+  std::uint64_t blocks = 0;
+  std::vector<std::pair<std::uint64_t, std::string>> changes;
+};
+
+// Records what the current thread spends while it lives, whatever budget is open there,
+// refusing only what passes a limit by itself (no read could spend it: the work stops there as
+// it would in its turn); the thread's open budget is restored when it ends. For work a read hands to
+// another thread (or runs early on its own): the read spends the record at the point where the
+// work would have run (`spend_recorded`), which gives the same limits and changes as doing it
+// there.
+class SpendingRecorder {
+ public:
+  SpendingRecorder();
+  ~SpendingRecorder();
+  SpendingRecorder(const SpendingRecorder&) = delete;
+  SpendingRecorder& operator=(const SpendingRecorder&) = delete;
+
+  Spending spending() const;
+
+ private:
+  ReadBudget::Spent own_;
+  ReadBudget::Spent* previous_;
+};
+
+// Spends a record from the thread's open budget, in the order it was spent; false once the
+// budget is spent (the work it records would have stopped there).
+bool spend_recorded(const Spending& spending);
 
 template <class Read>
 std::invoke_result_t<Read&&> within_read_budget(Read&& read) {

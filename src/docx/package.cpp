@@ -4,8 +4,15 @@
 #include <fmt/format.h>
 #include <zip.h>
 
+#include <oneapi/tbb/blocked_range.h>
+#include <oneapi/tbb/enumerable_thread_specific.h>
+#include <oneapi/tbb/parallel_for.h>
+
 #include <algorithm>
 #include <array>
+#include <expected>
+#include <optional>
+#include <utility>
 
 #include "base/ascii.h"
 #include "container/zip.h"
@@ -48,46 +55,115 @@ bool has_line_break_or_tab(std::string_view s) {
 
 // ---- opening ----
 
-DocxResult<Package> package::open(std::span<const std::uint8_t> bytes, const Limits& limits) {
-  // An empty buffer would open as an empty archive; it is no archive at all.
-  if (bytes.empty()) return docx_fail(DocxError::Zip{"invalid Zip archive: not a zip archive"});
+namespace {
+
+using ArchivePtr = std::unique_ptr<zip_t, ArchiveCloser>;
+
+// The archive over the bytes, with libzip's error text when they are none.
+std::expected<ArchivePtr, std::string> open_archive(std::span<const std::uint8_t> bytes) {
   zip_error_t error;
   zip_error_init(&error);
   zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
   if (!src) {
     std::string detail = describe_zip_error(&error);
     zip_error_fini(&error);
-    return docx_fail(DocxError::Zip{std::move(detail)});
+    return std::unexpected(std::move(detail));
   }
-  std::unique_ptr<zip_t, ArchiveCloser> za(zip_open_from_source(src, ZIP_RDONLY, &error));
+  ArchivePtr za(zip_open_from_source(src, ZIP_RDONLY, &error));
   if (!za) {
     zip_source_free(src);
     std::string detail = describe_zip_error(&error);
     zip_error_fini(&error);
-    return docx_fail(DocxError::Zip{std::move(detail)});
+    return std::unexpected(std::move(detail));
   }
   zip_error_fini(&error);
+  return za;
+}
 
-  const zip_int64_t count = zip_get_num_entries(za.get(), 0);
+// Below this many declared bytes in all, the entries are inflated on the calling thread.
+constexpr std::uint64_t kInflateAheadFloor = 1 << 20;
+
+// The bytes of the entries inflated ahead on the workers, by entry index; none where an entry
+// was not inflated ahead or its reading was not clean. Only entries whose size the directory
+// records are inflated, each to at most that size (one byte more tells a longer stream), and
+// only a run of entries from the first whose recorded sizes stay within the package's
+// allowance in all, so memory stays within the limits whatever the entries hold. Clean means
+// opened and read to its end with exactly the recorded size: then reading it in its turn
+// under any allowance gives the same bytes, or the same limit failure when the allowance is
+// smaller. Everything else is read again in its turn, where its warning or failure belongs.
+using InflatedAhead = std::vector<std::optional<std::vector<std::uint8_t>>>;
+InflatedAhead inflate_ahead(std::span<const std::uint8_t> bytes, zip_t* za, std::uint64_t count,
+                            const package::Limits& limits) {
+  InflatedAhead ahead(count);
+  std::vector<std::pair<zip_uint64_t, std::uint64_t>> entries;  // index, recorded size
+  std::uint64_t declared_total = 0;
+  for (zip_uint64_t i = 0; i < count; ++i) {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(za, i, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) continue;
+    if (!(st.valid & ZIP_STAT_SIZE) || st.size > limits.part || st.size > limits.total - declared_total) break;
+    declared_total += st.size;
+    entries.emplace_back(i, st.size);
+  }
+  if (declared_total < kInflateAheadFloor || entries.size() < 2) return ahead;
+  // The biggest first, so that the longest inflation starts at once.
+  std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+  // libzip reads one archive on one thread: each worker opens its own over the same bytes.
+  tbb::enumerable_thread_specific<ArchivePtr> archives;
+  using Range = tbb::blocked_range<std::size_t>;
+  tbb::parallel_for(Range(0, entries.size(), 1), [&](const Range& r) {
+    ArchivePtr& own = archives.local();
+    if (!own) {
+      auto opened = open_archive(bytes);
+      if (!opened) return;
+      own = std::move(*opened);
+    }
+    for (std::size_t k = r.begin(); k != r.end(); ++k) {
+      const auto [index, declared] = entries[k];
+      std::unique_ptr<zip_file_t, FileCloser> zf(zip_fopen_index(own.get(), index, 0));
+      if (!zf) continue;
+      auto data = read_entry(zf.get(), declared, declared + 1, limits.first_buffer);
+      if (data && data->size() == declared) ahead[index] = std::move(*data);
+    }
+  });
+  return ahead;
+}
+
+}  // namespace
+
+DocxResult<Package> package::open(std::span<const std::uint8_t> bytes, const Limits& limits) {
+  // An empty buffer would open as an empty archive; it is no archive at all.
+  if (bytes.empty()) return docx_fail(DocxError::Zip{"invalid Zip archive: not a zip archive"});
+  auto archive = open_archive(bytes);
+  if (!archive) return docx_fail(DocxError::Zip{std::move(archive.error())});
+  zip_t* za = archive->get();
+
+  const zip_int64_t count = zip_get_num_entries(za, 0);
   if (count < 0) return docx_fail(DocxError::Zip{"invalid Zip archive: unreadable directory"});
   if (static_cast<std::uint64_t>(count) > limits.entries)
     return docx_fail(DocxError::Limit{fmt::format("{} zip entries", count)});
 
+  // The entries are taken in archive order as if read one after another, whatever was
+  // inflated ahead: the same allowances, warnings and failures at the same entry.
+  auto ahead = inflate_ahead(bytes, za, static_cast<std::uint64_t>(count), limits);
   std::map<std::string, PartBytes> parts;
   std::uint64_t total = 0;
   for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); ++i) {
     const std::uint64_t allowance = std::min(limits.part, limits.total - std::min(total, limits.total));
-    std::unique_ptr<zip_file_t, FileCloser> zf(zip_fopen_index(za.get(), i, 0));
-    if (!zf) {
-      warn(LOG_PACKAGE, fmt::format("docx: skipping unreadable zip entry {}: {}", i,
-                                          describe_zip_error(zip_get_error(za.get()))));
-      continue;
+    std::unique_ptr<zip_file_t, FileCloser> zf;
+    if (!ahead[i]) {
+      zf.reset(zip_fopen_index(za, i, 0));
+      if (!zf) {
+        warn(LOG_PACKAGE, fmt::format("docx: skipping unreadable zip entry {}: {}", i,
+                                      describe_zip_error(zip_get_error(za))));
+        continue;
+      }
     }
     zip_stat_t st;
     zip_stat_init(&st);
-    if (zip_stat_index(za.get(), i, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) {
+    if (zip_stat_index(za, i, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) {
       warn(LOG_PACKAGE, fmt::format("docx: skipping unreadable zip entry {}: {}", i,
-                                          describe_zip_error(zip_get_error(za.get()))));
+                                    describe_zip_error(zip_get_error(za))));
       continue;
     }
     const std::string_view raw_name = st.name;
@@ -96,18 +172,17 @@ DocxResult<Package> package::open(std::span<const std::uint8_t> bytes, const Lim
     const std::uint64_t declared = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
     if (declared > limits.part)
       return docx_fail(DocxError::Limit{fmt::format("part {} declares {} bytes", name, declared)});
-    auto data = read_entry(zf.get(), declared, allowance + 1, limits.first_buffer);
+    auto data = ahead[i] ? std::expected<std::vector<std::uint8_t>, std::string>(std::move(*ahead[i]))
+                         : read_entry(zf.get(), declared, allowance + 1, limits.first_buffer);
     if (!data) {
       warn(LOG_PACKAGE, fmt::format("docx: zip entry {} unreadable: {}", name, data.error()));
       continue;
     }
     if (data->size() > allowance)
-      return docx_fail(
-          DocxError::Limit{fmt::format("part {} decompresses past the size limit", name)});
+      return docx_fail(DocxError::Limit{fmt::format("part {} decompresses past the size limit", name)});
     const std::uint64_t len = data->size();
     total = (total > UINT64_MAX - len) ? UINT64_MAX : total + len;
-    parts.insert_or_assign(std::move(name),
-                           std::make_shared<const std::vector<std::uint8_t>>(std::move(*data)));
+    parts.insert_or_assign(std::move(name), std::make_shared<const std::vector<std::uint8_t>>(std::move(*data)));
   }
   return Package(std::move(parts));
 }
@@ -212,16 +287,23 @@ std::string package::resolve_target(std::string_view source, std::string_view ta
 }
 
 std::vector<Relationship> Package::relationships(std::string_view source) const {
-  std::vector<Relationship> rels;
-  const std::string rels_name = package::relationships_part_name(source);
-  const auto parsed = xml_part(rels_name);
-  if (!parsed) return rels;
+  return package::relationships_from(source, xml_part(package::relationships_part_name(source)));
+}
+
+std::vector<Relationship> package::relationships_from(std::string_view source,
+                                                      const std::optional<DocxResult<XmlTree>>& parsed) {
+  if (!parsed) return {};
   if (!*parsed) {
-    warn(LOG_PACKAGE, fmt::format("docx: ignoring unreadable relationships {}: {}",
-                                        rels_name, parsed->error().fmt()));
-    return rels;
+    warn(LOG_PACKAGE, fmt::format("docx: ignoring unreadable relationships {}: {}", relationships_part_name(source),
+                                  parsed->error().fmt()));
+    return {};
   }
-  for (const XmlNode& n : (*parsed)->root().children) {
+  return relationships_in(source, (*parsed)->root());
+}
+
+std::vector<Relationship> package::relationships_in(std::string_view source, const XmlElement& root) {
+  std::vector<Relationship> rels;
+  for (const XmlNode& n : root.children) {
     const XmlElement* e = n.element();
     if (!e || e->local_name() != "Relationship") continue;
     const auto id = e->attr("Id");

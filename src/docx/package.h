@@ -83,6 +83,8 @@ struct Limits {
   std::uint64_t first_buffer = 16'777'216;
 };
 
+// Large packages are inflated on the worker threads; the package, its warnings and its
+// failures are those of reading the entries one by one in archive order.
 DocxResult<Package> open(std::span<const std::uint8_t> bytes, const Limits& limits = {});
 
 bool rel_type_matches(std::string_view type, std::string_view wanted);
@@ -90,6 +92,11 @@ const Relationship* rel_by_id(std::span<const Relationship> rels, std::string_vi
 
 // The relationships part of a source part: "word/_rels/document.xml.rels", "_rels/.rels".
 std::string relationships_part_name(std::string_view source);
+// The relationships of `source` from its relationships part as parsed (what Package::xml_part
+// answers for it): empty when missing; when it does not parse, empty with its warning.
+std::vector<Relationship> relationships_from(std::string_view source, const std::optional<DocxResult<XmlTree>>& parsed);
+// The relationships of `source` held by the root of its parsed relationships part.
+std::vector<Relationship> relationships_in(std::string_view source, const XmlElement& root);
 // A relationship target resolved against the source part's folder.
 std::string resolve_target(std::string_view source, std::string_view target);
 

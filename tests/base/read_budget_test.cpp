@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
 namespace {
 
 TEST(ReadBudget, NestedBudgetsShareOneCount) {
@@ -66,6 +71,77 @@ TEST(ReadBudget, ChangesAreNotedOnceForWhoeverOpenedTheBudget) {
   }
   EXPECT_EQ(outer.changes(), (std::vector<std::string>{"rows continue in a following table", "cells joined"}));
   EXPECT_FALSE(outer.exceeded());  // a change is no failure
+}
+
+// Work done ahead and spent later must leave the read's budget as doing it in its turn does:
+// the same limit reached (or none), the same changes in the same order, the same stop.
+TEST(ReadBudget, RecordedSpendingActsAsSpendingInTurn) {
+  // Spends `before` blocks, notes a change, spends `after`, one block at a time as a parser
+  // does, stopping at the first refusal; answers whether it went through.
+  struct Work {
+    std::uint64_t before;
+    std::uint64_t after;
+    bool operator()() const {
+      for (std::uint64_t k = 0; k < before; ++k)
+        if (!base::spend_blocks()) return false;
+      base::note_read_change("deep content left out");
+      for (std::uint64_t k = 0; k < after; ++k)
+        if (!base::spend_blocks()) return false;
+      return true;
+    }
+  };
+  struct Case {
+    const char* name;
+    std::uint64_t room;  // blocks the read may still spend
+    bool spent_already;  // the read's budget is spent by another limit first
+    Work work;
+  };
+  const Case cases[] = {
+      {"fits", 100, false, {3, 4}},
+      {"fits exactly", 7, false, {3, 4}},
+      {"runs out after the change", 5, false, {3, 4}},
+      {"runs out before the change", 2, false, {3, 4}},
+      {"change first, nothing after", 0, false, {0, 0}},
+      {"change first on a spent budget", 100, true, {0, 2}},
+      {"blocks on a spent budget", 100, true, {1, 0}},
+      {"past any budget", 100, false, {2, base::kMaxReadBlocks}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto prepare = [&] {
+      base::note_read_change("earlier change");
+      ASSERT_TRUE(base::spend_blocks(base::kMaxReadBlocks - c.room));
+      if (c.spent_already) base::exceed_budget("too much of something else");
+    };
+    std::optional<std::string> live_limit;
+    std::vector<std::string> live_changes;
+    bool live_ok = false;
+    {
+      const base::ReadBudget budget;
+      prepare();
+      live_ok = c.work();
+      live_limit = budget.exceeded();
+      live_changes = budget.changes();
+    }
+    base::Spending recorded;
+    {
+      const base::ReadBudget elsewhere;  // whatever is open where the work runs stays untouched
+      {
+        const base::SpendingRecorder recorder;
+        // A recording refuses only what no read could spend.
+        EXPECT_EQ(c.work(), c.work.before + c.work.after <= base::kMaxReadBlocks);
+        recorded = recorder.spending();
+      }
+      EXPECT_FALSE(elsewhere.exceeded());
+      EXPECT_TRUE(elsewhere.changes().empty());
+      EXPECT_TRUE(base::spend_blocks(base::kMaxReadBlocks));
+    }
+    const base::ReadBudget budget;
+    prepare();
+    EXPECT_EQ(base::spend_recorded(recorded), live_ok);
+    EXPECT_EQ(budget.exceeded(), live_limit);
+    EXPECT_EQ(budget.changes(), live_changes);
+  }
 }
 
 }  // namespace

@@ -188,6 +188,52 @@ TEST(DocxPackageOpen, UnreadableEntryIsSkippedWithAWarning) {
   EXPECT_TRUE(msgs[0].starts_with("docx: zip entry a.png unreadable: ")) << msgs[0];
 }
 
+// Packages of a megabyte and more are inflated on the workers; every entry still takes its
+// turn in archive order, with the allowance, warning or failure reading one by one gives.
+TEST(DocxPackageOpen, EntriesInflatedAheadKeepTheirTurn) {
+  const std::string mb(1 << 20, 'a');
+  const std::string half(1 << 19, 'b');
+  {
+    auto pkg = package::open(zip_of({{"/x.xml", mb}, {"big.bin", mb + "!"}, {"x.xml", half}}));
+    ASSERT_TRUE(pkg) << pkg.error().fmt();
+    EXPECT_EQ(text_of(*pkg->part("big.bin")), mb + "!");
+    EXPECT_EQ(text_of(*pkg->part("x.xml")), half);  // the later of two that become one name
+  }
+  {
+    // The first entry claims 10 bytes and inflates to two megabytes; the next, whole and
+    // clean, no longer fits in what that leaves of the total.
+    Bytes zip = zip_of({{"liar.xml", mb + mb}, {"next.xml", mb}});
+    put32(zip, central_headers(zip)[0] + 24, 10);
+    put32(zip, 22, 10);
+    package::Limits limits;
+    limits.total = (5u << 20) / 2;
+    auto pkg = package::open(zip, limits);
+    ASSERT_FALSE(pkg);
+    EXPECT_EQ(pkg.error().fmt(), "limit exceeded: part next.xml decompresses past the size limit");
+  }
+  {
+    // A damaged stored entry, then one of an unknown compression method, then a sound one.
+    Bytes zip = zip_of({{"a.png", mb}, {"b.xml", "fine"}, {"c.xml", mb}});
+    zip[30 + std::strlen("a.png") + 100] ^= 0xFF;
+    const std::size_t b_central = central_headers(zip)[1];
+    const std::size_t b_local = zip[b_central + 42] | (zip[b_central + 43] << 8) | (zip[b_central + 44] << 16);
+    for (const std::size_t at : {b_central + 10, b_local + 8}) {
+      zip[at] = 97;
+      zip[at + 1] = 0;
+    }
+    WarningCapture warnings;
+    auto pkg = package::open(zip);
+    ASSERT_TRUE(pkg) << pkg.error().fmt();
+    EXPECT_FALSE(pkg->part("a.png"));
+    EXPECT_FALSE(pkg->part("b.xml"));
+    EXPECT_EQ(text_of(*pkg->part("c.xml")), mb);
+    const auto msgs = warnings.messages();
+    ASSERT_EQ(msgs.size(), 2u);
+    EXPECT_TRUE(msgs[0].starts_with("docx: zip entry a.png unreadable: ")) << msgs[0];
+    EXPECT_TRUE(msgs[1].starts_with("docx: skipping unreadable zip entry 1: ")) << msgs[1];
+  }
+}
+
 TEST(DocxPackageLookups, XmlPart) {
   auto pkg = package::open(zip_of({{"good.xml", "<a/>"}, {"bad.xml", "<a>&</a>"}}));
   ASSERT_TRUE(pkg);

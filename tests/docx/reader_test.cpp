@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/read_budget.h"
 #include "docx/log.h"
 #include "docx/read.h"
 #include "read_parts_util.h"
@@ -282,6 +283,76 @@ TEST(DocxReadEntry, UnreadablePartWarning) {
   read::warn_unreadable("styles", bad);
   read::warn_unreadable("numbering", DocxResult<int>(3));
   EXPECT_EQ(capture.messages(), Texts{"docx: ignoring unreadable styles: malformed XML: unexpected end"});
+}
+
+// The parts a read parses ahead on the workers are spent from its budget in their turn: the
+// limit falls in the same part, with the same warning, as when each is parsed when it is read.
+TEST(DocxReadEntry, PartsParsedAheadSpendTheBudgetInTheirTurn) {
+  using read::test::part_xml;
+  using read::test::RelatedPart;
+  std::string notes;
+  for (int k = 1; k <= 5; ++k)
+    notes += "<w:footnote w:id=\"" + std::to_string(k) + "\"><w:p><w:r><w:t>note</w:t></w:r></w:p></w:footnote>";
+  const std::string rels =
+      read::test::relationships_xml({{"footnotes", "footnotes.xml", ""}, {"header", "header1.xml", ""}});
+  // Blocks: those outside the body and the body's one paragraph, five notes, five in the header.
+  auto package = [&](std::size_t outside_body) {
+    std::string main = "<w:document" + read::test::kNamespaces + "><w:ignored>";
+    for (std::size_t k = 0; k < outside_body; ++k) main += "<w:p/>";
+    main += "</w:ignored><w:body><w:p/><w:sectPr><w:headerReference w:type=\"default\" r:id=\"rId2\"/>"
+            "</w:sectPr></w:body></w:document>";
+    return zip_of({{"_rels/.rels", read::test::kPackageRels},
+                   {"word/document.xml", main},
+                   {"word/_rels/document.xml.rels", rels},
+                   {"word/footnotes.xml", part_xml("w:footnotes", notes)},
+                   {"word/header1.xml", part_xml("w:hdr", "<w:p/><w:p/><w:p/><w:p/><w:p/>")}});
+  };
+  const std::string limit = "limit exceeded: too many paragraphs";
+  struct Case {
+    const char* name;
+    std::size_t outside_body;
+    std::string error;  // empty: read
+    Texts warnings;
+  };
+  const Case cases[] = {
+      {"everything fits", 499'989, "", {}},
+      {"the header is one past", 499'990, limit, {}},
+      {"the notes are one past", 499'995, limit, {"docx: ignoring unreadable footnotes: " + limit}},
+      {"the main part is one past", 500'000, limit, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes bytes = package(c.outside_body);
+    read::test::WarningCapture capture{std::string(LOG_READ)};
+    auto d = read_docx(bytes);
+    EXPECT_EQ(d ? "" : d.error().fmt(), c.error);
+    EXPECT_EQ(capture.messages(), c.warnings);
+    if (d) {
+      EXPECT_EQ(d->parts.size(), 6u);  // the five notes and the header
+    }
+  }
+}
+
+TEST(DocxReadEntry, PartsParsedAheadWarnAndNoteInReadingOrder) {
+  using read::test::RelatedPart;
+  const std::string broken = "<w:x" + read::test::kNamespaces;  // ends inside its first tag
+  std::string deep;
+  for (int k = 0; k < 300; ++k) deep += "<w:rPr>";
+  for (int k = 0; k < 300; ++k) deep += "</w:rPr>";
+  const std::vector<RelatedPart> rels{{"comments", "comments.xml", broken}, {"endnotes", "endnotes.xml", broken},
+                                      {"footnotes", "footnotes.xml", broken}, {"settings", "settings.xml", broken},
+                                      {"numbering", "numbering.xml", broken},
+                                      {"styles", "styles.xml", read::test::part_xml("w:styles", deep)}};
+  read::test::WarningCapture capture{std::string(LOG_READ)};
+  const base::ReadBudget budget;
+  const doc::Document d = read::test::read_package(read::test::package_with_parts("<w:p/>", rels));
+  const Texts warnings = capture.messages();
+  ASSERT_EQ(warnings.size(), 5u);
+  const char* labels[] = {"numbering", "settings", "footnotes", "endnotes", "comments"};
+  for (std::size_t k = 0; k < 5; ++k)
+    EXPECT_TRUE(warnings[k].starts_with(std::string("docx: ignoring unreadable ") + labels[k] + ": malformed XML"))
+        << warnings[k];
+  EXPECT_EQ(budget.changes(), Texts{"content nested more than 256 XML elements deep was left out"});
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ using ParaIds = std::map<std::string, std::uint32_t, std::less<>>;
 
 void read_extended(ReadContext& ctx, std::string_view part_name, const ParaIds& para_ids,
                    std::map<std::uint32_t, doc::Comment>& comments) {
-  const auto parsed = ctx.package->xml_part(part_name);
+  const auto parsed = xml_part(ctx, part_name);
   if (!parsed || !*parsed) return;
   auto lookup = [&](std::optional<std::string_view> para_id) -> std::optional<std::uint32_t> {
     if (!para_id) return std::nullopt;
@@ -56,10 +56,10 @@ void read_extended(ReadContext& ctx, std::string_view part_name, const ParaIds& 
 DocxResult<void> read_comments(ReadContext& ctx, std::string_view part_name,
                                std::optional<std::string_view> extended_part) {
   if (!ctx.package) return {};
-  auto parsed = ctx.package->xml_part(part_name);
+  auto parsed = xml_part(ctx, part_name);
   if (!parsed) return {};
   if (!*parsed) return docx_fail(std::move(parsed->error()));
-  const std::vector<Relationship> rels = ctx.package->relationships(part_name);
+  const std::vector<Relationship> rels = relationships(ctx, part_name);
 
   std::map<std::uint32_t, doc::Comment> comments;
   ParaIds para_ids;

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "docx/read/ahead.h"
+
 namespace docx::read {
 
 ReadContext::ReadContext() {
@@ -17,6 +19,17 @@ ReadContext::ReadContext(doc::Document document, std::shared_ptr<const Package> 
       minor_font(doc.settings.minorFont),
       part_name(std::move(main_part)),
       package(std::move(pkg)) {}
+
+std::optional<DocxResult<XmlTree>> xml_part(ReadContext& ctx, std::string_view name) {
+  if (ctx.ahead) return ctx.ahead->take(name);
+  if (!ctx.package) return std::nullopt;
+  return ctx.package->xml_part(name);
+}
+
+std::vector<Relationship> relationships(ReadContext& ctx, std::string_view source) {
+  if (!ctx.package) return {};
+  return package::relationships_from(source, xml_part(ctx, package::relationships_part_name(source)));
+}
 
 void note_content_control(const ReadContext& ctx, const XmlElement& sdt) {
   const XmlElement* pr = sdt.child("w:sdtPr");

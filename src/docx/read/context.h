@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <vector>
 
 #include "doc/document.h"
 #include "doc/inline_object.h"
@@ -20,6 +21,8 @@
 #include "docx/xml.h"
 
 namespace docx::read {
+
+class PartsAhead;
 
 struct ReadContext {
   // Budget of drawing path elements a whole read may produce.
@@ -37,6 +40,8 @@ struct ReadContext {
   std::optional<doc::NoteKind> note_kind;
   std::uint32_t current_part = 0;
   std::shared_ptr<const Package> package;
+  // The parts the read parses ahead on the workers; none reads every part in its turn.
+  PartsAhead* ahead = nullptr;
   // One revision per distinct (kind, author, date).
   std::map<std::tuple<doc::RevisionKind, std::string, std::string>, std::uint32_t> revision_ids;
   // Picture part name -> media name, so that a picture part is stored once.
@@ -73,6 +78,13 @@ struct ReadContext {
   ReadContext();
   ReadContext(doc::Document document, std::shared_ptr<const Package> pkg, std::string main_part);
 };
+
+// What Package::xml_part answers for the part, from the parts parsed ahead when the read
+// started it; nothing without a package.
+std::optional<DocxResult<XmlTree>> xml_part(ReadContext& ctx, std::string_view name);
+// What Package::relationships answers for the part, its relationships part likewise; empty
+// without a package.
+std::vector<Relationship> relationships(ReadContext& ctx, std::string_view source);
 
 // Notes a content control unless it is the one around a table of contents, which the writer
 // makes again.

@@ -21,10 +21,10 @@ std::string left_out_note(std::size_t count, std::string_view one, std::string_v
 
 DocxResult<void> read_notes(ReadContext& ctx, std::string_view part_name, doc::NoteKind kind) {
   if (!ctx.package) return {};
-  auto parsed = ctx.package->xml_part(part_name);
+  auto parsed = xml_part(ctx, part_name);
   if (!parsed) return {};
   if (!*parsed) return docx_fail(std::move(parsed->error()));
-  const std::vector<Relationship> rels = ctx.package->relationships(part_name);
+  const std::vector<Relationship> rels = relationships(ctx, part_name);
   const bool footnote = kind == doc::NoteKind::Footnote;
   const std::string_view element = footnote ? "w:footnote" : "w:endnote";
   auto& ids = footnote ? ctx.footnote_ids : ctx.endnote_ids;

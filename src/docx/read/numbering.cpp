@@ -211,7 +211,7 @@ doc::Level read_level(const ReadContext& ctx, const XmlElement& lvl, std::size_t
 
 DocxResult<void> read_numbering(ReadContext& ctx, std::string_view part_name) {
   if (!ctx.package) return {};
-  auto parsed = ctx.package->xml_part(part_name);
+  auto parsed = xml_part(ctx, part_name);
   if (!parsed) return {};
   if (!*parsed) return docx_fail(std::move(parsed->error()));
   const XmlElement& root = (*parsed)->root();

@@ -48,7 +48,7 @@ void raw_xml_into(const XmlElement& e, std::uint32_t depth, std::string& out) {
 
 void read_core_props(ReadContext& ctx, std::string_view part_name) {
   if (!ctx.package) return;
-  const auto parsed = ctx.package->xml_part(part_name);
+  const auto parsed = xml_part(ctx, part_name);
   if (!parsed || !*parsed) return;
   doc::CoreProps& core = ctx.doc.core;
   for (const XmlNode& n : (*parsed)->root().children) {

@@ -10,6 +10,7 @@
 #include "docx/log.h"
 #include "docx/package.h"
 #include "docx/read.h"
+#include "docx/read/ahead.h"
 #include "docx/read/body.h"
 #include "docx/read/comments.h"
 #include "docx/read/notes.h"
@@ -95,7 +96,7 @@ void read_package_extras(read::ReadContext& ctx, std::span<const Relationship> p
   const Relationship* core = first_of_type(package_rels, "core-properties");
   read::read_core_props(ctx, core ? std::string_view(core->target) : kDefaultCoreProps);
   if (const Relationship* custom = first_of_type(package_rels, "custom-properties")) {
-    if (auto parsed = ctx.package->xml_part(custom->target); parsed && *parsed)
+    if (auto parsed = read::xml_part(ctx, custom->target); parsed && *parsed)
       ctx.doc.customProps = read::read_custom_props((*parsed)->root());
   }
   if (const Relationship* vba = first_of_type(main_rels, "vbaProject"); vba && !vba->external)
@@ -106,6 +107,42 @@ void read_package_extras(read::ReadContext& ctx, std::span<const Relationship> p
         std::string(package::MANIFEST_KEY),
         std::make_shared<const std::vector<std::uint8_t>>(manifest.begin(), manifest.end()));
   }
+}
+
+// Starts parsing on the workers what the read will parse, in the order it will take them:
+// the main part, its relationships, the document-level parts with their relationships, the
+// headers and footers the main part relates to, and the properties. The main part's
+// relationships are parsed here beside the main part and looked at as parsed, their warning
+// left to their turn.
+void start_parts_ahead(read::PartsAhead& ahead, const std::string& main_part,
+                       std::span<const Relationship> package_rels) {
+  ahead.start(main_part, read::PartsAhead::Counted::No);
+  const std::string main_rels_name = package::relationships_part_name(main_part);
+  ahead.parse_here(main_rels_name);
+  std::vector<Relationship> rels;
+  if (const auto* parsed = ahead.peek(main_rels_name); parsed && *parsed && **parsed)
+    rels = package::relationships_in(main_part, (**parsed)->root());
+  auto start_with_rels = [&](const std::string& name) {
+    ahead.start(name);
+    ahead.start(package::relationships_part_name(name));
+  };
+  for (const std::string_view type : {"theme", "styles", "numbering", "settings"}) {
+    const Relationship* rel = first_of_type(rels, type);
+    if (rel && !rel->external) ahead.start(rel->target);
+  }
+  for (const std::string_view type : {"footnotes", "endnotes", "comments"}) {
+    const Relationship* rel = first_of_type(rels, type);
+    if (rel && !rel->external) start_with_rels(rel->target);
+  }
+  if (const Relationship* extended = first_of_type(rels, "commentsExtended"); extended && !extended->external)
+    ahead.start(extended->target);
+  for (const Relationship& rel : rels) {
+    const bool story = package::rel_type_matches(rel.type, "header") || package::rel_type_matches(rel.type, "footer");
+    if (story && !rel.external) start_with_rels(rel.target);
+  }
+  const Relationship* core = first_of_type(package_rels, "core-properties");
+  ahead.start(core ? core->target : std::string(kDefaultCoreProps));
+  if (const Relationship* custom = first_of_type(package_rels, "custom-properties")) ahead.start(custom->target);
 }
 
 }  // namespace
@@ -141,18 +178,22 @@ DocxResult<doc::Document> read_within_budget(std::span<const std::uint8_t> bytes
       office && !office->external)
     main_part = office->target;
 
-  const auto main_bytes = pkg->part(main_part);
-  if (!main_bytes) return docx_fail(DocxError::MissingPart{main_part});
-  auto tree = parse_xml_part(*main_bytes);
+  if (!pkg->part(main_part)) return docx_fail(DocxError::MissingPart{main_part});
+  read::PartsAhead ahead(pkg);
+  start_parts_ahead(ahead, main_part, package_rels);
+  auto taken = ahead.take(main_part);
+  if (!taken) return docx_fail(DocxError::MissingPart{main_part});
+  auto& tree = *taken;
   if (!tree) return docx_fail(std::move(tree.error()));
   const XmlElement& root = tree->root();
   if (root.name != "w:document")
     return docx_fail(DocxError::NotWord{"root element is " + std::string(root.name)});
 
-  const std::vector<Relationship> main_rels = pkg->relationships(main_part);
   doc::Document fresh = doc::Document::create();
   fresh.body.clear();
   read::ReadContext ctx(std::move(fresh), pkg, main_part);
+  ctx.ahead = &ahead;
+  const std::vector<Relationship> main_rels = read::relationships(ctx, main_part);
 
   read_document_parts(ctx, main_rels);
   read_page_color(ctx, root);
@@ -175,7 +216,7 @@ std::shared_ptr<const XmlTree> parsed_part(ReadContext& ctx, std::string_view na
   if (const auto it = ctx.parsed_parts.find(name); it != ctx.parsed_parts.end()) return it->second;
   std::shared_ptr<const XmlTree> tree;
   if (ctx.package) {
-    if (auto parsed = ctx.package->xml_part(name); parsed && *parsed)
+    if (auto parsed = xml_part(ctx, name); parsed && *parsed)
       tree = std::make_shared<const XmlTree>(std::move(**parsed));
   }
   ctx.parsed_parts.emplace(std::string(name), tree);

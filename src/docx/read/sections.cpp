@@ -86,9 +86,9 @@ doc::LineNumbering read_line_numbering(const XmlElement& e) {
 // Reads a header or footer part into the part made for it.
 void read_header_footer_part(ReadContext& ctx, std::uint32_t id, const std::string& name) {
   if (!ctx.package || header_footer_nesting >= kMaxHeaderFooterNesting) return;
-  auto parsed = ctx.package->xml_part(name);
+  auto parsed = xml_part(ctx, name);
   if (!parsed || !*parsed) return;
-  const std::vector<Relationship> rels = ctx.package->relationships(name);
+  const std::vector<Relationship> rels = relationships(ctx, name);
   ++header_footer_nesting;
   StoryState state;
   doc::Blocks blocks;

@@ -86,7 +86,7 @@ void read_grid(const XmlElement& e, float& field) {
 
 DocxResult<void> read_settings(ReadContext& ctx, std::string_view part_name) {
   if (!ctx.package) return {};
-  auto parsed = ctx.package->xml_part(part_name);
+  auto parsed = xml_part(ctx, part_name);
   if (!parsed) return {};
   if (!*parsed) return docx_fail(std::move(parsed->error()));
   doc::Settings& s = ctx.doc.settings;

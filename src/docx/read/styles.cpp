@@ -216,7 +216,7 @@ std::string normalize_style_name(std::string_view name) {
 
 DocxResult<void> read_styles(ReadContext& ctx, std::string_view part_name) {
   if (!ctx.package) return {};
-  auto parsed = ctx.package->xml_part(part_name);
+  auto parsed = xml_part(ctx, part_name);
   if (!parsed) return {};
   if (!*parsed) return docx_fail(std::move(parsed->error()));
   const XmlElement& root = (*parsed)->root();

@@ -42,7 +42,7 @@ void read_latin(const XmlElement& scheme, std::string_view which, std::string& f
 
 void read_theme(ReadContext& ctx, std::string_view part_name) {
   if (!ctx.package) return;
-  const auto parsed = ctx.package->xml_part(part_name);
+  const auto parsed = xml_part(ctx, part_name);
   if (!parsed || !*parsed) return;
   const XmlElement& root = (*parsed)->root();
   doc::Settings& settings = ctx.doc.settings;
