@@ -29,6 +29,7 @@
 #include "render/picture.h"
 #include "termination.h"
 #include "ui/i18n/i18n.h"
+#include "ui/panes/panes.h"
 
 #ifndef HALCYON_BUILD_ID
 #define HALCYON_BUILD_ID "0000000000000000000000000000000000000000"
@@ -302,11 +303,13 @@ void DesktopApp::logic(ui::toolkit::Context& ctx) {
   if (termination::requested() && !app_.close_window) {
     if (app_.session.dirty) {
       const base::Result<std::filesystem::path> kept = termination::keep_work(app_, settings_folder_);
-      if (kept) {
-        log_warning("ended with unsaved changes: the work is kept in " + kept->string());
-      } else {
-        log_warning("ended with unsaved changes, which could not be kept: " + kept.error().text);
-      }
+      // Said on standard error as well, whatever the log's filter: nobody may be at the window,
+      // and a copy outside "Recovery" is not offered at the next start.
+      const std::string said = kept ? "ended with unsaved changes: the work is kept in " + kept->string()
+                                    : "ended with unsaved changes, which could not be kept: " + kept.error().text;
+      log_warning(said);
+      std::cerr << "halcyon-write: " << said << std::endl;
+      if (!kept && work_lost_flag_ != nullptr) *work_lost_flag_ = true;
     }
     app_.close_window = true;
   }
@@ -378,6 +381,8 @@ std::unique_ptr<DesktopApp> create_app(const engine::session::Services& services
     app.set_notice(
         ui::i18n::fill(ui::i18n::tr("The control channel could not start: {error}"), {{"error", *control_problem}}));
   }
+  // What the last run kept when it was told to end is offered back.
+  if (folder) app.recovered = ui::panes::kept_copies(*folder / "Recovery");
   auto desktop = std::make_unique<DesktopApp>(std::move(app), std::move(args.restored), no_prefs, folder);
   desktop->set_control_key_path(std::move(key_path));
   desktop->set_native_dialogs(std::move(native_dialogs));
@@ -421,9 +426,11 @@ int run(const std::vector<std::string>& args) {
       launch.restored = restore_geometry(*state, options);
     }
   }
+  bool work_lost = false;
   const base::Status ran = ui::toolkit::run_window(
-      options, [&launch, &services](ui::toolkit::Context& ctx) -> std::unique_ptr<ui::toolkit::WindowApp> {
+      options, [&launch, &services, &work_lost](ui::toolkit::Context& ctx) -> std::unique_ptr<ui::toolkit::WindowApp> {
         std::unique_ptr<DesktopApp> app = create_app(services, std::move(launch), ctx.waker());
+        app->set_work_lost_flag(&work_lost);
         termination::install_handler();  // after the window layer's own
         return app;
       });
@@ -431,7 +438,8 @@ int run(const std::vector<std::string>& args) {
     std::cerr << "Error: " << ran.error().text << '\n';
     return 1;
   }
-  return 0;
+  // Told to end with unsaved work that could be kept nowhere: not a success.
+  return work_lost ? 1 : 0;
 }
 
 }  // namespace halcyon_write

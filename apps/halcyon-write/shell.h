@@ -92,6 +92,8 @@ class DesktopApp : public ui::toolkit::WindowApp {
   ui::App& app() { return app_; }
   void set_control_key_path(std::optional<std::filesystem::path> path) { control_key_path_ = std::move(path); }
   void set_native_dialogs(file_dialogs::NativeDialogs dialogs) { dialogs_.emplace(std::move(dialogs)); }
+  // Set when the program was told to end and its unsaved work could be kept nowhere.
+  void set_work_lost_flag(bool* flag) { work_lost_flag_ = flag; }
 
  private:
   void recentre_once(ui::toolkit::Context& ctx);
@@ -103,6 +105,7 @@ class DesktopApp : public ui::toolkit::WindowApp {
   std::optional<std::filesystem::path> control_key_path_;
   std::optional<file_dialogs::NativeDialogs> dialogs_;
   bool framed_ = false;  // a frame has run
+  bool* work_lost_flag_ = nullptr;
 };
 
 // Builds the document, session and `App`, restores the settings and opens the files.
@@ -111,7 +114,8 @@ class DesktopApp : public ui::toolkit::WindowApp {
 std::unique_ptr<DesktopApp> create_app(const engine::session::Services& services, LaunchArgs args,
                                        std::shared_ptr<ui::toolkit::Waker> waker = nullptr);
 
-// The program: 0 on success, 1 with "Error: …" on standard error when the window cannot open.
+// The program: 0 on success, 1 with "Error: …" on standard error when the window cannot open,
+// and 1 when it was told to end and could keep its unsaved work nowhere.
 int run(const std::vector<std::string>& args);
 
 }  // namespace halcyon_write

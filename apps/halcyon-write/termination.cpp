@@ -1,6 +1,10 @@
 #include "termination.h"
 
 #include <signal.h>
+#include <stdlib.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <atomic>
 
@@ -51,25 +55,66 @@ std::string recovery_name(std::string_view save_name, std::string_view iso_time)
   return stem + " (recovered " + when + ")" + std::string(extension);
 }
 
+namespace {
+
+// A folder of its own in the temporary folder, made afresh with mode 0700, so that nobody else
+// can have placed it or read the copy in it.
+base::Result<std::filesystem::path> private_temporary_folder() {
+  std::error_code no_temp;
+  const std::filesystem::path temp = std::filesystem::temp_directory_path(no_temp);
+  if (no_temp) return base::fail("no temporary folder: " + no_temp.message());
+  std::string pattern = (temp / "halcyon-write-recovery-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    return base::fail(base::Failure(std::strerror(errno)).with_prefix(temp.string()));
+  }
+  return std::filesystem::path(pattern);
+}
+
+}  // namespace
+
 base::Result<std::filesystem::path> keep_work(ui::App& app, const std::optional<std::filesystem::path>& settings_folder) {
   if (app.autosave_on && !app.autosave_blocker() && app.session.path) {
     if (engine::session::Reply saved = app.session.execute("file.save", base::Json::object()); saved) {
       return *app.session.path;
     }
   }
-  std::error_code no_temp;
-  const std::filesystem::path folder =
-      settings_folder ? *settings_folder / "Recovery" : std::filesystem::temp_directory_path(no_temp);
-  if (!settings_folder && no_temp) return base::fail("no folder for a recovery copy: " + no_temp.message());
-  if (base::Status made = base::create_private_folder(folder); !made) return base::fail(std::move(made.error()));
-  const std::filesystem::path path = folder / recovery_name(app.default_save_name(), base::now_iso8601());
+  // Where a copy may go, in this order: "Recovery" in the settings folder (offered at the next
+  // start), beside the document, a private folder in the temporary folder.
+  const std::string name = recovery_name(app.default_save_name(), base::now_iso8601());
   const std::optional<std::string_view> password =
       app.session.password ? std::optional(app.session.password->view()) : std::nullopt;
-  if (base::Status written = engine::io::save_path(*app.session.services().codecs, path, app.session.doc, password);
-      !written) {
-    return base::fail(std::move(written.error()));
+  std::string failures;
+  const auto note = [&](std::string text) {
+    if (!failures.empty()) failures += "; ";
+    failures += text;
+  };
+  const auto write_in = [&](const base::Result<std::filesystem::path>& folder) -> std::optional<std::filesystem::path> {
+    if (!folder) {
+      note(folder.error().text);
+      return std::nullopt;
+    }
+    const std::filesystem::path path = *folder / name;
+    if (base::Status written = engine::io::save_path(*app.session.services().codecs, path, app.session.doc, password);
+        !written) {
+      note(written.error().text);
+      return std::nullopt;
+    }
+    return path;
+  };
+  if (settings_folder) {
+    const std::filesystem::path folder = *settings_folder / "Recovery";
+    base::Result<std::filesystem::path> made = folder;
+    if (base::Status created = base::create_private_folder(folder); !created) made = base::fail(std::move(created.error()));
+    if (std::optional<std::filesystem::path> kept = write_in(made)) return *kept;
   }
-  return path;
+  if (app.session.path) {
+    const std::filesystem::path beside = app.session.path->parent_path();
+    if (std::optional<std::filesystem::path> kept = write_in(beside.empty() ? std::filesystem::path(".") : beside)) {
+      return *kept;
+    }
+  }
+  if (std::optional<std::filesystem::path> kept = write_in(private_temporary_folder())) return *kept;
+  return base::fail(failures.empty() ? std::string("nowhere to write a copy") : failures);
 }
 
 }  // namespace halcyon_write::termination

@@ -356,6 +356,8 @@ struct Document {
 
   // The position just after the object whose shape (or group member) has that text box.
   std::optional<Pos> textbox_anchor(std::uint32_t part_id) const;
+  // The position just after the reference to the footnote or endnote of that part.
+  std::optional<Pos> note_anchor(std::uint32_t part_id) const;
 
   // ---- Editing operations (edit.cpp) ----
   //

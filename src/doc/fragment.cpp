@@ -243,25 +243,44 @@ EditStatus Document::adopt_textbox_parts(Paragraph& p, const PartMap& source, st
   return status;
 }
 
-std::optional<Pos> Document::textbox_anchor(std::uint32_t part_id) const {
+namespace {
+
+// The position just after the first object for which `names` holds, searched in the body and
+// then in every part but `part_id`'s own.
+template <class Names>
+std::optional<Pos> anchor_of(const Document& d, std::uint32_t part_id, Names names) {
   std::vector<StoryRef> stories{StoryRef::body()};
-  for (const auto& entry : parts) {
+  for (const auto& entry : d.parts) {
     if (entry.first != part_id) stories.push_back(StoryRef::of_part(entry.first));
   }
   for (StoryRef story : stories) {
-    for (Path& path : para_paths(story)) {
-      const Paragraph* p = para_at(story, path);
+    for (Path& path : d.para_paths(story)) {
+      const Paragraph* p = d.para_at(story, path);
       if (!p) continue;
       std::optional<std::size_t> found;
       for_each_placeholder(*p, [&](std::size_t off, const InlineObject* obj) {
-        if (found || !obj) return;
-        const std::vector<std::uint32_t> ids = textbox_ids(*obj);
-        if (std::ranges::find(ids, part_id) != ids.end()) found = off;
+        if (!found && obj && names(*obj)) found = off;
       });
       if (found) return Pos{story, std::move(path), *found + kObjectPlaceholder.size()};
     }
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Pos> Document::textbox_anchor(std::uint32_t part_id) const {
+  return anchor_of(*this, part_id, [&](const InlineObject& obj) {
+    const std::vector<std::uint32_t> ids = textbox_ids(obj);
+    return std::ranges::find(ids, part_id) != ids.end();
+  });
+}
+
+std::optional<Pos> Document::note_anchor(std::uint32_t part_id) const {
+  return anchor_of(*this, part_id, [&](const InlineObject& obj) {
+    const auto* note = obj.get_if<InlineObject::NoteRef>();
+    return note != nullptr && note->id == part_id;
+  });
 }
 
 }  // namespace doc

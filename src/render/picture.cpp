@@ -54,6 +54,17 @@ class PictureCache {
     total_ += cost;
   }
 
+  // Drops the entries whose byte buffer nothing but the cache holds any more: no document
+  // can look them up again.
+  void drop_unheld() {
+    std::lock_guard lock(mutex_);
+    std::erase_if(entries_, [&](const auto& entry) {
+      if (entry.second.bytes.use_count() > 1) return false;
+      total_ -= std::min(total_, entry.second.cost);
+      return true;
+    });
+  }
+
   std::pair<std::size_t, std::uint64_t> stats() {
     std::lock_guard lock(mutex_);
     return {entries_.size(), total_};
@@ -444,6 +455,11 @@ void paint_picture(Canvas& canvas, const doc::Document& document, const Picture&
   cairo_new_path(cr);
   cairo_rectangle(cr, item.x, item.y, item.width, item.height);
   cairo_fill(cr);
+}
+
+void drop_unheld_pictures() {
+  metafile_cache().drop_unheld();
+  raster_cache().drop_unheld();
 }
 
 PictureCacheStats picture_cache_stats() {

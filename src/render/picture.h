@@ -93,4 +93,8 @@ struct PictureCacheStats {
 };
 PictureCacheStats picture_cache_stats();
 
+// Lets go of the shared caches' pictures whose bytes no document holds any more (a closed or
+// replaced document's); any thread.
+void drop_unheld_pictures();
+
 }  // namespace render

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <optional>
 
 #include "picture/picture_files_util.h"
 #include "render/repeated_row_png.h"
@@ -467,6 +468,26 @@ TEST(PictureCache, HoldsAtMost256EntriesAnd128MiB) {
   s = picture_cache_stats();
   EXPECT_EQ(s.picture_entries, 1u);
   EXPECT_EQ(s.picture_cost, big.size() + 4200ull * 4200 * 4);
+}
+
+// A replaced document's pictures go when asked; those a document still holds stay cached.
+TEST(PictureCache, LetsGoOfPicturesNoDocumentHolds) {
+  const Bytes tiny = png_bytes({1, 2, 3, 255}, 1, 1);
+  drop_unheld_pictures();
+  const std::size_t before = picture_cache_stats().picture_entries;
+  std::optional<doc::Document> kept = with_media("kept.png", tiny);
+  {
+    const doc::Document replaced = with_media("replaced.png", tiny);
+    ASSERT_TRUE(resolve_picture(*kept, "kept.png").raster);
+    ASSERT_TRUE(resolve_picture(replaced, "replaced.png").raster);
+    drop_unheld_pictures();
+    EXPECT_EQ(picture_cache_stats().picture_entries, before + 2);
+  }
+  drop_unheld_pictures();
+  EXPECT_EQ(picture_cache_stats().picture_entries, before + 1);
+  kept.reset();
+  drop_unheld_pictures();
+  EXPECT_EQ(picture_cache_stats().picture_entries, before);
 }
 
 }  // namespace

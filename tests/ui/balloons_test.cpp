@@ -208,7 +208,7 @@ std::string comment_text_of(PageView& view, std::uint32_t id) {
   return ui::panes::comment_plain_text(view.app.session.doc, view.app.session.doc.comments.at(id));
 }
 
-TEST(CommentBoxes, TypedTextIsSavedOnClosingAndRepliesAreSent) {
+TEST(CommentBoxes, TypedTextIsInTheCommentAtOnceAndRepliesAreSent) {
   PageView view(lines({"Hello world", "More"}));
   comment_at(view, 0, 0, "first");
   const std::uint32_t id = view.app.session.doc.comments.begin()->first;
@@ -218,7 +218,7 @@ TEST(CommentBoxes, TypedTextIsSavedOnClosingAndRepliesAreSent) {
   view.frame({ev::Text{"!"}});
   EXPECT_EQ(view.app.session.doc.body[0]->para()->text.find('!'), std::string::npos);
   EXPECT_EQ(ui::panes::kept_comment_text(view.app, view.ctx, id), "first!");
-  EXPECT_EQ(comment_text_of(view, id), "first");
+  EXPECT_EQ(comment_text_of(view, id), "first!");
   // Reply: the reply box opens with its hint and takes the typing.
   view.app.canvas.reply_open = true;
   view.app.canvas.balloon_focus_request = true;
@@ -228,8 +228,9 @@ TEST(CommentBoxes, TypedTextIsSavedOnClosingAndRepliesAreSent) {
   view.take_sent();
   view.click(view.at(0, 300, 400));
   EXPECT_FALSE(view.app.canvas.active_comment);
+  // The comment was written as it was typed: closing sends only the reply.
   const auto ids = page_view_test::ids_of(view.take_sent());
-  EXPECT_NE(std::find(ids.begin(), ids.end(), "review.editComment"), ids.end());
+  EXPECT_EQ(std::find(ids.begin(), ids.end(), "review.editComment"), ids.end());
   EXPECT_NE(std::find(ids.begin(), ids.end(), "review.reply"), ids.end());
   EXPECT_EQ(comment_text_of(view, id), "first!");
   ASSERT_EQ(view.app.session.doc.comments.size(), 2U);

@@ -245,9 +245,11 @@ TEST(PagePainter, HeaderMarkersGridlinesAndTheDarkPage) {
   EXPECT_EQ(count_with(v, "text ", "Header"), 0u);
   ASSERT_TRUE(v.app.run_command("insert.editHeader", base::Json::object()));
   v.frame();
-  // Both pages share the header: each shows both lines and both tabs.
-  EXPECT_EQ(count_with(v, "text ", " Header"), 2u);
-  EXPECT_EQ(count_with(v, "text ", " Footer"), 2u);
+  // Both pages share the header: each shows both lines and both tabs. The tab strip's
+  // "Header & Footer" tab is the third text of each.
+  EXPECT_EQ(count_with(v, "text ", " Header"), 3u);
+  EXPECT_EQ(count_with(v, "text ", " Footer"), 3u);
+  EXPECT_EQ(count_with(v, "text ", "Header & Footer"), 1u);
   EXPECT_EQ(count_with(v, "rrect", "radius 2.000 fill " + colour(palette.accent_soft)), 4u);
   EXPECT_GT(count_with(v, "path open", colour(palette.accent)), 100u);  // dashes 7 points apart
   ASSERT_TRUE(v.app.run_command("insert.closeHeader", base::Json::object()));

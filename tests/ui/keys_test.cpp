@@ -220,6 +220,38 @@ TEST(CanvasKeys, TheEscapeChain) {
   EXPECT_EQ(v.take_ids(), std::vector<std::string>{"select.collapse"});
 }
 
+// Out of a footnote or endnote, the caret goes just after the note's reference, wherever that
+// stands, so typing goes on where the note was made.
+TEST(CanvasKeys, EscapeFromANoteReturnsAfterItsReference) {
+  for (const char* note : {"references.footnote", "references.endnote"}) {
+    Focused v;
+    ASSERT_TRUE(v.app.run_command("caret.docEnd", Json::object()));
+    ASSERT_TRUE(v.app.run_command("text.insert", Json{{"text", " The end"}}));
+    const auto made = v.app.run_command(note, Json{{"text", "A note"}});
+    ASSERT_TRUE(made) << note;
+    ASSERT_TRUE(v.app.session.selection.focus.story.part.has_value());
+    v.take_sent();
+    v.frame({press("Escape"), release("Escape")});
+    EXPECT_EQ(v.take_ids(), std::vector<std::string>{"caret.set"}) << note;
+    EXPECT_EQ(json::to_value_pos(v.app.session.selection.focus), (*made)["afterReference"]) << note;
+  }
+}
+
+// A header filled with the Blank preset from the interface: what is typed replaces its
+// placeholder.
+TEST(CanvasKeys, TypingInABlankHeaderReplacesItsPlaceholder) {
+  for (const char* preset : {"blank", "blankThree"}) {
+    Focused v;
+    ASSERT_TRUE(v.app.run_command("insert.header", Json{{"preset", preset}}));
+    v.frame({ev::Text{"Quarterly report"}});
+    const doc::Pos& caret = v.app.session.selection.focus;
+    ASSERT_TRUE(caret.story.part.has_value());
+    const doc::Paragraph* p = v.app.session.doc.para_at(caret.story, caret.path);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->text, std::string(preset) == "blank" ? "Quarterly report" : "Quarterly report\t[Type here]\t[Type here]");
+  }
+}
+
 TEST(CanvasKeys, EquationKeysAndShortcutsWhileEditingAnEquation) {
   Focused v;
   ASSERT_TRUE(v.app.run_command("insert.equation", Json::object()));

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "doc/table.h"
+#include "engine/io.h"
 #include "engine/session.h"
 #include "ui/i18n/i18n.h"
 #include "ui/page_view/comment_boxes.h"
@@ -533,6 +537,92 @@ TEST(StyleInspector, LevelsAndClearButtons) {
   ASSERT_EQ(std::count_if(sent.begin(), sent.end(), [](const auto& s) { return s.first == "styles.inspectorClear"; }), 1);
   EXPECT_EQ(sent[0].second, (Json{{"level", "characterFormatting"}}));
   EXPECT_FALSE(p.find("Style Inspector", "text", "Bold"));
+}
+
+TEST(CommentsPane, WhatIsTypedIsInTheDocumentWhileTheBoxHoldsTheKeys) {
+  Panes p;
+  ASSERT_TRUE(p.app.run_command("text.insert", Json{{"text", "Harbour walls need repair soon."}}));
+  ASSERT_TRUE(p.app.run_command("select.all", Json::object()));
+  p.app.session.dirty = false;
+  ASSERT_TRUE(p.app.run_command("review.newComment", Json{{"text", ""}}));
+  p.frame();
+  p.frame();
+  const std::uint32_t id = p.app.session.doc.comments.begin()->first;
+  const std::size_t steps = p.app.session.history.undo_stack.size();
+  p.app.session.dirty = false;
+  // Keystrokes over several frames, the box keeping the keyboard throughout.
+  for (const char* piece : {"Ask ", "the ", "engineer."}) {
+    p.ctx.next_input.events = {ev::Text{piece}};
+    p.frame();
+  }
+  ASSERT_TRUE(p.find("Comments", "field", "Add a comment")->selected);
+  EXPECT_EQ(ui::panes::comment_plain_text(p.app.session.doc, p.app.session.doc.comments.at(id)), "Ask the engineer.");
+  EXPECT_TRUE(p.app.session.dirty);
+  // One undo step for what was typed in one go, and undoing it takes the whole text.
+  ASSERT_EQ(p.app.session.history.undo_stack.size(), steps + 1);
+  EXPECT_EQ(p.app.session.history.undo_stack.back()->label, "Edit Comment");
+
+  // The file's own shortcuts still reach the window; the others stay with the box.
+  ui::toolkit::Modifiers ctrl;
+  ctrl.ctrl = ctrl.command = true;
+  p.take();
+  p.ctx.next_input.events = {ev::Key{"B", true, false, ctrl}, ev::Key{"S", true, false, ctrl}};
+  p.frame();
+  std::vector<std::string> ran;
+  for (const auto& [command, params] : p.take()) ran.push_back(command);
+  EXPECT_NE(std::find(ran.begin(), ran.end(), "file.save"), ran.end()) << ::testing::PrintToString(ran);
+  EXPECT_EQ(std::find(ran.begin(), ran.end(), "format.bold"), ran.end()) << ::testing::PrintToString(ran);
+}
+
+// The Document Recovery pane offers the copies the last run kept: one opened goes on as an
+// unsaved document named after it, one deleted is gone; neither stays in the folder.
+TEST(RecoveryPane, OpensOrLetsGoOfTheKeptCopies) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / ("recovery_pane_test_" + std::to_string(::getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  EXPECT_TRUE(ui::panes::kept_copies(folder / "missing").empty());
+  const auto keep = [&](std::string_view name, std::string_view text, int age_seconds) {
+    doc::Document d = doc::Document::create();
+    d.body.clear();
+    d.body.push_back(doc::share_block(doc::Paragraph::from_text(text, doc::CharProps{})));
+    const fs::path path = folder / name;
+    EXPECT_TRUE(engine::io::save_path(*program_services().codecs, path, d, std::nullopt));
+    fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::seconds(age_seconds));
+    return path;
+  };
+  const fs::path older = keep("Notes (recovered 2026-01-01 10-00-00).docx", "older work", 600);
+  const fs::path newer = keep("Document1 (recovered 2026-01-02 10-00-00).docx", "the last work", 60);
+  fs::create_directories(folder / "a folder");
+  EXPECT_EQ(ui::panes::kept_copies(folder), (std::vector<fs::path>{newer, older}));
+
+  Panes p;
+  p.app.recovered = ui::panes::kept_copies(folder);
+  p.frame();
+  p.frame();
+  ASSERT_TRUE(p.find("Document Recovery", "text", newer.filename().string()));
+  std::vector<Widget> opens;
+  for (const Widget& w : p.pane("Document Recovery", "button")) {
+    if (w.label == "Open") opens.push_back(w);
+  }
+  ASSERT_EQ(opens.size(), 2u);
+  p.click(opens[0].rect);
+  EXPECT_EQ(body_text(p.app), "the last work");
+  EXPECT_FALSE(p.app.session.path);
+  EXPECT_TRUE(p.app.session.dirty);
+  EXPECT_EQ(p.app.document_title(), "Document1 (recovered 2026-01-02 10-00-00)");
+  EXPECT_FALSE(fs::exists(newer));
+  EXPECT_EQ(std::count(p.app.ui.recent.begin(), p.app.ui.recent.end(), newer.string()), 0);
+  EXPECT_FALSE(p.find("Document Recovery", "text", newer.filename().string()));
+
+  // The other is let go; the pane has nothing more to offer and goes.
+  ASSERT_TRUE(p.find("Document Recovery", "button", "Delete"));
+  p.click(p.find("Document Recovery", "button", "Delete")->rect);
+  EXPECT_FALSE(fs::exists(older));
+  EXPECT_TRUE(p.app.recovered.empty());
+  EXPECT_TRUE(p.pane("Document Recovery").empty());
+  EXPECT_EQ(body_text(p.app), "the last work");
+  fs::remove_all(folder);
 }
 
 }  // namespace

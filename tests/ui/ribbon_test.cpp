@@ -189,6 +189,36 @@ TEST(RibbonTabs, EquationEditingTakesOverTheTabAndGivesItBack) {
   EXPECT_EQ(f.app.ui.tab, "View");
 }
 
+// While a header or footer is edited its tab shows and is active; its Options set the
+// section's own first-page header, and leaving the header gives the tab it came from back.
+TEST(RibbonTabs, HeaderAndFooterTabWhileAHeaderIsEdited) {
+  Fixture f;
+  f.execute("ui.tab", Json{{"tab", "Insert"}});
+  f.execute("insert.editHeader", Json::object());
+  f.frame();
+  std::vector<std::string> expected = kTabs;
+  expected.push_back("Header & Footer");
+  EXPECT_EQ(f.labels("tab", "tabs"), expected);
+  EXPECT_EQ(f.app.ui.tab, "Header & Footer");
+  EXPECT_EQ(f.labels("group", "ribbon"), (std::vector<std::string>{"Header & Footer", "Navigation", "Options", "Close"}));
+
+  const auto title_page = [&] {
+    const auto section = f.app.session.execute("layout.section", Json::object());
+    return section && (*section)["titlePage"] == true;
+  };
+  ASSERT_FALSE(title_page());
+  f.click_widget("checkbox", "Different First Page");
+  EXPECT_TRUE(title_page());
+  EXPECT_TRUE(f.find("checkbox", "Different First Page")->selected);
+  f.click_widget("checkbox", "Different First Page");
+  EXPECT_FALSE(title_page());
+
+  f.click_widget("button", "Close Header\nand Footer");
+  EXPECT_TRUE(f.app.session.selection.focus.story.is_body());
+  EXPECT_EQ(f.app.ui.tab, "Insert");
+  EXPECT_EQ(f.labels("tab", "tabs"), kTabs);
+}
+
 TEST(RibbonTabs, DoubleClickCollapsesAndRestoresTheGroupRow) {
   Fixture f;
   f.click_widget("tab", "Home", 2);

@@ -61,6 +61,13 @@ void PrintPreview::refresh(const engine::session::Session& session) {
   texture.reset();
 }
 
+void PrintPreview::release() {
+  computed = false;
+  layout.reset();
+  pdf.reset();
+  texture.reset();
+}
+
 base::Result<std::vector<std::uint8_t>> write_pdf(PrintPreview& preview, const engine::session::Session& session) {
   preview.refresh(session);
   if (preview.pdf) return *preview.pdf;

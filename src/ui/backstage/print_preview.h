@@ -41,6 +41,8 @@ struct PrintPreview {
   // Lays the document out again after an edit or for another document; another document
   // also starts again on page 1 with the page fitted.
   void refresh(const engine::session::Session& session);
+  // Lets go of the print layout, its PDF and the page picture; the next refresh lays out again.
+  void release();
   std::size_t page_count() const;
 };
 

@@ -30,7 +30,21 @@ std::string command_result_text(const engine::session::CommandSpec& spec) {
 bool draw_page(App& app, toolkit::Ui& ui, CommandsDialog& commands) {
   constexpr float kWidth = 380;
   ui.set_width(kWidth);
-  ui.focus_next_field();
+  // The query takes the keyboard back every frame, except while the primary button is held or
+  // goes down or up: a result's button is being pressed then (a quick click comes in one
+  // frame), and taking the keyboard would take the press from it.
+  const std::uint64_t held_id = toolkit::memory_id("commands_pointer_held");
+  bool held = ui.context().memory().get<bool>(held_id).value_or(false);
+  bool pressing = held;
+  for (const toolkit::Event& e : ui.context().input().events) {
+    if (const auto* b = std::get_if<toolkit::event::PointerButton>(&e);
+        b != nullptr && b->button == toolkit::event::Button::Primary) {
+      held = b->pressed;
+      pressing = true;
+    }
+  }
+  ui.context().memory().set(held_id, held);
+  if (!pressing) ui.focus_next_field();
   (void)ui.text_field("commands_query", commands.query, kWidth);
   if (commands.query.empty()) {
     ui.label(i18n::tr("Type a command, e.g. \"insert table\""), 0, toolkit::FontFamily::Proportional, true);

@@ -531,6 +531,24 @@ void handle_input(App& app, toolkit::Context& ctx, const toolkit::Rect& area) {
   }
 }
 
+namespace {
+
+// A header or footer filled with a blank preset: its first "[Type here]" is selected, so that
+// what is typed next takes the placeholder's place.
+void select_placeholder(App& app, Ran& ran) {
+  constexpr std::string_view kPlaceholder = "[Type here]";
+  if (!ran.result) return;
+  const doc::Pos& caret = app.session.selection.focus;
+  if (!caret.story.part || caret.off != 0) return;
+  const doc::Paragraph* p = app.session.doc.para_at(caret.story, caret.path);
+  if (p == nullptr || !std::string_view(p->text).starts_with(kPlaceholder)) return;
+  doc::Pos end = caret;
+  end.off = kPlaceholder.size();
+  app.session.selection = engine::session::Selection{caret, end};
+}
+
+}  // namespace
+
 std::vector<CommandRow> command_rows() {
   // The view settings and the queries leave the page where it is: the caret is not scrolled
   // into view after them.
@@ -538,6 +556,8 @@ std::vector<CommandRow> command_rows() {
       {.id = "view.*", .road = Road::Every, .keeps_view = true},
       {.id = "document.*", .road = Road::Every, .keeps_view = true},
       {.id = "format.state*", .road = Road::Every, .keeps_view = true},
+      {.id = "insert.header", .road = Road::Asked, .after = &select_placeholder},
+      {.id = "insert.footer", .road = Road::Asked, .after = &select_placeholder},
   };
 }
 

@@ -152,7 +152,8 @@ bool caret_in_textbox(const App& app);
 // The pointer stage of a frame; `over` tells whether the pointer is over the canvas.
 void handle_pointer(App& app, toolkit::Context& ctx, const layout::DocumentLayout* layout, bool over);
 
-// The rows of the commands after which the page view stays where it is.
+// The rows of the commands after which the page view stays where it is, and of the header and
+// footer presets, whose "[Type here]" placeholder is selected for typing to replace.
 std::vector<CommandRow> command_rows();
 
 }  // namespace ui::canvas

@@ -135,7 +135,12 @@ float comment_edit_box(App& app, toolkit::Context& ctx, Point at, float width, s
   std::string text = kept_comment_text(app, ctx, id);
   const BoxFrame box = text_box(ctx, key, text, i18n::tr("Add a comment"), at, width, size, request_focus);
   // The typed text is kept from the first change on; until then the box follows the comment.
-  if (box.changed) ui_memory::set_string(ctx, key_id(key), std::move(text));
+  // What is typed is part of the document at once: marked edited, saved by AutoSave and Ctrl+S
+  // and asked about on close while the box still holds the keyboard.
+  if (box.changed) {
+    ui_memory::set_string(ctx, key_id(key), std::move(text));
+    save_comment_edit(app, ctx, id);
+  }
   if (comment_box_focused(ctx)) app.canvas.canvas_focused = false;
   if (box.lost_focus) save_comment_edit(app, ctx, id);
   return box.height;
@@ -153,11 +158,18 @@ ReplyBox comment_reply_box(App& app, toolkit::Context& ctx, Point at, float widt
 }
 
 void save_comment_edit(App& app, toolkit::Context& ctx, std::uint32_t id) {
-  const std::optional<std::string> kept = ui_memory::get_string(ctx, key_id(edit_key(app, id)));
+  const std::string key = edit_key(app, id);
+  const std::optional<std::string> kept = ui_memory::get_string(ctx, key_id(key));
   const auto c = app.session.doc.comments.find(id);
   if (!kept || c == app.session.doc.comments.end()) return;
-  if (*kept == comment_plain_text(app.session.doc, c->second)) return;
-  (void)app.run_command("review.editComment", base::Json{{"id", id}, {"text", *kept}});
+  if (*kept == comment_story_text(app.session.doc, c->second)) return;
+  // Keystrokes that follow the box's own last change, with nothing between, add to its undo
+  // step: one step for what is typed in one go.
+  const std::uint64_t saved_at = toolkit::memory_id(key + ":saved_revision");
+  if (ctx.memory().get<std::uint64_t>(saved_at) == app.session.revision) app.session.skip_next_undo = true;
+  const UiResult edited = app.run_command("review.editComment", base::Json{{"id", id}, {"text", *kept}});
+  app.session.skip_next_undo = false;
+  if (edited) ctx.memory().set<std::uint64_t>(saved_at, app.session.revision);
 }
 
 void send_reply(App& app, toolkit::Context& ctx, std::uint32_t id) {
@@ -181,13 +193,17 @@ bool comment_box_focused(toolkit::Context& ctx) {
 
 void release_comment_box_focus(toolkit::Context& ctx) { ui_memory::remove_string(ctx, toolkit::memory_id(kFocusKey)); }
 
-std::string comment_plain_text(const doc::Document& d, const doc::Comment& c) {
+std::string comment_story_text(const doc::Document& d, const doc::Comment& c) {
   const auto part = d.parts.find(c.part);
   if (part == d.parts.end()) return {};
   std::string text;
   doc::write_text(part->second.blocks, text, 0);
   if (!text.empty() && text.back() == '\n') text.pop_back();
-  return std::string(base::trim_ascii_space(text));
+  return text;
+}
+
+std::string comment_plain_text(const doc::Document& d, const doc::Comment& c) {
+  return std::string(base::trim_ascii_space(comment_story_text(d, c)));
 }
 
 namespace {

@@ -22,6 +22,8 @@ namespace ui::panes {
 // A comment's text: its part's plain text less one trailing line feed, trimmed; empty when
 // the part is missing.
 std::string comment_plain_text(const doc::Document& d, const doc::Comment& c);
+// The same text untrimmed, as the edit box last wrote it.
+std::string comment_story_text(const doc::Document& d, const doc::Comment& c);
 
 // The memory key of a comment's box: kind ("comment_edit" or "comment_reply"), the document
 // generation and the comment id.
@@ -36,7 +38,7 @@ std::string kept_reply_text(App& app, toolkit::Context& ctx, std::uint32_t id);
 void focus_comment_edit(App& app, toolkit::Context& ctx, std::uint32_t id, std::string typed);
 
 // The edit box at `at`, `width` points wide, text at `size`; takes the keyboard when
-// `request_focus`, and saves the comment when it loses the keyboard. Returns its height (0
+// `request_focus`, and writes what is typed into the comment as it is typed. Returns its height (0
 // and nothing drawn when the document has no such comment).
 float comment_edit_box(App& app, toolkit::Context& ctx, toolkit::Point at, float width, std::uint32_t id, float size,
                        bool request_focus);
@@ -49,7 +51,8 @@ struct ReplyBox {
 ReplyBox comment_reply_box(App& app, toolkit::Context& ctx, toolkit::Point at, float width, std::uint32_t id,
                            float size, bool request_focus);
 
-// Runs "review.editComment" when the edit box's text differs from the comment's.
+// Runs "review.editComment" when the edit box's text differs from the comment's; changes
+// typed one after another in the box, with no other edit between, share one undo step.
 void save_comment_edit(App& app, toolkit::Context& ctx, std::uint32_t id);
 // Runs "review.reply" with the reply box's text less trailing blanks, unless it is blank, to
 // the thread's first comment; the text stays in the box.

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/json/pos.h"
+#include "ui/page_view/comment_boxes.h"
 #include "ui/page_view/objects.h"
 #include "ui/page_view/paste_picture.h"
 #include "ui/shell/app.h"
@@ -121,16 +122,22 @@ bool escape_tools(App& app) {
   return false;
 }
 
-// Escape in a part story: out of a text box to its anchor, out of any other part to the body.
+// Escape in a part story: out of a text box to its anchor, out of a footnote or endnote to
+// just after its reference, out of any other part to the body.
 bool escape_part(App& app) {
   const engine::session::Selection& sel = app.session.selection;
   if (!sel.is_collapsed() || !sel.focus.story.part) return false;
-  const auto part = app.session.doc.parts.find(*sel.focus.story.part);
-  if (part != app.session.doc.parts.end() && part->second.kind == doc::PartKind::TextBox) {
-    if (const std::optional<doc::Pos> anchor = app.session.doc.textbox_anchor(*sel.focus.story.part)) {
-      (void)app.run_command("caret.set", Json{{"pos", json::to_value_pos(*anchor)}});
-      return true;
-    }
+  const std::uint32_t id = *sel.focus.story.part;
+  const auto part = app.session.doc.parts.find(id);
+  std::optional<doc::Pos> anchor;
+  if (part != app.session.doc.parts.end()) {
+    const doc::PartKind kind = part->second.kind;
+    if (kind == doc::PartKind::TextBox) anchor = app.session.doc.textbox_anchor(id);
+    if (kind == doc::PartKind::Footnote || kind == doc::PartKind::Endnote) anchor = app.session.doc.note_anchor(id);
+  }
+  if (anchor) {
+    (void)app.run_command("caret.set", Json{{"pos", json::to_value_pos(*anchor)}});
+    return true;
   }
   (void)app.run_command("insert.closeHeader", Json::object());
   return true;
@@ -311,16 +318,24 @@ void handle_canvas_keys(App& app, toolkit::Context& ctx) {
 
 void handle_global_shortcuts(App& app, toolkit::Context& ctx) {
   // A modal prompt holds the keys too: nothing behind it changes while it asks.
-  if (app.canvas.canvas_focused || ctx.widget_has_keyboard() || widgets::own_field_has_keyboard(ctx) || app.dialog ||
-      app.keytip_frame.took_keys) {
-    return;
-  }
+  if (app.canvas.canvas_focused || ctx.widget_has_keyboard() || app.dialog || app.keytip_frame.took_keys) return;
+  // A comment's box is part of the document: the file's own shortcuts (Save, Save As, Print…)
+  // still reach the window while it holds the keys; the other fields keep every key.
+  const bool field = widgets::own_field_has_keyboard(ctx);
+  const bool in_comment = field && panes::comment_box_focused(ctx);
+  if (field && !in_comment) return;
   const std::vector<toolkit::Event>& events = ctx.input().events;
   for (std::size_t i = 0; i < events.size(); ++i) {
     const auto* key = std::get_if<ev::Key>(&events[i]);
     if (key == nullptr || !key->pressed) continue;
     const std::string& k = key->name;
     if (command_held(key->modifiers) || k == "F3" || k == "F5" || k == "F7" || k == "F9" || k == "F12") {
+      if (in_comment) {
+        const std::optional<std::string_view> name = key_name(k);
+        const engine::session::CommandSpec* spec =
+            name ? app.session.registry().find_by_shortcut(shortcut_text(key->modifiers, *name, true)) : nullptr;
+        if (spec == nullptr || !std::string_view(spec->id).starts_with("file.")) continue;
+      }
       (void)run_shortcut(app, k, key->modifiers);
       // A shortcut that opened a dialog: what was typed after it goes to the dialog.
       if (app.dialog) {

@@ -17,6 +17,8 @@ using theme::InterfacePalette;
 
 constexpr float kMargin = 10;
 constexpr float kEdgeGrab = 4;
+// Shown by the App's offer rather than by the session's view; closed from its own header.
+constexpr PaneSpec kRecoveryPane{"recovery_pane", Side::Left, 260, "Document Recovery", ""};
 
 float kept_width(toolkit::Context& ctx, const PaneSpec& spec) {
   return ctx.memory().get<float>(toolkit::memory_id(spec.id)).value_or(spec.default_width);
@@ -61,10 +63,13 @@ bool pane_open(const engine::session::Session& session, std::size_t index) {
 Rect draw_panes(App& app, toolkit::Context& ctx, const Rect& area) {
   const InterfacePalette palette = theme::interface_palette(ctx);
   toolkit::Painter& painter = ctx.painter();
+  settle_recovered_copy(app);
   Rect left = area;
-  for (std::size_t i = 0; i < kPanes.size(); ++i) {
-    if (!pane_open(app.session, i)) continue;
-    const PaneSpec& spec = kPanes[i];
+  // Document Recovery comes last, the left pane nearest the page, while it offers copies.
+  for (std::size_t i = 0; i <= kPanes.size(); ++i) {
+    const bool recovery = i == kPanes.size();
+    if (recovery ? !recovery_pane_open(app) : !pane_open(app.session, i)) continue;
+    const PaneSpec& spec = recovery ? kRecoveryPane : kPanes[i];
     // A pane never takes more than the room the others leave.
     const float room = std::max(kMinPaneWidth, left.width());
     const float width = std::clamp(kept_width(ctx, spec), kMinPaneWidth, room);
@@ -85,7 +90,11 @@ Rect draw_panes(App& app, toolkit::Context& ctx, const Rect& area) {
     Column column{Rect{panel.left + kMargin, panel.top + kMargin, panel.right - kMargin, panel.bottom - kMargin},
                   panel.top + kMargin};
     painter.push_clip(panel);
-    run_body(app, ctx, i, column);
+    if (recovery) {
+      recovery_pane(app, ctx, column);
+    } else {
+      run_body(app, ctx, i, column);
+    }
     painter.pop_clip();
   }
   if (left.right < left.left) left.right = left.left;

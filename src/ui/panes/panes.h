@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -110,6 +111,20 @@ void clipboard_pane(App& app, toolkit::Context& ctx, Column& column);
 void draw_styles_pane(App& app, toolkit::Context& ctx, Column& column);
 void draw_style_inspector(App& app, toolkit::Context& ctx, Column& column);
 void comments_pane(App& app, toolkit::Context& ctx, Column& column);
+
+// ---- Document Recovery (pane_recovery.cpp) ----
+
+// The copies of unsaved work kept in `folder` when the program was last told to end: its
+// regular files, newest first, at most 100; none when the folder is missing.
+std::vector<std::filesystem::path> kept_copies(const std::filesystem::path& folder);
+// Whether the Document Recovery pane shows: copies are offered and it was not closed.
+bool recovery_pane_open(const App& app);
+// Its body: each copy with "Open" (the copy becomes an unsaved document named after it and
+// leaves the folder) and "Delete"; closing the pane leaves the copies for the next start.
+void recovery_pane(App& app, toolkit::Context& ctx, Column& column);
+// Once the copy being opened is the window's document: makes it the unsaved document the
+// pane promised and removes the copy. Every frame.
+void settle_recovered_copy(App& app);
 
 // ---- The pieces of the bodies that are plain functions ----
 

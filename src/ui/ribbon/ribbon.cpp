@@ -66,6 +66,14 @@ std::vector<std::string> contextual_tabs(const engine::session::Session& session
     if (objects.front().object.is<doc::InlineObject::Image>()) tabs.emplace_back("Picture Format");
     if (objects.front().object.is<doc::InlineObject::Shape>()) tabs.emplace_back("Shape Format");
   }
+  // While a header or footer is edited.
+  if (const std::optional<std::uint32_t> part = session.selection.focus.story.part) {
+    const auto found = session.doc.parts.find(*part);
+    if (found != session.doc.parts.end() &&
+        (found->second.kind == doc::PartKind::Header || found->second.kind == doc::PartKind::Footer)) {
+      tabs.emplace_back("Header & Footer");
+    }
+  }
   if (session.equation_edit) tabs.emplace_back("Equation");
   return tabs;
 }
@@ -79,6 +87,16 @@ std::vector<std::string> visible_tabs(const engine::session::Session& session) {
 }
 
 void settle_active_tab(App& app) {
+  // Going into a header or footer shows its tab; coming out, the tab it came from.
+  const std::vector<std::string> contextual = contextual_tabs(app.session);
+  const bool in_header = std::find(contextual.begin(), contextual.end(), "Header & Footer") != contextual.end();
+  if (in_header && !app.header_tab_from) {
+    app.header_tab_from = app.ui.tab;
+    app.ui.tab = "Header & Footer";
+  } else if (!in_header && app.header_tab_from) {
+    std::string from = *std::exchange(app.header_tab_from, std::nullopt);
+    if (app.ui.tab == "Header & Footer") app.ui.tab = std::move(from);
+  }
   const bool editing = app.session.equation_edit.has_value();
   if (!editing && app.saved_tab) {
     std::string saved = *std::exchange(app.saved_tab, std::nullopt);

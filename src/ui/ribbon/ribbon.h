@@ -52,8 +52,8 @@ struct GroupDef {
 std::span<const GroupDef> tab_row(std::string_view tab);
 
 // The contextual tabs of the current selection: "Table Design" and "Table Layout" in a table
-// cell, "Picture Format" or "Shape Format" for a selected picture or shape, "Equation" while
-// an equation is edited.
+// cell, "Picture Format" or "Shape Format" for a selected picture or shape, "Header & Footer"
+// while a header or footer is edited, "Equation" while an equation is edited.
 std::vector<std::string> contextual_tabs(const engine::session::Session& session);
 
 // The fixed tabs followed by the contextual ones.

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "base/json_parse.h"
+#include "commands/command_kit.h"
 #include "commands/objects/objects.h"
 #include "engine/session.h"
 #include "ui/i18n/i18n.h"
@@ -48,6 +49,8 @@ bool selected_by(const Item& item, const App& app, const FrameValues& values) {
     case ItemRule::Ruler: return values.view.ruler;
     case ItemRule::Gridlines: return values.view.gridlines;
     case ItemRule::NavPane: return values.view.navPane;
+    case ItemRule::DifferentFirstPage: return commands::layout::section_at_caret(app.session).titlePage;
+    case ItemRule::DifferentOddEven: return app.session.doc.settings.evenOddHeaders;
     default: return false;
   }
 }

@@ -50,6 +50,8 @@ enum class ItemRule : std::uint8_t {
   Ruler,
   Gridlines,
   NavPane,
+  DifferentFirstPage,  // the caret section's first page has its own header and footer
+  DifferentOddEven,    // even and odd pages have their own headers and footers
   // Labels rebuilt each frame.
   CitationStyle,   // "Style: {style}"
   Markup,          // "All Markup" / "No Markup"

@@ -281,6 +281,21 @@ constexpr Item kShapeFormat[] = {
     {"Size", 0, K::Body, "", "", "", "shapeSize"},
 };
 
+// While a header or footer is edited.
+constexpr Item kHeaderFooter[] = {
+    {"Header & Footer", 0, K::LargeDropdown, "header", "Header", "", ""},
+    {"Header & Footer", 0, K::LargeDropdown, "footer", "Footer", "", ""},
+    {"Header & Footer", 0, K::LargeDropdown, "pageNumber", "Page\nNumber", "Page Number", ""},
+    {"Navigation", 0, K::LargeButton, "header", "Go to\nHeader", "", "insert.editHeader"},
+    {"Navigation", 0, K::LargeButton, "footer", "Go to\nFooter", "", "insert.editFooter"},
+    {"Navigation", 1, K::SmallButton, "previous", "Previous", "Previous Section", "hf.previous"},
+    {"Navigation", 1, K::SmallButton, "next", "Next", "Next Section", "hf.next"},
+    {"Navigation", 1, K::SmallButton, "link", "Link to Previous", "", "layout.linkToPrevious"},
+    {"Options", 1, K::Check, "", "Different First Page", "", "layout.differentFirstPage", "", R::DifferentFirstPage},
+    {"Options", 1, K::Check, "", "Different Odd & Even Pages", "", "layout.differentOddEven", "", R::DifferentOddEven},
+    {"Close", 0, K::LargeButton, "close", "Close Header\nand Footer", "", "insert.closeHeader"},
+};
+
 // The groups of each tab's row, in row order, with the command each group's launcher runs.
 constexpr GroupDef kHomeGroups[] = {{"Clipboard", "edit.clipboardPane"}, {"Font", "format.fontDialog"},
                               {"Paragraph", "para.dialog"},        {"Styles", "styles.pane"},
@@ -311,6 +326,7 @@ constexpr GroupDef kTableLayoutGroups[] = {{"Table", ""}, {"Draw", ""},      {"R
                                      {"Cell Size", ""}, {"Alignment", ""}, {"Data", ""}};
 constexpr GroupDef kPictureFormatGroups[] = {{"Adjust", ""}, {"Picture Styles", ""}, {"Arrange", ""}, {"Size", ""}};
 constexpr GroupDef kShapeFormatGroups[] = {{"Shape Styles", ""}, {"Arrange", ""}, {"Size", ""}};
+constexpr GroupDef kHeaderFooterGroups[] = {{"Header & Footer", ""}, {"Navigation", ""}, {"Options", ""}, {"Close", ""}};
 constexpr GroupDef kEquationGroups[] = {{"Tools", ""}, {"Symbols", ""}, {"Structures", ""}, {"Equation Options", ""}};
 
 // One row per tab, in strip order, the contextual tabs after the others: its groups and the
@@ -336,6 +352,7 @@ constexpr TabRow kTabs[] = {
     {"Table Layout", kTableLayoutGroups, kTableLayout},
     {"Picture Format", kPictureFormatGroups, kPictureFormat},
     {"Shape Format", kShapeFormatGroups, kShapeFormat},
+    {"Header & Footer", kHeaderFooterGroups, kHeaderFooter},
     {"Equation", kEquationGroups, {}},
 };
 

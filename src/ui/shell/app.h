@@ -245,6 +245,12 @@ class App {
   std::optional<std::uint32_t> comment_focus_request;
   bool autosave_on = true;
   std::optional<std::filesystem::path> last_saved_path;
+  // The copies of unsaved work kept when the program was last told to end, which the shell
+  // found at start-up and the Document Recovery pane offers: whether that pane was closed, and
+  // the copy asked to open until it is the window's document.
+  std::vector<std::filesystem::path> recovered;
+  bool recovery_pane_closed = false;
+  std::optional<std::filesystem::path> recovery_opening;
   // The document generation whose save said what of the opened file it could not keep: said
   // once per document.
   std::optional<std::uint64_t> not_kept_said;
@@ -274,6 +280,8 @@ class App {
   KeyTipFrame keytip_frame;
   // The ribbon tab that was active when equation editing began; only in memory.
   std::optional<std::string> saved_tab;
+  // The tab that was active when header or footer editing began, while it goes on.
+  std::optional<std::string> header_tab_from;
   // Whether a citation-manager job is running: its ribbon commands wait meanwhile.
   bool zotero_job_running = false;
   double last_draw_ms = 0;

@@ -20,7 +20,7 @@ using theme::InterfacePalette;
 using theme::interface_palette;
 
 bool is_contextual(std::string_view tab) {
-  return tab.starts_with("Table ") || tab.ends_with(" Format") || tab == "Equation";
+  return tab.starts_with("Table ") || tab.ends_with(" Format") || tab == "Equation" || tab == "Header & Footer";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "base/log_target.h"
 #include "base/memory.h"
 #include "engine/io.h"
+#include "render/picture.h"
 #include "ui/i18n/i18n.h"
 #include "ui/page_view/read_aloud.h"
 #include "ui/shell/app.h"
@@ -156,11 +157,14 @@ void App::frame(toolkit::Context& context) {
     }
   }
 
-  // A replaced document gives back what its pages took: their pictures, and the memory the
-  // allocator still holds from the old document, its layout and its pictures.
+  // A replaced document gives back what its pages took: their pictures, its print layout, the
+  // decoded pictures no other document shares, and the memory the allocator still holds from
+  // the old document, its layout and its pictures.
   if (session.doc_generation != canvas.pictures_generation) {
     canvas.pictures_generation = session.doc_generation;
     canvas.page_textures.clear();
+    if (preview.generation != session.doc_generation) preview.release();
+    render::drop_unheld_pictures();
     base::give_back_free_memory();
   }
 
