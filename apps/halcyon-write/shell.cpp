@@ -39,6 +39,8 @@ namespace halcyon_write {
 namespace {
 
 using ui::kMaxWindowPosition;
+using ui::kDefaultWindowHeight;
+using ui::kDefaultWindowWidth;
 using ui::kMaxWindowSide;
 
 bool positive_finite(float v) { return std::isfinite(v) && v > 0; }
@@ -125,11 +127,20 @@ LaunchArgs parse_command_line(const std::vector<std::string>& args, const char* 
 }
 
 std::optional<PendingRecentre> restore_geometry(const ui::UiState& state, ui::toolkit::WindowOptions& options) {
+  // The window's own sizes are in the interface's points: at a larger interface size a new
+  // window opens as much larger, and none is smaller than its least size in those points (the
+  // window layer keeps both inside the screen).
+  const float scale = static_cast<float>(state.interface_size) / 100.0F;
+  if (std::isfinite(scale) && scale > 0) {
+    options.inner_size = {kDefaultWindowWidth * scale, kDefaultWindowHeight * scale};
+    options.min_inner_size = {ui::kMinWindowWidth * scale, ui::kMinWindowHeight * scale};
+  }
   if (!state.window) return std::nullopt;
   const ui::WindowGeometry& g = *state.window;
   if (!positive_finite(g.width) || !positive_finite(g.height)) return std::nullopt;
   PendingRecentre pending;
-  pending.size = {std::clamp(g.width, ui::kMinWindowWidth, kMaxWindowSide), std::clamp(g.height, ui::kMinWindowHeight, kMaxWindowSide)};
+  pending.size = {std::clamp(g.width, std::min(options.min_inner_size[0], kMaxWindowSide), kMaxWindowSide),
+                  std::clamp(g.height, std::min(options.min_inner_size[1], kMaxWindowSide), kMaxWindowSide)};
   pending.maximized = g.maximized;
   pending.state = PendingRecentre::State::WithoutPosition;
   if (g.position) {

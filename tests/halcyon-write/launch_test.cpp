@@ -71,6 +71,16 @@ TEST(Launch, RestoredGeometry) {
   EXPECT_FALSE(restore(R"({"window": {"width": 0, "height": 900}})", zero).has_value());
   EXPECT_EQ(zero.inner_size, (std::array<float, 2>{1440, 920}));
 
+  // At a larger interface size the sizes grow with it: a new window, and the least size a
+  // remembered one is held to.
+  ui::toolkit::WindowOptions large;
+  EXPECT_FALSE(restore(R"({"interfaceSize": 200})", large).has_value());
+  EXPECT_EQ(large.inner_size, (std::array<float, 2>{2880, 1840}));
+  EXPECT_EQ(large.min_inner_size, (std::array<float, 2>{1520, 960}));
+  ui::toolkit::WindowOptions small_at_large;
+  ASSERT_TRUE(restore(R"({"interfaceSize": 200, "window": {"width": 1000, "height": 2000}})", small_at_large).has_value());
+  EXPECT_EQ(small_at_large.inner_size, (std::array<float, 2>{1520, 2000}));
+
   ui::toolkit::WindowOptions wide;
   const std::optional<PendingRecentre> w = restore(R"({"window": {"width": 100000, "height": 100, "position": [40000, 10]}})", wide);
   ASSERT_TRUE(w.has_value());

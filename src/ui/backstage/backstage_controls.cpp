@@ -10,23 +10,8 @@ namespace {
 
 constexpr std::string_view kFocusKey = "backstage_field_focus";
 
-// Types this frame's text into `text`: characters, pasted text and Backspace.
-bool type_into(const toolkit::Context& ctx, std::string& text) {
-  const std::string before = text;
-  for (const toolkit::Event& e : ctx.input().events) {
-    if (const auto* t = std::get_if<toolkit::event::Text>(&e)) text += t->text;
-    if (const auto* p = std::get_if<toolkit::event::Paste>(&e)) {
-      for (const char c : p->text) {
-        if (c != '\n' && c != '\r') text.push_back(c);
-      }
-    }
-    if (const auto* k = std::get_if<toolkit::event::Key>(&e); k != nullptr && k->pressed && k->name == "Backspace") {
-      while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80) text.pop_back();
-      if (!text.empty()) text.pop_back();
-    }
-  }
-  return text != before;
-}
+constexpr float kFieldPadding = 5;
+constexpr float kFieldTextSize = 12.5F;
 
 }  // namespace
 
@@ -133,6 +118,7 @@ FieldResponse text_field(toolkit::Context& ctx, const Rect& rect, std::string_vi
   FieldResponse out;
   const theme::InterfacePalette palette = theme::interface_palette(ctx);
   (void)widgets::interact(ctx, rect, toolkit::memory_id(key));  // the pointer belongs to the field
+  const std::uint64_t edit_id = toolkit::memory_id(std::string(key) + "/edit");
   const bool was_focused = focused_field(ctx) == key;
   bool focused = was_focused;
   for (const toolkit::Event& e : ctx.input().events) {
@@ -145,22 +131,36 @@ FieldResponse text_field(toolkit::Context& ctx, const Rect& rect, std::string_vi
     set_focused_field(ctx, std::nullopt);
     out.lost_focus = true;
   }
-  if (focused && was_focused) out.changed = type_into(ctx, text);
+  // While it has the keyboard the field keeps its caret and selection; a text changed from
+  // elsewhere meanwhile starts them again.
+  widgets::LineEdit edit = widgets::LineEdit(text);
+  if (focused) {
+    if (std::optional<widgets::LineEdit> kept = ctx.memory().get<widgets::LineEdit>(edit_id); kept && kept->text == text) {
+      edit = std::move(*kept);
+    }
+    widgets::point_line(ctx, edit, rect, kFieldPadding, kFieldTextSize);
+    if (was_focused) {
+      out.changed = widgets::edit_line(ctx, edit).changed;
+      if (out.changed) text = edit.text;
+    }
+    ctx.memory().set(edit_id, edit);
+    widgets::note_field_keyboard(ctx);
+    ctx.set_text_input_rect(rect);
+  } else {
+    ctx.memory().remove<widgets::LineEdit>(edit_id);
+  }
   out.focused = focused;
 
   toolkit::Painter& painter = ctx.painter();
   painter.rounded_rect(rect, 3, palette.field, toolkit::Stroke{focused ? 1.5F : 1.0F, focused ? palette.accent : palette.field_border});
-  const bool show_hint = text.empty() && !hint.empty();
-  painter.push_clip(rect);
-  painter.text(Point{rect.left + 5, (rect.top + rect.bottom) / 2}, Align::Min, Align::Center,
-               show_hint ? std::string(hint) : text, 12.5F, FontFamily::Proportional,
-               show_hint ? palette.text_muted : palette.text);
-  if (focused) {
-    const float x = rect.left + 5 + (show_hint ? 0 : painter.text_width(text, 12.5F, FontFamily::Proportional));
-    painter.fill_rect(Rect{x, rect.top + 4, x + 1, rect.bottom - 4}, palette.text);
-    ctx.set_text_input_rect(rect);
+  if (text.empty() && !hint.empty()) {
+    painter.push_clip(rect);
+    painter.text(Point{rect.left + kFieldPadding, (rect.top + rect.bottom) / 2}, Align::Min, Align::Center,
+                 std::string(hint), kFieldTextSize, FontFamily::Proportional, palette.text_muted);
+    painter.pop_clip();
   }
-  painter.pop_clip();
+  widgets::paint_line(painter, edit, rect, kFieldPadding, kFieldTextSize,
+                      widgets::LineLook{palette.text, palette.accent_soft, palette.text}, focused);
   widgets::record(ctx, "textField", std::string(name.empty() ? key : name), rect, std::string(hint), true, focused,
                   text);
   return out;

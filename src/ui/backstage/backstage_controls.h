@@ -47,8 +47,9 @@ bool checkbox(toolkit::Context& ctx, toolkit::Point at, std::string_view text, b
               std::string_view hover = {});
 
 // A one-line text field at `rect` editing `text` in place; `key` names its focus. A press on
-// it takes the keyboard, a press elsewhere gives it up; typed text, Backspace and Paste edit
-// the end of the text.
+// it takes the keyboard, a press elsewhere gives it up; it edits and selects as the
+// interface's other one-line fields do (the caret and the pointer, Shift, Ctrl+A, double and
+// triple clicks, the clipboard keys).
 struct FieldResponse {
   bool changed = false;
   bool focused = false;

@@ -531,18 +531,19 @@ void draw_options(App& app, toolkit::Context& ctx, Flow& flow) {
   weak_text(flow, i18n::tr("Makes the ribbon, menus and dialogs larger or smaller, on top of your system's display "
                            "scaling. Document zoom is separate."));
 
+  // The appearance switches and their notes are shown in English in every language.
   flow.space(10);
-  heading(flow, i18n::tr("Crystal accessibility"), 15);
+  heading(flow, "Crystal accessibility", 15);
   CrystalPreferences crystal = app.ui.crystal;
   bool crystal_changed = false;
-  if (checkbox(ctx, Point{flow.left, flow.y}, i18n::tr("Reduce transparency"), crystal.reduce_transparency,
-               i18n::tr("Use opaque surfaces and remove decorative reflection edges and soft shadows."))) {
+  if (checkbox(ctx, Point{flow.left, flow.y}, "Reduce transparency", crystal.reduce_transparency,
+               "Use opaque surfaces and remove decorative reflection edges and soft shadows.")) {
     crystal.reduce_transparency = !crystal.reduce_transparency;
     crystal_changed = true;
   }
   flow.y += 24;
-  if (checkbox(ctx, Point{flow.left, flow.y}, i18n::tr("Reduce motion"), crystal.reduce_motion,
-               i18n::tr("Switch control states immediately, without interface transitions."))) {
+  if (checkbox(ctx, Point{flow.left, flow.y}, "Reduce motion", crystal.reduce_motion,
+               "Switch control states immediately, without interface transitions.")) {
     crystal.reduce_motion = !crystal.reduce_motion;
     crystal_changed = true;
   }
@@ -551,11 +552,13 @@ void draw_options(App& app, toolkit::Context& ctx, Flow& flow) {
     (void)app.run_command("ui.crystal", Json{{"reduceTransparency", crystal.reduce_transparency},
                                              {"reduceMotion", crystal.reduce_motion}});
   }
-  weak_text(flow, i18n::tr("Crystal surfaces are opaque in this release. Native backdrop blur is not enabled."));
+  weak_text(flow, "Crystal surfaces are opaque in this release. Native backdrop blur is not enabled.");
 
   flow.space(10);
-  const std::string autosave =
-      i18n::fill(i18n::tr("AutoSave documents you have saved in {product}"), {{"product", app.host.product.name}});
+  // This program's own label names it in English; the upstream edition's is translated.
+  const std::string autosave = app.host.product.upstream_edition
+                                   ? i18n::tr("AutoSave documents you have saved in Scrivano")
+                                   : "AutoSave documents you have saved in " + std::string(app.host.product.name);
   if (checkbox(ctx, Point{flow.left, flow.y}, autosave, app.autosave_on)) {
     app.autosave_on = !app.autosave_on;
     app.session.autosave = app.autosave_on;

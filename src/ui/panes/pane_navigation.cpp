@@ -62,18 +62,20 @@ std::optional<std::string> search_field(App& app, toolkit::Context& ctx, Column&
     if (!app.typed_ahead.empty()) edit.replace_selection(std::exchange(app.typed_ahead, {}), true);
     if (edit.text != text) changed = edit.text;
   }
+  // A press that gives the box the keyboard selects its text; the presses and drags after it
+  // place the caret and select.
+  bool taken = false;
   for (const toolkit::Event& e : ctx.input().events) {
     const auto* b = std::get_if<toolkit::event::PointerButton>(&e);
     if (b == nullptr || !b->pressed || b->button != toolkit::event::Button::Primary) continue;
     if (!widgets::contains(box, b->pos)) {
       focused = false;
-    } else if (focused) {
-      edit.move_to(widgets::offset_at(ctx.painter(), edit, box, kPadding, kTextSize, b->pos.x), false);
-    } else {
-      focused = true;
+    } else if (!focused) {
+      focused = taken = true;
       edit.select_all();
     }
   }
+  if (focused && !taken) widgets::point_line(ctx, edit, box, kPadding, kTextSize);
   if (focused && !ctx.widget_has_keyboard()) {
     const widgets::LineKeys keys = widgets::edit_line(ctx, edit);
     if (keys.changed) changed = edit.text;

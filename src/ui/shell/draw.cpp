@@ -29,8 +29,14 @@ void App::draw(toolkit::Context& context) {
     context.request_repaint();
     return;
   }
-  // The page view taking the keyboard takes it from the interface's own text fields.
-  if (canvas.canvas_focus_request) widgets::release_fields(context);
+  // The page view taking the keyboard takes it from the interface's own text fields, and from
+  // the toolkit's (a closed dialog's field would hold it into this frame).
+  if (canvas.canvas_focus_request) {
+    widgets::release_fields(context);
+    if (!dialog) context.release_widget_keyboard();
+  }
+  // A drop-down open as the frame begins that is gone at its end gives the keyboard back, below.
+  const bool menu_was_open = widgets::popup_takes_keys(context);
   // A new comment's box takes the keyboard when the Comments pane next draws it; a request the
   // pane had a whole frame for is dropped.
   const std::optional<std::uint32_t> comment_waiting = comment_focus_request;
@@ -64,8 +70,10 @@ void App::draw(toolkit::Context& context) {
   widgets::finish_frame(context);
   control_commands += commands_asked - before_popups;
   // A command from the title bar, the ribbon, the status bar or one of their drop-downs gives
-  // the keyboard back to the page, unless it opened a dialog or a text field still holds it.
-  if (control_commands != 0 && !dialog && !comment_focus_request && !context.widget_has_keyboard() &&
+  // the keyboard back to the page, and so does a drop-down closed without one (Escape, a press
+  // beside it), unless a dialog opened or a text field holds the keyboard.
+  const bool menu_closed = menu_was_open && !widgets::popup_takes_keys(context) && !ui.backstage;
+  if ((control_commands != 0 || menu_closed) && !dialog && !comment_focus_request && !context.widget_has_keyboard() &&
       !widgets::own_field_has_keyboard_now(context)) {
     canvas.canvas_focus_request = true;
   }

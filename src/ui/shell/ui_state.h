@@ -71,6 +71,8 @@ struct WindowGeometry {
 };
 
 // The window sizes and positions worth remembering, in points.
+inline constexpr float kDefaultWindowWidth = 1440;
+inline constexpr float kDefaultWindowHeight = 920;
 inline constexpr float kMinWindowWidth = 760;
 inline constexpr float kMinWindowHeight = 480;
 inline constexpr float kMaxWindowSide = 16384;

@@ -469,6 +469,7 @@ class SdlContext : public Context {
 
   RawInput input_;
   std::uint64_t frame_ = 0;
+  std::uint64_t keyboard_released_frame_ = ~std::uint64_t{0};
   float zoom_ = 1;
   float framebuffer_scale_ = 1;
   system_appearance::Watcher appearance_;
@@ -694,7 +695,17 @@ class SdlContext : public Context {
     return ImGui::IsWindowHovered(ImGuiHoveredFlags_AnyWindow | ImGuiHoveredFlags_AllowWhenBlockedByPopup) ||
            ImGui::IsAnyItemActive() || ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
   }
-  bool widget_has_keyboard() const override { return ImGui::GetIO().WantTextInput; }
+  // What the widget library says of the keyboard is its last frame's word: after a release in
+  // this frame only a text field that took the keyboard since holds it.
+  bool widget_has_keyboard() const override {
+    if (keyboard_released_frame_ != frame_) return ImGui::GetIO().WantTextInput;
+    const ImGuiID active = ImGui::GetActiveID();
+    return active != 0 && ImGui::GetInputTextState(active) != nullptr;
+  }
+  void release_widget_keyboard() override {
+    if (ImGui::GetActiveID() != 0) ImGui::ClearActiveID();
+    keyboard_released_frame_ = frame_;
+  }
   void set_cursor(Cursor cursor) override {
     const SDL_SystemCursor id = cursor == Cursor::Text               ? SDL_SYSTEM_CURSOR_IBEAM
                                 : cursor == Cursor::Crosshair        ? SDL_SYSTEM_CURSOR_CROSSHAIR
@@ -1078,7 +1089,7 @@ WindowPlace fit_window(const WindowPlace& usable, std::array<float, 2> size,
                        std::optional<std::array<float, 2>> position, std::array<float, 2> min_size) {
   const auto side = [](float wanted, int room, float least) {
     const float bounded = std::isfinite(wanted) ? std::min(wanted, static_cast<float>(room)) : static_cast<float>(room);
-    return static_cast<int>(std::max(bounded, std::isfinite(least) ? least : 0.0F));
+    return static_cast<int>(std::max(bounded, std::isfinite(least) ? std::min(least, static_cast<float>(room)) : 0.0F));
   };
   WindowPlace place{0, 0, side(size[0], usable.width, min_size[0]), side(size[1], usable.height, min_size[1])};
   const auto along = [](std::optional<float> wanted, int start, int room, int length) {
@@ -1135,10 +1146,14 @@ base::Status run_window(const WindowOptions& options,
     width = place.width;
     height = place.height;
   }
+  // The least size, too, is held inside the screen.
+  std::array<float, 2> least = options.min_inner_size;
+  if (const std::optional<WindowPlace> usable = usable_area(options.position)) {
+    least = {std::min(least[0], static_cast<float>(usable->width)), std::min(least[1], static_cast<float>(usable->height))};
+  }
   SDL_Window* window = SDL_CreateWindow(options.title.c_str(), x, y, width, height, flags);
   if (window == nullptr) return base::fail(SDL_GetError());
-  SDL_SetWindowMinimumSize(window, static_cast<int>(options.min_inner_size[0]),
-                           static_cast<int>(options.min_inner_size[1]));
+  SDL_SetWindowMinimumSize(window, static_cast<int>(least[0]), static_cast<int>(least[1]));
   set_window_icon(window);
   SDL_GLContext gl = SDL_GL_CreateContext(window);
   if (gl == nullptr) {
@@ -1157,7 +1172,7 @@ base::Status run_window(const WindowOptions& options,
   ImGui_ImplOpenGL3_Init("#version 330 core");
   SDL_StartTextInput();
 
-  FrameFit frame_fit(!options.maximized, options.min_inner_size);
+  FrameFit frame_fit(!options.maximized, least);
   const std::uint32_t wake_event = SDL_RegisterEvents(1);
   SdlContext ctx(window, wake_event);
   std::unique_ptr<WindowApp> app = create(ctx);

@@ -19,7 +19,7 @@ namespace ui::toolkit {
 struct WindowOptions {
   std::string title = "Halcyon Dovud";
   std::string app_id = "halcyon-write";  // the X11 window class
-  std::array<float, 2> inner_size{1440, 920};
+  std::array<float, 2> inner_size{kDefaultWindowWidth, kDefaultWindowHeight};
   std::array<float, 2> min_inner_size{kMinWindowWidth, kMinWindowHeight};
   std::optional<std::array<float, 2>> position;
   bool maximized = false;
@@ -48,8 +48,8 @@ struct WindowPlace {
 };
 
 // Where a window of `size` (at `position`, or centred without one) goes so that it lies inside
-// `usable`, the screen's usable area: shrunk to it, though never below `min_size`, and moved
-// into it, its top-left corner first when it cannot fit.
+// `usable`, the screen's usable area: shrunk to it, though never below `min_size` as far as the
+// area has room, and moved into it, its top-left corner first when it cannot fit.
 WindowPlace fit_window(const WindowPlace& usable, std::array<float, 2> size,
                        std::optional<std::array<float, 2>> position, std::array<float, 2> min_size);
 

@@ -222,7 +222,11 @@ class HeadlessUi final : public Ui {
   Rect take(float width, float height, std::string kind, std::string label, std::optional<std::string> value,
             bool record = true, bool enabled = true, bool selected = false, std::string state = {}) {
     Rect r;
-    if (grid_) {
+    if (grid_ && same_line_) {
+      // Beside the last widget, in its cell.
+      same_line_ = false;
+      r = Rect{last_.right + same_line_gap_, last_.top, last_.right + same_line_gap_ + width, last_.bottom};
+    } else if (grid_) {
       const std::size_t row = grid_cell_ / columns_;
       const std::size_t column = grid_cell_ % columns_;
       ++grid_cell_;

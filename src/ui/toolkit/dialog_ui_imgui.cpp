@@ -28,6 +28,10 @@ int first_field_frames = 0;
 int first_field_asked_at = -2;  // the frame of its last request
 constexpr int kFirstFieldPatience = 30;
 
+// A number field clicked without a drag takes the keyboard in the next frame, as a text box
+// with its number selected: the field waiting for that.
+ImGuiID typed_number_field = 0;
+
 void wipe_text_state(ImGuiInputTextState& state) {
   if (state.TextW.Data != nullptr) OPENSSL_cleanse(state.TextW.Data, static_cast<std::size_t>(state.TextW.Capacity) * sizeof(ImWchar));
   if (state.TextA.Data != nullptr) OPENSSL_cleanse(state.TextA.Data, static_cast<std::size_t>(state.TextA.Capacity));
@@ -92,7 +96,10 @@ class ImGuiUi final : public Ui {
     return Rect{min.x, min.y, max.x, max.y};
   }
   void add_space(float points) override { ImGui::Dummy(ImVec2(0, std::max(0.0F, points))); }
-  void same_line(float spacing) override { ImGui::SameLine(0, spacing < 0 ? -1.0F : spacing); }
+  void same_line(float spacing) override {
+    ImGui::SameLine(0, spacing < 0 ? -1.0F : spacing);
+    same_cell_ = in_grid_;  // in a grid the next widget shares the cell
+  }
   void separator() override { ImGui::Separator(); }
 
   void begin_right_to_left_row() override {
@@ -114,6 +121,7 @@ class ImGuiUi final : public Ui {
     grid_columns_ = std::max<std::size_t>(columns, 1);
     in_grid_ = ImGui::BeginTable(name.c_str(), static_cast<int>(grid_columns_), ImGuiTableFlags_SizingFixedFit);
     grid_cells_ = 0;
+    same_cell_ = false;
     if (!in_grid_) ImGui::PopStyleVar();
   }
   void end_grid_row() override {
@@ -125,6 +133,7 @@ class ImGuiUi final : public Ui {
     ImGui::EndTable();
     ImGui::PopStyleVar();
     in_grid_ = false;
+    same_cell_ = false;
   }
 
   void begin_scroll(std::string_view id, float width, float max_height, bool horizontal, bool bare) override {
@@ -258,6 +267,7 @@ class ImGuiUi final : public Ui {
                            ? ImGui::InputText(name.c_str(), &text, flags)
                            : ImGui::InputTextWithHint(name.c_str(), next_description_.c_str(), &text, flags);
     keyboard_asked();
+    select_line_on_triple_click();
     if (masked && ImGui::IsItemActive()) masked_field = ImGui::GetItemID();
     response.lost_focus = ImGui::IsItemDeactivated();
     response.submitted = response.lost_focus && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter));
@@ -308,9 +318,11 @@ class ImGuiUi final : public Ui {
     for (const char c : suffix) format += c == '%' ? std::string("%%") : std::string(1, c);
     const std::string name = visible_id("", id);
     const float before = value;
-    (void)ask_for_keyboard();
+    const ImGuiID item = ImGui::GetID(name.c_str());
+    const bool typing = ask_number_keyboard(item);
     ImGui::DragFloat(name.c_str(), &value, speed, min, max, format.c_str(), ImGuiSliderFlags_AlwaysClamp);
     keyboard_asked();
+    type_after_click(item, typing);
     if (!std::isfinite(value)) value = before;
     value = std::clamp(value, min, max);
     record("drag", std::string(id), std::to_string(value), true, ImGui::IsItemActive());
@@ -323,9 +335,11 @@ class ImGuiUi final : public Ui {
     ImGui::SetNextItemWidth(field_width(width));
     const std::string name = visible_id("", id);
     const std::uint32_t before = value;
-    (void)ask_for_keyboard();
+    const ImGuiID item = ImGui::GetID(name.c_str());
+    const bool typing = ask_number_keyboard(item);
     ImGui::DragScalar(name.c_str(), ImGuiDataType_U32, &value, speed, &min, &max, "%u", ImGuiSliderFlags_AlwaysClamp);
     keyboard_asked();
+    type_after_click(item, typing);
     value = std::clamp(value, min, max);
     record("drag", std::string(id), std::to_string(value), true, ImGui::IsItemActive());
     return value != before;
@@ -339,11 +353,47 @@ class ImGuiUi final : public Ui {
   // keyboard anew, selecting the text typed meanwhile.
   bool ask_for_keyboard() {
     checking_first_ = std::exchange(first_field_, false);
+    // A press in the window chooses where the keyboard goes: the first field stops waiting.
+    if (checking_first_ && ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
+      first_field_window = 0;
+      checking_first_ = false;
+    }
     const bool first = checking_first_ && ImGui::GetFrameCount() - first_field_asked_at >= 2;
     if (!std::exchange(focus_next_, false) && !first) return false;
     ImGui::SetKeyboardFocusHere();
     if (first) first_field_asked_at = ImGui::GetFrameCount();
     return true;
+  }
+  // The keyboard for the number field `item`, as for any field, or because it was clicked in
+  // the last frame; whether it was typing into it as the frame began.
+  bool ask_number_keyboard(ImGuiID item) {
+    const bool typing = ImGui::GetActiveID() == item && ImGui::GetInputTextState(item) != nullptr;
+    if (!ask_for_keyboard() && typed_number_field == item) ImGui::SetKeyboardFocusHere();
+    if (typed_number_field == item) typed_number_field = 0;
+    return typing;
+  }
+  // A click on the number field just drawn that moved nothing (not a drag, nor the end of
+  // typing) asks for the keyboard for it in the next frame.
+  void type_after_click(ImGuiID item, bool typing) {
+    if (typing || !ImGui::IsItemDeactivated() || !ImGui::IsMouseReleased(ImGuiMouseButton_Left)) return;
+    if (ImGui::IsMouseDragPastThreshold(ImGuiMouseButton_Left) || !ImGui::IsItemHovered()) return;
+    typed_number_field = item;
+    ctx_.request_repaint();
+  }
+  // A triple click on the text box just drawn selects its whole line (the widget library
+  // itself goes no further than the word of a double click).
+  void select_line_on_triple_click() {
+    if (!ImGui::IsItemActive()) return;
+    ImGuiInputTextState* state = ImGui::GetInputTextState(ImGui::GetItemID());
+    if (state == nullptr) return;
+    const Rect box = last_rect();
+    for (const Event& e : ctx_.input().events) {
+      const auto* b = std::get_if<event::PointerButton>(&e);
+      if (b != nullptr && b->pressed && b->button == event::Button::Primary && b->clicks >= 3 &&
+          b->pos.x >= box.left && b->pos.x < box.right && b->pos.y >= box.top && b->pos.y < box.bottom) {
+        state->SelectAll();
+      }
+    }
   }
   // After the field: the window's first field stops asking once it holds the keyboard, or
   // after its patience.
@@ -374,6 +424,7 @@ class ImGuiUi final : public Ui {
   bool first_field_ = false;  // the window's first editable field is still to take the keyboard
   bool checking_first_ = false;  // the field being laid out is that first field
   bool in_grid_ = false;
+  bool same_cell_ = false;  // the next widget goes beside the last, in its cell
   std::vector<bool> grids_outside_scroll_;  // whether a grid held each open area
   std::vector<std::string> scroll_ids_;      // and its id
   std::size_t grid_columns_ = 1;
@@ -384,9 +435,9 @@ class ImGuiUi final : public Ui {
   float rtl_top_ = 0;
   float rtl_bottom_ = 0;
 
-  // In a grid, each widget takes the next cell.
+  // In a grid, each widget takes the next cell, but for one placed on the same line.
   void cell() {
-    if (!in_grid_) return;
+    if (!in_grid_ || std::exchange(same_cell_, false)) return;
     ImGui::TableNextColumn();
     ++grid_cells_;
   }

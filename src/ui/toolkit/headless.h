@@ -162,6 +162,7 @@ class HeadlessContext : public Context {
   std::uint32_t max_texture_side() const override { return max_texture; }
   bool pointer_on_widgets() const override { return pointer_on_popup; }
   bool widget_has_keyboard() const override { return field_has_keyboard; }
+  void release_widget_keyboard() override { field_has_keyboard = false; }
   void set_cursor(Cursor cursor) override { this->cursor = cursor; }
   void set_text_input_rect(const Rect& rect) override { text_input_rect = rect; }
   void copy_text(const std::string& text) override { copied.push_back(text); }

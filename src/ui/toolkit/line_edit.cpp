@@ -22,6 +22,13 @@ float scroll_of(toolkit::Painter& painter, const LineEdit& edit, const toolkit::
 
 bool command_held(const toolkit::Modifiers& m) { return m.ctrl || m.command; }
 
+// The kind of character a byte starts, for word selection: 0 space, 1 word, 2 other marks.
+int char_kind(unsigned char c) {
+  if (c == ' ' || c == '\t') return 0;
+  if (c >= 0x80 || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_') return 1;
+  return 2;
+}
+
 }  // namespace
 
 std::string_view LineEdit::selected() const {
@@ -52,6 +59,59 @@ void LineEdit::replace_selection(std::string_view with, bool typed) {
   text.replace(from, std::max(caret, anchor) - from, with);
   caret = anchor = from + with.size();
   typing = typed;
+}
+
+void LineEdit::select_word_at(std::size_t at) {
+  at = std::min(at, text.size());
+  // At the end of a word, or of the line, the word is the one before.
+  if (at > 0 && (at == text.size() || char_kind(static_cast<unsigned char>(text[at])) == 0) &&
+      char_kind(static_cast<unsigned char>(text[at - 1])) != 0) {
+    --at;
+  }
+  if (text.empty()) return;
+  while (at > 0 && base::utf8::is_continuation(static_cast<unsigned char>(text[at]))) --at;
+  const int kind = char_kind(static_cast<unsigned char>(text[at]));
+  std::size_t from = at;
+  while (from > 0) {
+    const std::size_t before = base::utf8::prev_boundary(text, from);
+    if (char_kind(static_cast<unsigned char>(text[before])) != kind) break;
+    from = before;
+  }
+  std::size_t to = at;
+  while (to < text.size() && char_kind(static_cast<unsigned char>(text[to])) == kind) to = base::utf8::next_boundary(text, to);
+  anchor = from;
+  caret = to;
+  typing = false;
+}
+
+void point_line(toolkit::Context& ctx, LineEdit& edit, const toolkit::Rect& box, float padding, float size) {
+  toolkit::Painter& painter = ctx.painter();
+  const auto inside = [&](toolkit::Point p) {
+    return p.x >= box.left && p.x < box.right && p.y >= box.top && p.y < box.bottom;
+  };
+  for (const toolkit::Event& e : ctx.input().events) {
+    if (const auto* moved = std::get_if<ev::PointerMoved>(&e)) {
+      if (edit.selecting) edit.move_to(offset_at(painter, edit, box, padding, size, moved->pos.x), true);
+      continue;
+    }
+    const auto* button = std::get_if<ev::PointerButton>(&e);
+    if (button == nullptr || button->button != ev::Button::Primary) continue;
+    if (!button->pressed) {
+      edit.selecting = false;
+      continue;
+    }
+    if (!inside(button->pos)) continue;
+    const std::size_t at = offset_at(painter, edit, box, padding, size, button->pos.x);
+    if (button->clicks >= 3) {
+      edit.select_all();
+      edit.typing = false;
+    } else if (button->clicks == 2) {
+      edit.select_word_at(at);
+    } else {
+      edit.move_to(at, button->modifiers.shift);
+      edit.selecting = true;
+    }
+  }
 }
 
 LineKeys edit_line(toolkit::Context& ctx, LineEdit& edit) {

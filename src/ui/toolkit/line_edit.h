@@ -21,6 +21,7 @@ struct LineEdit {
   std::size_t anchor = 0;
   std::vector<std::string> undo;
   bool typing = false;  // the last change was typing, which the next typed text joins for undo
+  bool selecting = false;  // the primary button went down in the field and is held
 
   LineEdit() = default;
   explicit LineEdit(std::string initial) : text(std::move(initial)), caret(text.size()), anchor(caret) {}
@@ -32,6 +33,9 @@ struct LineEdit {
   void move_to(std::size_t at, bool extend);
   // Replaces the selection by `with` (a single line) and puts the caret after it.
   void replace_selection(std::string_view with, bool typed);
+  // Selects the run of one kind of characters around `at`: a word (letters, digits and any
+  // character outside ASCII), spaces, or other marks.
+  void select_word_at(std::size_t at);
 };
 
 // What the keys did to a field in this frame besides editing it.
@@ -49,6 +53,12 @@ struct LineKeys {
 // selection; Ctrl+A selects the whole text, Ctrl+C and Ctrl+X put the selection on the system
 // clipboard (Ctrl+X removes it), Ctrl+Z takes back the last change.
 LineKeys edit_line(toolkit::Context& ctx, LineEdit& edit);
+
+// Applies this frame's primary presses and pointer moves to a field that holds the keyboard,
+// painted in `box` as `paint_line` paints it: a press puts the caret there (with Shift it
+// extends the selection), a double click selects the word, a triple click the whole line, and
+// moving with the button held selects from the press. Presses outside `box` are the caller's.
+void point_line(toolkit::Context& ctx, LineEdit& edit, const toolkit::Rect& box, float padding, float size);
 
 // The colours a line is painted in.
 struct LineLook {

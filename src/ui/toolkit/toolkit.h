@@ -402,6 +402,9 @@ class Context : public Waker {
   virtual bool pointer_on_widgets() const { return false; }
   // Whether one of the toolkit's widgets (a text field) holds the keyboard.
   virtual bool widget_has_keyboard() const { return false; }
+  // Takes the keyboard from the toolkit's widgets, such as a field of a window that has just
+  // closed, which would otherwise hold it into the next frame.
+  virtual void release_widget_keyboard() {}
   // The pointer's shape for this frame.
   virtual void set_cursor(Cursor) {}
   // Where text input happens, for the input method's window (window points).

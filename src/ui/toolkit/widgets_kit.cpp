@@ -814,20 +814,21 @@ std::optional<std::string> search_combo(toolkit::Context& ctx, Point origin, std
   // press in the field that has it places the caret; a press elsewhere (but in the match list)
   // drops it, and so does the page view taking the keyboard.
   bool pressed_in_list = false;
+  bool taken = false;
   for (const toolkit::Event& e : ctx.input().events) {
     const auto* button = std::get_if<ev::PointerButton>(&e);
     if (button == nullptr || !button->pressed || button->button != ev::Button::Primary) continue;
     if (contains(field, button->pos)) {
-      if (state.focused) {
-        state.edit.move_to(offset_at(painter, state.edit, field, kPadding, kTextSize, button->pos.x), false);
-      } else {
+      if (!state.focused) {
         state.edit.select_all();
+        taken = true;
       }
       state.focused = true;
     }
     else if (list_rect && contains(*list_rect, button->pos)) pressed_in_list = true;
     else state.focused = false;
   }
+  if (state.focused && !taken) point_line(ctx, state.edit, field, kPadding, kTextSize);
   if (fields_released(ctx)) state.focused = false;
   bool changed = false, enter = false, escape = false, tab = false;
   int moves = 0;
