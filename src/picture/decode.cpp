@@ -103,6 +103,59 @@ PixelFormat set_png_transforms(png_structp png, png_infop info) {
   return png_format(png_get_channels(png, info), png_get_bit_depth(png, info));
 }
 
+// The whole picture into `read.image`. Runs inside decode_png_into's error frame: libpng's
+// errors jump past it, so nothing here has a destructor.
+bool read_png_image(png_structp png, png_infop info, PngRead& read) {
+  const PixelFormat format = set_png_transforms(png, info);
+  if (!allocate(read.image, png_get_image_width(png, info), png_get_image_height(png, info), format,
+                read.rgba_room)) {
+    read.error = kTooLarge;
+    return false;
+  }
+  const std::size_t stride = std::size_t{read.image.width} * read.image.bytes_per_pixel();
+  read.rows.resize(read.image.height);
+  for (std::uint32_t y = 0; y < read.image.height; ++y) read.rows[y] = read.image.data.data() + stride * y;
+  png_read_image(png, read.rows.data());
+  return true;
+}
+
+// A row at a time through the reader's callbacks, under the same frame as read_png_image.
+bool read_png_rows(png_structp png, png_infop info, PngRead& read) {
+  if (png_get_interlace_type(png, info) != PNG_INTERLACE_NONE) {
+    read.error = "interlaced PNG data";
+    return false;
+  }
+  const PixelFormat format = set_png_transforms(png, info);
+  const std::uint32_t width = png_get_image_width(png, info), height = png_get_image_height(png, info);
+  if (width == 0 || height == 0 || !fits_decode_limit(width, 1, format)) {
+    read.error = kTooLarge;
+    return false;
+  }
+  try {
+    if (!(*read.start)(width, height)) return true;
+    read.raw.resize(std::size_t{width} * channel_count(format) * sample_bytes(format));
+    if (format != PixelFormat::Rgba8) read.rgba.resize(std::size_t{width} * 4);
+  } catch (...) {
+    read.error = "out of memory";
+    return false;
+  }
+  for (std::uint32_t y = 0; y < height; ++y) {
+    // 8-bit RGBA rows are handed on as decoded.
+    std::vector<std::uint8_t>& rgba = format == PixelFormat::Rgba8 ? read.raw : read.rgba;
+    png_read_row(png, read.raw.data(), nullptr);
+    if (format != PixelFormat::Rgba8) row_to_rgba8(format, read.raw.data(), width, read.rgba.data());
+    try {
+      (*read.row)(y, rgba);
+    } catch (...) {
+      read.error = "out of memory";
+      return false;
+    }
+  }
+  return true;
+}
+
+// Decodes `read.bytes`: the whole picture, or a row at a time when `read.row` is set. False
+// with `read.error` set on failure.
 bool decode_png_into(PngRead& read) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &read, png_on_error, png_on_warning);
   if (png == nullptr) {
@@ -117,75 +170,9 @@ bool decode_png_into(PngRead& read) {
   }
   png_set_read_fn(png, &read, png_on_read);
   png_read_info(png, info);
-  const PixelFormat format = set_png_transforms(png, info);
-  if (!allocate(read.image, png_get_image_width(png, info), png_get_image_height(png, info), format,
-                read.rgba_room)) {
-    read.error = kTooLarge;
-    png_destroy_read_struct(&png, &info, nullptr);
-    return false;
-  }
-  const std::size_t stride = std::size_t{read.image.width} * read.image.bytes_per_pixel();
-  read.rows.resize(read.image.height);
-  for (std::uint32_t y = 0; y < read.image.height; ++y) read.rows[y] = read.image.data.data() + stride * y;
-  png_read_image(png, read.rows.data());
+  const bool done = read.row != nullptr ? read_png_rows(png, info, read) : read_png_image(png, info, read);
   png_destroy_read_struct(&png, &info, nullptr);
-  return true;
-}
-
-// As decode_png_into, a row at a time through the reader's callbacks.
-bool decode_png_rows_into(PngRead& read) {
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &read, png_on_error, png_on_warning);
-  if (png == nullptr) {
-    read.error = "out of memory";
-    return false;
-  }
-  png_infop info = png_create_info_struct(png);
-  if (info == nullptr || setjmp(png_jmpbuf(png))) {
-    if (read.error.empty()) read.error = "out of memory";
-    png_destroy_read_struct(&png, &info, nullptr);
-    return false;
-  }
-  png_set_read_fn(png, &read, png_on_read);
-  png_read_info(png, info);
-  if (png_get_interlace_type(png, info) != PNG_INTERLACE_NONE) {
-    read.error = "interlaced PNG data";
-    png_destroy_read_struct(&png, &info, nullptr);
-    return false;
-  }
-  const PixelFormat format = set_png_transforms(png, info);
-  const std::uint32_t width = png_get_image_width(png, info), height = png_get_image_height(png, info);
-  if (width == 0 || height == 0 || !fits_decode_limit(width, 1, format)) {
-    read.error = kTooLarge;
-    png_destroy_read_struct(&png, &info, nullptr);
-    return false;
-  }
-  try {
-    if (!(*read.start)(width, height)) {
-      png_destroy_read_struct(&png, &info, nullptr);
-      return true;
-    }
-    read.raw.resize(std::size_t{width} * channel_count(format) * sample_bytes(format));
-    if (format != PixelFormat::Rgba8) read.rgba.resize(std::size_t{width} * 4);
-  } catch (...) {
-    read.error = "out of memory";
-    png_destroy_read_struct(&png, &info, nullptr);
-    return false;
-  }
-  for (std::uint32_t y = 0; y < height; ++y) {
-    // 8-bit RGBA rows are handed on as decoded.
-    std::vector<std::uint8_t>& rgba = format == PixelFormat::Rgba8 ? read.raw : read.rgba;
-    png_read_row(png, read.raw.data(), nullptr);
-    if (format != PixelFormat::Rgba8) row_to_rgba8(format, read.raw.data(), width, read.rgba.data());
-    try {
-      (*read.row)(y, rgba);
-    } catch (...) {
-      read.error = "out of memory";
-      png_destroy_read_struct(&png, &info, nullptr);
-      return false;
-    }
-  }
-  png_destroy_read_struct(&png, &info, nullptr);
-  return true;
+  return done;
 }
 
 base::Result<Image> decode_png(Bytes bytes, bool rgba_room) {
@@ -789,7 +776,7 @@ base::Status decode_png_rows(std::span<const std::uint8_t> bytes,
     read.bytes = bytes;
     read.start = &start;
     read.row = &row;
-    if (!decode_png_rows_into(read)) return base::fail(std::move(read.error));
+    if (!decode_png_into(read)) return base::fail(std::move(read.error));
     return {};
   } catch (const std::bad_alloc&) {
     return base::fail("out of memory");

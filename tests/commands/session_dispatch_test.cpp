@@ -285,9 +285,9 @@ TEST(Dispatch, SuccessfulCommandsNormaliseTheSelectionAndTheDocument) {
   EXPECT_TRUE(s.doc.body[0]->is_para());
 }
 
-// The dispatcher reads what it does around a handler from the spec's facts alone: an identifier
-// of a family means nothing to it.
-TEST(Dispatch, FactsComeFromTheSpecNotTheIdentifier) {
+// The dispatcher reads what it does around a handler from the command row's facts alone: an
+// identifier of a family means nothing to it.
+TEST(Dispatch, FactsComeFromTheRowNotTheIdentifier) {
   using engine::session::CommandFacts;
   using engine::session::HistoryKind;
   using engine::session::Protection;
