@@ -22,11 +22,15 @@
 // A batch also stays small enough that an edit of one of its files rebuilds in about twice
 // what that file costs alone (see `has_room`), with at most MAX_FILES files.
 //
-// usage: unity_batch SOURCE_DIR DEPFILE MAX_FILES BATCH_COUNT BATCH... (SOURCE STUB)...
+// usage: unity_batch [--precompiled=HEADER,...] SOURCE_DIR DEPFILE MAX_FILES BATCH_COUNT BATCH...
+//                    (SOURCE STUB)...
 //   SOURCE is a path below SOURCE_DIR; DEPFILE, BATCH and STUB are the files to write (the
 //   depfile names the project headers read, so that a change to one sorts the files again).
-// usage: unity_batch --count SOURCE_DIR MAX_FILES SOURCE...
+//   The HEADERs (paths below SOURCE_DIR) are precompiled for every file of the library: what
+//   they reach is weighed as read already.
+// usage: unity_batch --count [--precompiled=HEADER,...] SOURCE_DIR MAX_FILES SOURCE...
 //   prints how many batches the sources fill when there are as many as they need.
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -181,6 +185,20 @@ class IncludeScan {
  public:
   explicit IncludeScan(std::string source_dir) : source_dir_(std::move(source_dir)) {}
 
+  // Takes the headers as precompiled: they and the project headers they reach then weigh
+  // nothing (bytes_of), and every file pays once for loading them (`precompiled_bytes`).
+  void precompile(std::span<const std::string> names) {
+    for (const std::string& name : names) {
+      const Header& header = read_header(name);
+      precompiled_.insert(name);
+      precompiled_.insert(header.reach.headers.begin(), header.reach.headers.end());
+    }
+    for (const std::string& name : precompiled_) precompiled_bytes_ += headers_[name].bytes;
+  }
+  // The bytes of the precompiled headers and what they reach; 0 without any.
+  std::size_t precompiled_bytes() const { return precompiled_bytes_; }
+  bool any_precompiled() const { return !precompiled_.empty(); }
+
   struct Reach {
     std::set<std::string> headers;  // the project headers reached, each once
     bool untidy_macros = false;
@@ -201,8 +219,9 @@ class IncludeScan {
     return out;
   }
 
-  // The size of a project header that `reach` read.
+  // The size of a project header that `reach` read; 0 for a precompiled one.
   std::size_t bytes_of(const std::string& name) const {
+    if (precompiled_.contains(name)) return 0;
     const auto it = headers_.find(name);
     return it == headers_.end() ? 0 : it->second.bytes;
   }
@@ -260,6 +279,8 @@ class IncludeScan {
 
   std::string source_dir_;
   std::map<std::string, Header> headers_;
+  std::set<std::string> precompiled_;
+  std::size_t precompiled_bytes_ = 0;
 };
 
 bool any_in(const Words& names, const Words& words) {
@@ -272,9 +293,16 @@ bool any_in(const Words& names, const Words& words) {
 // What compiling costs, in bytes of project headers' worth: a file's own text weighs
 // kOwnWeight times as much as a header's (it is compiled to code, most of a header is only
 // read), and the standard and library headers every file includes weigh kLibraryAllowance
-// (fitted to the compile times of this project's batches).
+// (fitted to the compile times of this project's batches). A precompiled header, with those
+// headers and the project headers it reaches, is loaded instead of read, which costs about a
+// kPrecompiledShare of reading them (mostly the templates its inline code uses, which every
+// compile still instantiates).
 constexpr std::size_t kOwnWeight = 8;
 constexpr std::size_t kLibraryAllowance = 60000;
+constexpr std::size_t kPrecompiledShare = 4;
+
+// What every compile of the library pays before the project headers it reads itself.
+std::size_t g_allowance = kLibraryAllowance;
 
 struct Source {
   std::string path;  // below SOURCE_DIR
@@ -285,7 +313,7 @@ struct Source {
   std::size_t header_bytes = 0;
 
   // What compiling it alone costs.
-  std::size_t cost() const { return kLibraryAllowance + header_bytes + kOwnWeight * bytes; }
+  std::size_t cost() const { return g_allowance + header_bytes + kOwnWeight * bytes; }
 };
 
 // A batch being filled: the names its files declare, the words they use, the project headers
@@ -315,7 +343,7 @@ bool has_room(const Batch& b, const Source& s, const IncludeScan& includes, std:
   for (const std::string& h : s.headers) {
     if (!b.headers.contains(h)) header_bytes += includes.bytes_of(h);
   }
-  const std::size_t together = kLibraryAllowance + header_bytes + kOwnWeight * (b.bytes + s.bytes);
+  const std::size_t together = g_allowance + header_bytes + kOwnWeight * (b.bytes + s.bytes);
   return 4 * together <= 7 * std::min(b.cheapest, s.cost());
 }
 
@@ -413,8 +441,36 @@ std::optional<std::vector<Source>> read_sources(const std::string& source_dir, s
   return sources;
 }
 
+// The headers of a --precompiled=HEADER,... argument, which is taken out of the arguments.
+std::vector<std::string> take_precompiled(int& argc, char** argv) {
+  constexpr std::string_view kOption = "--precompiled=";
+  std::vector<std::string> headers;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (!starts_with(arg, kOption)) continue;
+    std::string_view list = arg.substr(kOption.size());
+    while (!list.empty()) {
+      const std::size_t comma = std::min(list.find(','), list.size());
+      if (comma > 0) headers.emplace_back(list.substr(0, comma));
+      list.remove_prefix(std::min(comma + 1, list.size()));
+    }
+    std::copy(argv + i + 1, argv + argc, argv + i);
+    --argc;
+    break;
+  }
+  return headers;
+}
+
+// Makes the include scan take the headers as precompiled, and every compile's allowance what
+// loading them costs.
+void use_precompiled(IncludeScan& includes, std::span<const std::string> headers) {
+  if (headers.empty()) return;
+  includes.precompile(headers);
+  g_allowance = (kLibraryAllowance + includes.precompiled_bytes()) / kPrecompiledShare;
+}
+
 // --count: prints how many batches the sources fill when there are as many as they need.
-int count_batches(int argc, char** argv) {
+int count_batches(int argc, char** argv, std::span<const std::string> precompiled) {
   const std::string source_dir = argv[2];
   const int max_files = std::atoi(argv[3]);
   if (max_files < 1) {
@@ -422,6 +478,7 @@ int count_batches(int argc, char** argv) {
     return 2;
   }
   IncludeScan includes(source_dir);
+  use_precompiled(includes, precompiled);
   std::vector<char*> paths(argv + 4, argv + argc);
   const std::optional<std::vector<Source>> sources = read_sources(source_dir, paths, {}, includes);
   if (!sources) return 1;
@@ -434,11 +491,13 @@ int count_batches(int argc, char** argv) {
 }
 
 int main(int argc, char** argv) {
-  if (argc >= 4 && std::string_view(argv[1]) == "--count") return count_batches(argc, argv);
+  const std::vector<std::string> precompiled = take_precompiled(argc, argv);
+  if (argc >= 4 && std::string_view(argv[1]) == "--count") return count_batches(argc, argv, precompiled);
   constexpr int kFirstBatch = 5;
   if (argc < kFirstBatch) {
-    std::cerr << "usage: unity_batch SOURCE_DIR DEPFILE MAX_FILES BATCH_COUNT BATCH... (SOURCE STUB)...\n"
-                 "       unity_batch --count SOURCE_DIR MAX_FILES SOURCE...\n";
+    std::cerr << "usage: unity_batch [--precompiled=HEADER,...] SOURCE_DIR DEPFILE MAX_FILES BATCH_COUNT BATCH...\n"
+                 "                   (SOURCE STUB)...\n"
+                 "       unity_batch --count [--precompiled=HEADER,...] SOURCE_DIR MAX_FILES SOURCE...\n";
     return 2;
   }
   const std::string source_dir = argv[1];
@@ -453,6 +512,7 @@ int main(int argc, char** argv) {
   const std::string header = "// Generated by tools/unity-batch from the sources it includes.\n";
   std::vector<std::string> batch_paths(argv + kFirstBatch, argv + kFirstBatch + batch_count);
   IncludeScan includes(source_dir);
+  use_precompiled(includes, precompiled);
 
   std::vector<char*> paths;
   std::vector<char*> stubs;
