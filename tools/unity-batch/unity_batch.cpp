@@ -178,9 +178,28 @@ bool is_tidy_library_header(std::string_view name) {
   return false;
 }
 
+// The libraries whose headers cost a compile much more than the standard headers every file
+// reads, by the prefix of their headers' names, with what reading them weighs (in bytes of
+// project headers' worth, fitted to this project's compile times); a file pays for each once.
+struct HeavyLibrary {
+  std::string_view prefix;
+  std::size_t weight;
+};
+constexpr HeavyLibrary kHeavyLibraries[] = {
+    {"spdlog/", 400000}, {"fmt/", 50000}, {"oneapi/tbb/", 50000}, {"tbb/", 50000}, {"unicode/", 30000},
+    {"openssl/", 20000}, {"gtest/", 150000}, {"gmock/", 150000}, {"benchmark/", 50000}};
+
+// The heavy library a library header belongs to; none for another.
+const HeavyLibrary* heavy_library(std::string_view name) {
+  for (const HeavyLibrary& library : kHeavyLibraries) {
+    if (starts_with(name, library.prefix)) return &library;
+  }
+  return nullptr;
+}
+
 // Follows a file's #include lines through the project's headers below SOURCE_DIR: which of
-// them it reaches, and whether one of them reaches a library header that may define plain
-// words as macros. Remembers every header it reads, for the depfile.
+// them it reaches, which heavy libraries, and whether one of them reaches a library header
+// that may define plain words as macros. Remembers every header it reads, for the depfile.
 class IncludeScan {
  public:
   explicit IncludeScan(std::string source_dir) : source_dir_(std::move(source_dir)) {}
@@ -192,6 +211,7 @@ class IncludeScan {
       const Header& header = read_header(name);
       precompiled_.insert(name);
       precompiled_.insert(header.reach.headers.begin(), header.reach.headers.end());
+      precompiled_libraries_.insert(header.reach.libraries.begin(), header.reach.libraries.end());
     }
     for (const std::string& name : precompiled_) precompiled_bytes_ += headers_[name].bytes;
   }
@@ -201,6 +221,7 @@ class IncludeScan {
 
   struct Reach {
     std::set<std::string> headers;  // the project headers reached, each once
+    std::set<const HeavyLibrary*> libraries;  // the heavy libraries reached
     bool untidy_macros = false;
   };
 
@@ -209,11 +230,13 @@ class IncludeScan {
     for (const Include& include : includes_of(text)) {
       if (!include.project) {
         if (include.angled && !is_tidy_library_header(include.name)) out.untidy_macros = true;
+        if (const HeavyLibrary* library = heavy_library(include.name)) out.libraries.insert(library);
         continue;
       }
       out.headers.insert(include.name);
       const Header& header = read_header(include.name);
       out.headers.insert(header.reach.headers.begin(), header.reach.headers.end());
+      out.libraries.insert(header.reach.libraries.begin(), header.reach.libraries.end());
       out.untidy_macros = out.untidy_macros || header.reach.untidy_macros;
     }
     return out;
@@ -224,6 +247,11 @@ class IncludeScan {
     if (precompiled_.contains(name)) return 0;
     const auto it = headers_.find(name);
     return it == headers_.end() ? 0 : it->second.bytes;
+  }
+
+  // What reading a heavy library's headers weighs; 0 when a precompiled header reaches them.
+  std::size_t weight_of(const HeavyLibrary* library) const {
+    return precompiled_libraries_.contains(library) ? 0 : library->weight;
   }
 
   // Every project header read, by name.
@@ -280,6 +308,7 @@ class IncludeScan {
   std::string source_dir_;
   std::map<std::string, Header> headers_;
   std::set<std::string> precompiled_;
+  std::set<const HeavyLibrary*> precompiled_libraries_;
   std::size_t precompiled_bytes_ = 0;
 };
 
@@ -310,7 +339,8 @@ struct Source {
   Scan scan;
   std::size_t bytes = 0;
   std::set<std::string> headers;  // the project headers it reaches
-  std::size_t header_bytes = 0;
+  std::set<const HeavyLibrary*> libraries;  // the heavy libraries it reaches
+  std::size_t header_bytes = 0;  // of `headers` and `libraries`
 
   // What compiling it alone costs.
   std::size_t cost() const { return g_allowance + header_bytes + kOwnWeight * bytes; }
@@ -323,7 +353,8 @@ struct Batch {
   Words names;
   Words words;
   std::set<std::string> headers;
-  std::size_t header_bytes = 0;  // of `headers`
+  std::set<const HeavyLibrary*> libraries;
+  std::size_t header_bytes = 0;  // of `headers` and `libraries`
   std::vector<std::size_t> files;
   std::size_t bytes = 0;  // of its files' text
   std::size_t cheapest = 0;  // the least one of its files costs alone
@@ -342,6 +373,9 @@ bool has_room(const Batch& b, const Source& s, const IncludeScan& includes, std:
   std::size_t header_bytes = b.header_bytes;
   for (const std::string& h : s.headers) {
     if (!b.headers.contains(h)) header_bytes += includes.bytes_of(h);
+  }
+  for (const HeavyLibrary* library : s.libraries) {
+    if (!b.libraries.contains(library)) header_bytes += includes.weight_of(library);
   }
   const std::size_t together = g_allowance + header_bytes + kOwnWeight * (b.bytes + s.bytes);
   return 4 * together <= 7 * std::min(b.cheapest, s.cost());
@@ -363,6 +397,9 @@ void add(Batch& b, std::size_t index, const Source& s, const IncludeScan& includ
   b.words.insert(s.scan.words.begin(), s.scan.words.end());
   for (const std::string& h : s.headers) {
     if (b.headers.insert(h).second) b.header_bytes += includes.bytes_of(h);
+  }
+  for (const HeavyLibrary* library : s.libraries) {
+    if (b.libraries.insert(library).second) b.header_bytes += includes.weight_of(library);
   }
 }
 
@@ -424,7 +461,7 @@ std::optional<std::vector<Source>> read_sources(const std::string& source_dir, s
                                                 std::span<char* const> stubs, IncludeScan& includes) {
   std::vector<Source> sources;
   for (std::size_t i = 0; i < paths.size(); ++i) {
-    Source source{paths[i], stubs.empty() ? "" : stubs[i], {}, 0, {}, 0};
+    Source source{paths[i], stubs.empty() ? "" : stubs[i], {}, 0, {}, {}, 0};
     const std::optional<std::string> text = read_file(source_dir + "/" + source.path);
     if (!text) {
       std::cerr << "unity_batch: cannot read " << source_dir << "/" << source.path << "\n";
@@ -436,6 +473,8 @@ std::optional<std::vector<Source>> read_sources(const std::string& source_dir, s
     source.bytes = text->size();
     source.headers = std::move(reach.headers);
     for (const std::string& h : source.headers) source.header_bytes += includes.bytes_of(h);
+    source.libraries = std::move(reach.libraries);
+    for (const HeavyLibrary* library : source.libraries) source.header_bytes += includes.weight_of(library);
     sources.push_back(std::move(source));
   }
   return sources;
