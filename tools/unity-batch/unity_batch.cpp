@@ -187,7 +187,7 @@ struct HeavyLibrary {
 };
 constexpr HeavyLibrary kHeavyLibraries[] = {
     {"spdlog/", 400000}, {"fmt/", 50000}, {"oneapi/tbb/", 50000}, {"tbb/", 50000}, {"unicode/", 30000},
-    {"openssl/", 20000}, {"gtest/", 150000}, {"gmock/", 150000}, {"benchmark/", 50000}};
+    {"openssl/", 20000}};
 
 // The heavy library a library header belongs to; none for another.
 const HeavyLibrary* heavy_library(std::string_view name) {
