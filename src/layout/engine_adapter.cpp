@@ -93,26 +93,18 @@ std::optional<PageLayout> page_once(const doc::Document& document, std::size_t i
   }
   const LayoutOptions options = options_of(engine::session::LayoutSettings{});
   const ModelJsonWriters writers = model_json_writers();
-  std::optional<DocumentLayout> margins;
+  LayoutCache cache;
   if (has_margins(document)) {
-    LayoutCache cache;
-    margins = layout_positions(document, cache, options, writers, [](const ParagraphRef&) { return false; });
-    if (index >= margins->pages.size()) return std::nullopt;
+    DocumentLayout run = layout_positions_and_page(document, cache, options, writers, index);
+    if (index >= run.pages.size()) return std::nullopt;
+    return std::move(run.pages[index]);
   }
   std::optional<PageLayout> found;
-  LayoutCache cache;
   layout_in_windows(document, cache, options, writers, 1, [&](std::size_t first, std::vector<PageLayout>&& pages) {
     if (index >= first + pages.size()) return true;
     found = std::move(pages[index - first]);
     return false;
   });
-  if (found && margins) {
-    PageLayout& placed = margins->pages[index];
-    found->header = std::move(placed.header);
-    found->footer = std::move(placed.footer);
-    found->header_story = placed.header_story;
-    found->footer_story = placed.footer_story;
-  }
   return found;
 }
 

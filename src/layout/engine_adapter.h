@@ -25,9 +25,9 @@ engine::session::LayoutEngineFactory make_layout_engine();
 engine::session::SharedLayout layout_once(const doc::Document& document);
 
 // Page `index` (from 0) of layout_once's layout, headers and footers included; none past the
-// last page. A long document (worth_windows) is laid out a window of pages at a time and only
-// as far as that page (after a run over the whole that keeps only the pages' headers and
-// footers, when it has any: their fields count later pages), so the run never holds the whole.
+// last page. A long document (worth_windows) is laid out by a run that lets every other page's
+// body go: as far as that page, or to the end when the pages have headers or footers (whose
+// fields count later pages). The run never holds the whole layout.
 std::optional<PageLayout> page_once(const doc::Document& document, std::size_t index);
 
 // The page count of the session's layout with these settings and the time the run took.
