@@ -26,7 +26,7 @@ constexpr std::size_t kMaxAuthor = 255;
 // The pages of the session's layout and the time it took: that layout's when the session keeps
 // it (the desktop always does) or when the document is short, which the next command is likely
 // to lay out again; else counted by a run that keeps no layout, since the whole of a long
-// document's is far more than its page count needs. None without a layout engine.
+// document's is far more than its page count needs.
 std::optional<layout::PageTally> page_tally(Session& s) {
   if (!s.kept_layout() && layout::worth_windows(s.doc)) return layout::count_pages(s.doc, s.layout_settings());
   const session::SharedLayout laid_out = s.layout();
