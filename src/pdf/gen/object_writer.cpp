@@ -120,6 +120,14 @@ void ObjectWriter::write_object(Ref ref, std::string_view body) {
   append("\nendobj\n");
 }
 
+void ObjectWriter::write_owned_object(Ref ref, std::string&& body) {
+  if (queueing()) {
+    queue_.push_back(Queued{ref, false, false, {}, std::move(body)});
+    return;
+  }
+  write_object(ref, std::string_view(body));
+}
+
 void ObjectWriter::write_stream(Ref ref, std::string_view dict, std::string_view data, bool compress) {
   if (queueing()) {
     queue_stream(ref, std::string(dict), std::string(data), compress);

@@ -43,6 +43,8 @@ class ObjectWriter {
 
   // "n 0 obj" body "endobj".
   void write_object(Ref ref, std::string_view body);
+  // The same, keeping the body itself while it waits in the queue.
+  void write_owned_object(Ref ref, std::string&& body);
   // A stream object: `dict` holds the dictionary's entries without the brackets and
   // without /Length and /Filter. With `compress` the data is Flate-compressed (and written
   // as it is when compression fails).
