@@ -193,15 +193,16 @@ TEST(PdfStructure, ALongTreeNamesEveryPagesElements) {
   const std::string tree = all.substr(nums + 7, all.find(" ] >>", nums) - nums - 7);
   const std::regex entry_re(" (\\d+) \\[ (\\d+) 0 R \\]");
   std::size_t entries = 0;
-  for (auto it = std::sregex_iterator(tree.begin(), tree.end(), entry_re); it != std::sregex_iterator(); ++it, ++entries) {
+  for (auto it = std::sregex_iterator(tree.begin(), tree.end(), entry_re); it != std::sregex_iterator();
+       ++it, ++entries) {
     const std::size_t page = std::stoul((*it)[1]);
     ASSERT_EQ(page, entries);
     const std::size_t paragraph = page > kRunsOn ? page - 1 : page;
     const std::string element = (*it)[2];
     ASSERT_EQ(element, elements[paragraph]) << page;
-    const std::vector<std::string> expected =
-        paragraph == kRunsOn ? std::vector<std::string>{page_of[kRunsOn], page_of[kRunsOn + 1]}
-                             : std::vector<std::string>{page_of[page]};
+    const std::vector<std::string> expected = paragraph == kRunsOn
+                                                  ? std::vector<std::string>{page_of[kRunsOn], page_of[kRunsOn + 1]}
+                                                  : std::vector<std::string>{page_of[page]};
     ASSERT_EQ(pages_of_element[element], expected) << page;
   }
   EXPECT_EQ(entries, kPages);

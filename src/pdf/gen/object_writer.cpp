@@ -70,12 +70,10 @@ ObjectWriter::~ObjectWriter() {
   // The workers may still hold the last batch and pieces being hashed.
   try {
     compressing_.wait();
-  } catch (...) {
-  }
+  } catch (...) {}
   try {
     hashing_.wait();
-  } catch (...) {
-  }
+  } catch (...) {}
 }
 
 Ref ObjectWriter::alloc() {
@@ -114,8 +112,7 @@ void ObjectWriter::end_piece() {
   if (hashing_pieces_.load(std::memory_order_acquire) >= kMostHashing) {
     try {
       hashing_.wait();
-    } catch (...) {
-    }
+    } catch (...) {}
   }
   hashing_pieces_.fetch_add(1, std::memory_order_acq_rel);
   hashing_.run([this, piece, &slot] {
@@ -301,13 +298,12 @@ std::vector<std::uint8_t> ObjectWriter::finish(Ref root, Ref info) {
   if (sink_) {
     try {
       hashing_.wait();
-    } catch (...) {
-    }
+    } catch (...) {}
   } else {
     digests_.resize(pieces_.size());
     tbb::parallel_for(std::size_t{0}, pieces_.size(), [&](std::size_t i) {
-      digests_[i] = digest(std::span<const std::uint8_t>(out_).subspan(pieces_[i].first,
-                                                                       pieces_[i].second - pieces_[i].first));
+      digests_[i] =
+          digest(std::span<const std::uint8_t>(out_).subspan(pieces_[i].first, pieces_[i].second - pieces_[i].first));
     });
   }
   base::SipHasher<2, 4> id_low(kIdKey, 1);

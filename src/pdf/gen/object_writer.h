@@ -13,11 +13,12 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
-#include <memory>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "pdf/gen/syntax.h"
@@ -118,10 +119,10 @@ class ObjectWriter {
   tbb::task_group_context compressing_context_{tbb::task_group_context::isolated};
   tbb::task_group compressing_{compressing_context_};
   // The file identifier hashes the hashes of the pieces of everything written, in order.
-  std::deque<PieceDigest> digests_;  // by piece; a worker fills in a passed-on piece's
+  std::deque<PieceDigest> digests_;                          // by piece; workers fill in those passed on
   std::vector<std::pair<std::size_t, std::size_t>> pieces_;  // without a sink: within out_
-  std::size_t piece_start_ = 0;                               // of the open piece, within out_
-  std::atomic<int> hashing_pieces_{0};                         // passed on, not hashed yet
+  std::size_t piece_start_ = 0;                              // of the open piece, within out_
+  std::atomic<int> hashing_pieces_{0};                       // passed on, not hashed yet
   tbb::task_group_context hashing_context_{tbb::task_group_context::isolated};
   tbb::task_group hashing_{hashing_context_};
 };
