@@ -84,7 +84,9 @@ Ref ObjectWriter::alloc() {
 bool ObjectWriter::written(Ref ref) const { return ref.num < offsets_.size() && offsets_[ref.num] != 0; }
 
 void ObjectWriter::append(std::string_view s) {
-  out_.insert(out_.end(), s.begin(), s.end());
+  // As bytes: a range of another element type would be copied one element at a time.
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(s.data());
+  out_.insert(out_.end(), bytes, bytes + s.size());
   if (open_piece() >= kSinkPiece) end_piece();
 }
 
@@ -351,7 +353,8 @@ std::vector<std::uint8_t> ObjectWriter::finish(Ref root, Ref info) {
   tail += ">] >>\nstartxref\n";
   put_int(tail, static_cast<std::int64_t>(xref_at));
   tail += "\n%%EOF\n";
-  out_.insert(out_.end(), tail.begin(), tail.end());
+  const auto* tail_bytes = reinterpret_cast<const std::uint8_t*>(tail.data());
+  out_.insert(out_.end(), tail_bytes, tail_bytes + tail.size());
   offsets_.assign(1, 0);
   digests_.clear();
   pieces_.clear();
