@@ -319,8 +319,8 @@ void PdfDocument::write_outline(Ref outlines) {
 
 namespace {
 
-// Structure elements and parent-tree pages formatted on the workers at a time; what a batch
-// formats is written before the next one starts, so memory stays within a batch.
+// Structure elements, or parent-tree pages, formatted at once on the workers; a batch is
+// written before the next one is formatted, so memory stays within a batch.
 constexpr std::size_t kStructureBatch = 2048;
 
 // Runs format(i) for i in [0, count) on the workers a batch at a time and hands the batch's
