@@ -61,6 +61,8 @@ class CowVector {
   const_reverse_iterator rend() const { return view().rend(); }
   // Whether the two hold the very same elements (a copy not yet written to).
   bool shares_with(const CowVector& other) const { return items_ != nullptr && items_ == other.items_; }
+  // The address of the elements, the same for every holder that shares them; null for none.
+  const void* identity() const { return items_.get(); }
 
   // ---- Writing (makes the elements this holder's own first) ----
   std::vector<T>& mut() {

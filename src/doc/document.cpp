@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "base/ascii.h"
 
@@ -241,7 +243,23 @@ std::size_t Document::prune_parts() {
 
 namespace {
 
-// The rule, looking into only the body's tables that are not `before`'s at the same place.
+// The cells of the rows of the table `before` holds at place i, by their address, sorted; none
+// when it holds no table there. A row that still shares them was looked into before the edit.
+std::vector<const void*> rows_looked_at(const Blocks* before, std::size_t i) {
+  std::vector<const void*> out;
+  const Block* b = before != nullptr ? (*before)[i].get() : nullptr;
+  if (b == nullptr || !b->is_table()) return out;
+  out.reserve(b->table()->rows.size());
+  for (const Row& r : b->table()->rows) {
+    if (r.cells.identity() != nullptr) out.push_back(r.cells.identity());
+  }
+  std::ranges::sort(out);
+  return out;
+}
+
+// The rule, looking into only the body's tables that are not `before`'s at the same place and,
+// in those, only the rows whose cells are not shared with the rows of `before`'s table there
+// (a sort or a row edit leaves the other rows' cells as they were).
 void ensure_trailing_paragraphs_in(Document& doc, const Blocks* before) {
   const bool body_has_para = std::ranges::any_of(
       doc.body, [](const BlockPtr& b) { return b && b->is_para(); });
@@ -254,12 +272,15 @@ void ensure_trailing_paragraphs_in(Document& doc, const Blocks* before) {
     if (before != nullptr && b.get() == (*before)[i].get()) continue;
     if (!b || !b->is_table()) continue;
     const auto needs_para = [](const Cell& c) { return ends_without_paragraph(c.blocks); };
-    const bool any = std::ranges::any_of(b->table()->rows, [&](const Row& r) {
-      return std::ranges::any_of(r.cells, needs_para);
-    });
-    if (!any) continue;
+    const std::vector<const void*> looked_at = rows_looked_at(before, i);
+    const auto row_needs = [&](const Row& r) {
+      return !std::ranges::binary_search(looked_at, r.cells.identity()) && std::ranges::any_of(r.cells, needs_para);
+    };
+    if (!std::ranges::any_of(std::as_const(*b->table()).rows, row_needs)) continue;
     Table& t = *make_mut(b).table();
     for (Row& r : t.rows) {
+      // Only a row that needs a paragraph is written, so the others keep sharing their cells.
+      if (!row_needs(std::as_const(r))) continue;
       for (Cell& c : r.cells) {
         if (needs_para(c)) c.blocks.push_back(share_block(Paragraph()));
       }
