@@ -130,7 +130,7 @@ void BM_RenderFirstPagePng(benchmark::State& state) {
   layout::LayoutCache cache;
   const layout::DocumentLayout l = layout::layout_document(d, cache, layout::LayoutOptions{});
   for (auto _ : state) {
-    auto png = codecs().render_page_png(d, l, 0, 1224, 1584, 2);
+    auto png = codecs().render_page_png(d, l.pages.at(0), 1224, 1584, 2);
     if (!png) state.SkipWithError(png.error().text.c_str());
     benchmark::DoNotOptimize(png);
   }

@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!laid_out->pages.empty()) {
     const std::uint32_t w = pixels(laid_out->pages[0].width);
     const std::uint32_t h = pixels(laid_out->pages[0].height);
-    if (w > 0 && h > 0) (void)codecs.render_page_png(opened->doc, *laid_out, 0, w, h, 1.0f);
+    if (w > 0 && h > 0) (void)codecs.render_page_png(opened->doc, laid_out->pages[0], w, h, 1.0f);
   }
   (void)engine::io::serialize(codecs, "fuzz.pdf", opened->doc);
   return 0;

@@ -77,11 +77,8 @@ pdf::PdfServices pdf_services() {
   return s;
 }
 
-base::Result<engine::io::Bytes> render_page_png(const doc::Document& d, const layout::DocumentLayout& l,
-                                                std::size_t page, std::uint32_t width, std::uint32_t height,
-                                                float scale) {
-  if (page >= l.pages.size()) return base::fail("PNG encode: no page " + std::to_string(page + 1));
-  const layout::PageLayout& p = l.pages[page];
+base::Result<engine::io::Bytes> render_page_png(const doc::Document& d, const layout::PageLayout& p,
+                                                std::uint32_t width, std::uint32_t height, float scale) {
   const layout::PaintOptions options;
   const layout::DisplayList items = layout::paint_page(d, p, options);
   const render::PagePixmap pixmap = render::render_page(d, render::PageContent{items, p.width, p.height}, width,

@@ -195,12 +195,11 @@ base::Status save_pdf(const std::filesystem::path& path, const doc::Document& d)
 // The first page at 2 pixels per point.
 base::Result<Bytes> write_first_page(const doc::Document& d, std::string_view name) {
   if (base::Status fits = engine::io::check_layout_size(name, d); !fits) return base::fail(std::move(fits.error()));
-  const engine::session::SharedLayout laid_out = layout::layout_once(d);
-  if (laid_out->pages.empty()) return base::fail("no page 1");
-  const layout::PageLayout& page = laid_out->pages.front();
-  const double height = std::min(static_cast<double>(page.height), 1000000.0);
-  return render_page_png(d, *laid_out, 0, engine::io::pixel_side(page.width, 2.0),
-                         engine::io::pixel_side(height, 2.0), 2.0F);
+  const std::optional<layout::PageLayout> page = layout::page_once(d, 0);
+  if (!page) return base::fail("no page 1");
+  const double height = std::min(static_cast<double>(page->height), 1000000.0);
+  return render_page_png(d, *page, engine::io::pixel_side(page->width, 2.0), engine::io::pixel_side(height, 2.0),
+                         2.0F);
 }
 
 // ---- What a file holds, for a name that gives no format ----

@@ -13,7 +13,7 @@
 #include "pdf/export.h"
 
 namespace layout {
-struct DocumentLayout;
+struct PageLayout;
 }
 
 namespace codecs {
@@ -22,11 +22,10 @@ namespace codecs {
 // PDF output takes them.
 pdf::PdfServices pdf_services();
 
-// The page (0-based) rendered at width × height pixels under a uniform scale, as PNG; failures
+// The laid-out page rendered at width × height pixels under a uniform scale, as PNG; failures
 // start "PNG encode: ".
-base::Result<engine::io::Bytes> render_page_png(const doc::Document& d, const layout::DocumentLayout& l,
-                                                std::size_t page, std::uint32_t width, std::uint32_t height,
-                                                float scale);
+base::Result<engine::io::Bytes> render_page_png(const doc::Document& d, const layout::PageLayout& p,
+                                                std::uint32_t width, std::uint32_t height, float scale);
 
 // A copy of the document whose metafile pictures (WMF, EMF) are drawn as PNG pictures under
 // their media names, for the formats whose readers (browsers, Markdown viewers) show raster

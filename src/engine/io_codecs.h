@@ -25,7 +25,7 @@
 #include "engine/io_formats.h"
 
 namespace layout {
-struct DocumentLayout;
+struct PageLayout;
 }
 
 namespace engine::io {
@@ -55,10 +55,10 @@ struct Codecs {
   base::Result<doc::Document> (*read_rtf_clipboard)(std::string_view rtf) = nullptr;
 
   // ---- Pages ----
-  // The page (0-based) rendered at width × height pixels under a uniform scale and encoded
-  // as PNG; failures start "PNG encode: ".
-  base::Result<Bytes> (*render_page_png)(const doc::Document&, const layout::DocumentLayout&, std::size_t page,
-                                         std::uint32_t width, std::uint32_t height, float scale) = nullptr;
+  // The laid-out page of the document rendered at width × height pixels under a uniform scale
+  // and encoded as PNG; failures start "PNG encode: ".
+  base::Result<Bytes> (*render_page_png)(const doc::Document&, const layout::PageLayout&, std::uint32_t width,
+                                         std::uint32_t height, float scale) = nullptr;
 };
 
 // A side of a page picture: ceil(points × scale) pixels, from 1 to 16,000.

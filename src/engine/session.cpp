@@ -165,15 +165,22 @@ LayoutSettings Session::layout_settings() const {
 }
 
 SharedLayout Session::layout() {
+  if (SharedLayout kept = kept_layout()) return kept;
   const LayoutSettings settings = layout_settings();
   const LayoutKey wanted{revision, settings.width, settings.mode, settings.proofing};
-  if (cached_layout_ && cached_layout_->key.serves(wanted)) return cached_layout_->layout;
   if (!layout_engine_) return nullptr;
   // Dropped first, so that the engine may take the earlier layout apart when no one else holds it.
   cached_layout_.reset();
   SharedLayout made = layout_engine_->lay_out(doc, settings);
   cached_layout_ = CachedLayout{wanted, made};
   return made;
+}
+
+SharedLayout Session::kept_layout() const {
+  const LayoutSettings settings = layout_settings();
+  const LayoutKey wanted{revision, settings.width, settings.mode, settings.proofing};
+  if (cached_layout_ && cached_layout_->key.serves(wanted)) return cached_layout_->layout;
+  return nullptr;
 }
 
 void Session::invalidate_layout() {

@@ -149,6 +149,8 @@ class Session {
   // The layout of the current revision and view, reused while its key holds; null only
   // from a layout engine that lays nothing out.
   SharedLayout layout();
+  // That layout when the session keeps it already, else null; lays nothing out.
+  SharedLayout kept_layout() const;
   // Drops the cached layout and empties the per-paragraph cache.
   void invalidate_layout();
 

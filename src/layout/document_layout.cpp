@@ -437,6 +437,7 @@ struct PageRelease {
   std::size_t window = 1;
   const PageWindowTaker* take = nullptr;
   const std::function<bool(const ParagraphRef&)>* keep = nullptr;  // positions: the fragments kept
+  std::size_t whole_page = kNoPage;  // positions: the page whose body is kept complete
 };
 
 // The body laid out ahead at a time by a run that lets its pages go: about this much text,
@@ -746,6 +747,7 @@ class DriverRun {
   // their paragraph layouts.
   void cut_down_bodies(std::size_t end) {
     for (; released_ < end && released_ < pb_.pages.size(); ++released_) {
+      if (released_ == release_.whole_page) continue;
       PageItems& body = pb_.pages[released_].body;
       std::vector<PageItem> kept;
       for (const PageItem& item : body) {
@@ -1071,6 +1073,14 @@ DocumentLayout layout_positions(const doc::Document& d, LayoutCache& cache, cons
                                 const ModelJsonWriters& writers, const std::function<bool(const ParagraphRef&)>& keep) {
   return DriverRun(d, cache, options, writers, nullptr, nullptr,
                    PageRelease{PageRelease::Kind::positions, 1, nullptr, &keep})
+      .run();
+}
+
+DocumentLayout layout_positions_and_page(const doc::Document& d, LayoutCache& cache, const LayoutOptions& options,
+                                         const ModelJsonWriters& writers, std::size_t page) {
+  const std::function<bool(const ParagraphRef&)> none = [](const ParagraphRef&) { return false; };
+  return DriverRun(d, cache, options, writers, nullptr, nullptr,
+                   PageRelease{PageRelease::Kind::positions, 1, nullptr, &none, page})
       .run();
 }
 

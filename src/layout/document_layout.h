@@ -49,6 +49,12 @@ DocumentLayout layout_document(const doc::Document& document, LayoutCache& cache
 DocumentLayout layout_positions(const doc::Document& document, LayoutCache& cache, const LayoutOptions& options,
                                 const ModelJsonWriters& writers, const std::function<bool(const ParagraphRef&)>& keep);
 
+// The same keeping no fragment but those of page `page` (from 0), whose body stays complete:
+// that page as layout_document gives it from scratch, from a run that holds no other body.
+DocumentLayout layout_positions_and_page(const doc::Document& document, LayoutCache& cache,
+                                         const LayoutOptions& options, const ModelJsonWriters& writers,
+                                         std::size_t page);
+
 // Whether a run that lets its pages go holds much less than one that keeps them: not when the
 // document's paragraph layouts all together take little, nor when one paragraph takes most of
 // them (a window holds its paragraphs whole).

@@ -1,6 +1,10 @@
 #include "layout/engine_adapter.h"
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "engine/json/compact_text.h"
 #include "layout/document_layout.h"
@@ -67,6 +71,54 @@ engine::session::LayoutEngineFactory make_layout_engine() { return &new_engine; 
 
 engine::session::SharedLayout layout_once(const doc::Document& document) {
   return new_engine()->lay_out(document, engine::session::LayoutSettings{});
+}
+
+namespace {
+
+// Whether the document's pages have headers or footers, which a run lays out once it has
+// every page.
+bool has_margins(const doc::Document& d) {
+  return std::any_of(d.parts.begin(), d.parts.end(), [](const auto& part) {
+    return part.second.kind == doc::PartKind::Header || part.second.kind == doc::PartKind::Footer;
+  });
+}
+
+}  // namespace
+
+std::optional<PageLayout> page_once(const doc::Document& document, std::size_t index) {
+  if (!worth_windows(document)) {
+    const engine::session::SharedLayout laid_out = layout_once(document);
+    if (index >= laid_out->pages.size()) return std::nullopt;
+    return laid_out->pages[index];
+  }
+  const LayoutOptions options = options_of(engine::session::LayoutSettings{});
+  const ModelJsonWriters writers = model_json_writers();
+  LayoutCache cache;
+  if (has_margins(document)) {
+    DocumentLayout run = layout_positions_and_page(document, cache, options, writers, index);
+    if (index >= run.pages.size()) return std::nullopt;
+    return std::move(run.pages[index]);
+  }
+  std::optional<PageLayout> found;
+  layout_in_windows(document, cache, options, writers, 1, [&](std::size_t first, std::vector<PageLayout>&& pages) {
+    if (index >= first + pages.size()) return true;
+    found = std::move(pages[index - first]);
+    return false;
+  });
+  return found;
+}
+
+PageTally count_pages(const doc::Document& document, const engine::session::LayoutSettings& settings) {
+  const auto started = std::chrono::steady_clock::now();
+  PageTally tally;
+  LayoutCache cache;
+  layout_in_windows(document, cache, options_of(settings), model_json_writers(), 1,
+                    [&](std::size_t, std::vector<PageLayout>&& pages) {
+                      tally.pages += pages.size();
+                      return true;
+                    });
+  tally.layout_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  return tally;
 }
 
 }  // namespace layout

@@ -105,7 +105,7 @@ base::Result<base::Json> HeadlessBackend::render(const base::Json& params) {
   const std::uint32_t width = engine::io::pixel_side(info.width, f_scale);
   const std::uint32_t height = engine::io::pixel_side(std::min(static_cast<double>(info.height), 1000000.0), f_scale);
   base::Result<std::vector<std::uint8_t>> png =
-      codecs().render_page_png(session_.doc, *laid_out, static_cast<std::size_t>(page - 1), width, height, f_scale);
+      codecs().render_page_png(session_.doc, info, width, height, f_scale);
 
   base::Json out = base::Json::object();
   out["png"] = png ? base::base64_encode(*png) : std::string();

@@ -134,11 +134,13 @@ void StructureBuilder::add_page(std::size_t page, std::vector<StructureStep>&& s
   }
 }
 
-gen::StructTree StructureBuilder::finish() const {
+gen::StructTree StructureBuilder::finish() {
   gen::StructTree tree;
-  for (const gen::StructElement& element : elements_) {
-    if (!element.children.empty()) tree.elements.push_back(element);
+  for (gen::StructElement& element : elements_) {
+    if (!element.children.empty()) tree.elements.push_back(std::move(element));
   }
+  elements_.clear();
+  paragraphs_.clear();
   if (document_.styles.defaultChr.lang) tree.language = *document_.styles.defaultChr.lang;
   return tree;
 }

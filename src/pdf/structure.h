@@ -71,8 +71,9 @@ class StructureBuilder {
   // The steps of output page `page`, the next one.
   void add_page(std::size_t page, std::vector<StructureStep>&& steps);
 
-  // The tree: the elements that got content, in the order they were created.
-  gen::StructTree finish() const;
+  // The tree: the elements that got content, in the order they were created. Once: they
+  // move into the tree.
+  gen::StructTree finish();
 
  private:
   const doc::Document& document_;

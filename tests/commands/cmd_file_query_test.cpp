@@ -8,6 +8,8 @@
 #include "doc/block.h"
 #include "doc/table.h"
 #include "engine/session.h"
+#include "layout/document_layout.h"
+#include "layout/result.h"
 #include "session_run_util.h"
 #include "program_services.h"
 
@@ -73,6 +75,29 @@ TEST(FileInfo, NewDocument) {
   EXPECT_EQ(info["words"], 0u);
   EXPECT_EQ(info["properties"]["revision"], 0u);
   EXPECT_EQ(info.size(), 11u);
+}
+
+// A long document's pages are counted by a run that keeps no layout, unless the session keeps
+// one already; a short document's layout is kept for the commands after.
+TEST(FileInfo, ALongDocumentsPagesAreCountedWithoutKeepingItsLayout) {
+  std::string text;
+  for (std::size_t i = 0; i < 4000; ++i) {
+    for (std::size_t w = 0; w < 160; ++w) text += std::string("ab", 1 + (i + w) % 2) + std::to_string(w * i % 97) + ' ';
+    text += '\n';
+  }
+  Session s(doc::Document::from_text(text), program_services());
+  ASSERT_TRUE(layout::worth_windows(s.doc));
+  const Json counted = run_ok(s, "file.info", Json::object());
+  EXPECT_EQ(s.kept_layout(), nullptr);
+  EXPECT_TRUE(counted["layoutMs"].is_number());
+  const engine::session::SharedLayout kept = s.layout();
+  ASSERT_GT(kept->pages.size(), 100u);
+  EXPECT_EQ(counted["pages"], kept->pages.size());
+  EXPECT_EQ(run_ok(s, "file.info", Json::object())["layoutMs"], base::json_f64(kept->layout_ms));
+
+  Session short_one(doc::Document::from_text("one\ntwo"), program_services());
+  EXPECT_EQ(run_ok(short_one, "file.info", Json::object())["pages"], 1u);
+  EXPECT_NE(short_one.kept_layout(), nullptr);
 }
 
 TEST(FileSetAuthor, CleansTheName) {

@@ -13,6 +13,7 @@
 #include "engine/io.h"
 #include "engine/io_test_util.h"
 #include "engine/session.h"
+#include "layout/result.h"
 #include "session_run_util.h"
 #include "program_services.h"
 
@@ -347,9 +348,10 @@ TEST(FileExportPng, PageAndScaleRules) {
   static std::vector<std::string> calls;
   calls.clear();
   Codecs c = engine_rows();
-  c.render_page_png = [](const doc::Document&, const layout::DocumentLayout&, std::size_t page, std::uint32_t w,
-                          std::uint32_t h, float scale) -> base::Result<Bytes> {
-    calls.push_back(std::to_string(page) + " " + std::to_string(w) + "x" + std::to_string(h) + " " +
+  // Each page holds one paragraph: its first block tells which page is drawn.
+  c.render_page_png = [](const doc::Document&, const layout::PageLayout& page, std::uint32_t w, std::uint32_t h,
+                          float scale) -> base::Result<Bytes> {
+    calls.push_back(std::to_string(page.first_block) + " " + std::to_string(w) + "x" + std::to_string(h) + " " +
                     base::to_compact(base::json_f32(scale)));
     return bytes_of("PNGDATA");
   };

@@ -22,6 +22,7 @@
 #include "layout/document_layout.h"
 #include "layout/engine_adapter.h"
 #include "layout/flow/pagination_record.h"
+#include "layout/paint/page.h"
 
 namespace {
 
@@ -706,6 +707,45 @@ TEST(PageRelease, WindowsHoldOnlyTheStretchBeingLaidOut) {
   ASSERT_GT(pages, 200u);
   ASSERT_FALSE(first_window.empty());
   EXPECT_EQ(alive_at_end, 0u);
+}
+
+// A page picture and a page count of a long document come from runs that keep no layout:
+// the page is painted as the whole layout's is, headers and footers (which count every page)
+// included, the count is its page count, and past the last page there is none.
+TEST(PageRelease, OnePageAndThePageCountOfALongDocumentAreTheWholeLayouts) {
+  for (const bool margins : {true, false}) {
+    Dice dice;
+    doc::Document d = doc_test::document();
+    const std::uint32_t list = d.numbering.add_list(doc::ListKind::of(doc::ListKind::Kind::Number));
+    for (std::size_t i = 0; i < 3000; ++i) {
+      doc::Paragraph p = text(words(dice, 170));
+      if (i % 9 == 0) p.props.numbering = doc::NumRef{list, 0};
+      doc_test::add(d, std::move(p));
+    }
+    if (margins) {
+      doc::Paragraph footer = text("Page ");
+      (void)footer.insert_object(footer.text.size(), doc::InlineObject::Field{" PAGE ", "", false}, layout_test::font());
+      (void)footer.insert_text(footer.text.size(), " of ", layout_test::font());
+      (void)footer.insert_object(footer.text.size(), doc::InlineObject::Field{" NUMPAGES ", "", false},
+                                 layout_test::font());
+      d.lastSection.footers.default_ = doc_test::add_part(d, doc::PartKind::Footer, {footer});
+      d.lastSection.headers.default_ = doc_test::add_part(d, doc::PartKind::Header, {text(words(dice, 12))});
+    }
+    ASSERT_TRUE(layout::worth_windows(d));
+    const auto whole = layout::layout_once(d);
+    ASSERT_GT(whole->pages.size(), 100u);
+    EXPECT_EQ(layout::count_pages(d, engine::session::LayoutSettings{}).pages, whole->pages.size());
+    const layout::PaintOptions paint;
+    for (const std::size_t p : {std::size_t{0}, whole->pages.size() / 2, whole->pages.size() - 1}) {
+      const std::optional<PageLayout> page = layout::page_once(d, p);
+      ASSERT_TRUE(page) << "page " << p;
+      EXPECT_EQ(page->number, whole->pages[p].number) << "page " << p;
+      EXPECT_EQ(page->footer.empty(), !margins) << "page " << p;
+      EXPECT_TRUE(layout::paint_page(d, *page, paint) == layout::paint_page(d, whole->pages[p], paint))
+          << "margins " << margins << " page " << p;
+    }
+    EXPECT_FALSE(layout::page_once(d, whole->pages.size()));
+  }
 }
 
 }  // namespace

@@ -80,9 +80,10 @@ TEST(HeadlessBackend, RenderPageAndScale) {
   static std::vector<std::string> calls;
   calls.clear();
   engine::io::Codecs c = *program_services().codecs;
-  c.render_page_png = [](const doc::Document&, const layout::DocumentLayout&, std::size_t page, std::uint32_t w,
-                          std::uint32_t h, float) -> base::Result<std::vector<std::uint8_t>> {
-    calls.push_back(std::to_string(page) + ":" + std::to_string(w) + "x" + std::to_string(h));
+  // Each page holds one paragraph: its first block tells which page is drawn.
+  c.render_page_png = [](const doc::Document&, const layout::PageLayout& page, std::uint32_t w, std::uint32_t h,
+                          float) -> base::Result<std::vector<std::uint8_t>> {
+    calls.push_back(std::to_string(page.first_block) + ":" + std::to_string(w) + "x" + std::to_string(h));
     if (w == 62) return base::fail("PNG encode: broken");
     return std::vector<std::uint8_t>{'P', 'N', 'G'};
   };

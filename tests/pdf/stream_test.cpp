@@ -13,8 +13,9 @@ namespace {
 
 using namespace pdf_test;
 
-// Objects and queued streams of more than a few megabytes, some barely compressible.
-std::vector<std::uint8_t> write_objects(pdf::gen::ObjectWriter& w) {
+// Objects and queued streams of more than a few megabytes, some barely compressible; with
+// `changed`, that object's dictionary says so.
+std::vector<std::uint8_t> write_objects(pdf::gen::ObjectWriter& w, int changed = -1) {
   std::uint64_t seed = 88172645463325252ull;
   const pdf::gen::Ref root = w.alloc();
   for (int i = 0; i < 300; ++i) {
@@ -27,7 +28,7 @@ std::vector<std::uint8_t> write_objects(pdf::gen::ObjectWriter& w) {
     }
     const pdf::gen::Ref ref = w.alloc();
     if (i % 5 == 0) {
-      w.write_object(ref, "<< /N " + std::to_string(i) + " >>");
+      w.write_object(ref, "<< /N " + std::to_string(i) + (i == changed ? " /Changed true" : "") + " >>");
     } else {
       w.queue_stream(ref, "", std::move(data), i % 2 == 0);
     }
@@ -59,6 +60,37 @@ TEST(PdfStream, TheSinkGetsTheFileKeptInMemory) {
   for (std::uint32_t n = 1; n <= 301; ++n) {
     const std::size_t offset = std::stoull(streamed.substr(entries + 20 * n, 10));
     ASSERT_EQ(streamed.compare(offset, std::to_string(n).size() + 6, std::to_string(n) + " 0 obj"), 0) << n;
+  }
+}
+
+// The file identifier in the trailer.
+std::string file_id(const std::vector<std::uint8_t>& file) {
+  const std::string text = as_text(file);
+  const std::size_t at = text.rfind("/ID [<");
+  return at == std::string::npos ? std::string() : text.substr(at + 6, 32);
+}
+
+// The identifier hashes every piece of the file, those hashed on the workers while the
+// writer went on and the last one alike: a change anywhere gives another one.
+TEST(PdfStream, TheFileIdentifierChangesWithAnyPiece) {
+  const auto id_of = [](int changed, bool sink) {
+    std::string streamed;
+    pdf::gen::ObjectWriter w(sink ? pdf::gen::ByteSink([&](std::string_view piece) {
+      streamed += piece;
+      return true;
+    })
+                                  : pdf::gen::ByteSink());
+    std::vector<std::uint8_t> file = write_objects(w, changed);
+    if (sink) file.assign(streamed.begin(), streamed.end());
+    return file_id(file);
+  };
+  for (const bool sink : {false, true}) {
+    const std::string same = id_of(-1, sink);
+    ASSERT_EQ(same.size(), 32u);
+    EXPECT_EQ(id_of(-1, sink), same) << sink;
+    // Object 0 is in the first megabyte; object 295 is written last but one.
+    EXPECT_NE(id_of(0, sink), same) << sink;
+    EXPECT_NE(id_of(295, sink), same) << sink;
   }
 }
 

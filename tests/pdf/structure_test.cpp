@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <regex>
 
 #include "pdf_test_util.h"
@@ -145,6 +146,66 @@ TEST(PdfStructure, UntaggedDrawsTheSameWithoutMarks) {
   EXPECT_LT(content.find("/Artifact BMC"), content.find("/Artifact << /Type /Pagination /Subtype /Watermark >> BDC"));
   PdfFile file(*untagged);
   file.expect_valid();
+}
+
+// A tree of more elements and pages than are formatted at a time: each page's entry in the
+// parent tree names the element whose content is on that page, and each element lists its
+// content on its own pages, also for the paragraph that runs over pages 2,048 and 2,049.
+TEST(PdfStructure, ALongTreeNamesEveryPagesElements) {
+  constexpr std::size_t kPages = 2100;
+  constexpr std::size_t kRunsOn = 2047;  // its paragraph goes on to the next page
+  doc::Document document = doc::Document::create();
+  TestLayout t;
+  const layout::DisplayList line = text("Line", 100);
+  std::uint32_t paragraph = 0;
+  for (std::size_t page = 0; page < kPages; ++page) {
+    t.add_page();
+    document.body.push_back(doc::share_block(para("Line")));
+    t.add_fragment(page, doc::StoryRef::body(), {paragraph}, 72, 100, line);
+    if (page != kRunsOn) ++paragraph;
+  }
+  const auto bytes = pdf::build_pdf_for_pages(document, t.layout, raw_options(true), t.services());
+  ASSERT_TRUE(bytes.has_value());
+  const std::string all = as_text(*bytes);
+
+  // Page objects by their place in the parent tree, elements by their object number.
+  std::map<std::size_t, std::string> page_of;
+  const std::regex page_re("(\\d+) 0 obj\n<< /Type /Page /Parent [^\\n]*/StructParents (\\d+) ");
+  for (auto it = std::sregex_iterator(all.begin(), all.end(), page_re); it != std::sregex_iterator(); ++it) {
+    page_of[std::stoul((*it)[2])] = (*it)[1];
+  }
+  ASSERT_EQ(page_of.size(), kPages);
+  std::map<std::string, std::vector<std::string>> pages_of_element;
+  std::vector<std::string> elements;
+  const std::regex element_re("(\\d+) 0 obj\n<< /Type /StructElem /S /P /P \\d+ 0 R /K \\[([^\\]]*)\\]");
+  const std::regex mcr_re("/Pg (\\d+) 0 R /MCID 0");
+  for (auto it = std::sregex_iterator(all.begin(), all.end(), element_re); it != std::sregex_iterator(); ++it) {
+    const std::string kids = (*it)[2];
+    elements.push_back((*it)[1]);
+    for (auto m = std::sregex_iterator(kids.begin(), kids.end(), mcr_re); m != std::sregex_iterator(); ++m) {
+      pages_of_element[(*it)[1]].push_back((*m)[1]);
+    }
+  }
+  ASSERT_EQ(elements.size(), kPages - 1);
+
+  const std::size_t nums = all.find("/Nums [");
+  ASSERT_NE(nums, std::string::npos);
+  const std::string tree = all.substr(nums + 7, all.find(" ] >>", nums) - nums - 7);
+  const std::regex entry_re(" (\\d+) \\[ (\\d+) 0 R \\]");
+  std::size_t entries = 0;
+  for (auto it = std::sregex_iterator(tree.begin(), tree.end(), entry_re); it != std::sregex_iterator();
+       ++it, ++entries) {
+    const std::size_t page = std::stoul((*it)[1]);
+    ASSERT_EQ(page, entries);
+    const std::size_t paragraph = page > kRunsOn ? page - 1 : page;
+    const std::string element = (*it)[2];
+    ASSERT_EQ(element, elements[paragraph]) << page;
+    const std::vector<std::string> expected = paragraph == kRunsOn
+                                                  ? std::vector<std::string>{page_of[kRunsOn], page_of[kRunsOn + 1]}
+                                                  : std::vector<std::string>{page_of[page]};
+    ASSERT_EQ(pages_of_element[element], expected) << page;
+  }
+  EXPECT_EQ(entries, kPages);
 }
 
 }  // namespace

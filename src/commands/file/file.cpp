@@ -376,13 +376,12 @@ Reply export_png(Session& s, const base::Json& params) {
     return fail(CommandError::failed(std::move(fits.error().text)));
   }
 
-  const session::SharedLayout laid_out = layout::layout_once(s.doc);
-  if (page > laid_out->pages.size()) return fail(CommandError::bad_params("no page " + std::to_string(page)));
-  const layout::PageLayout& info = laid_out->pages[page - 1];
-  const std::uint32_t width = io::pixel_side(info.width, scale);
-  const std::uint32_t height = io::pixel_side(info.height, scale);
+  const std::optional<layout::PageLayout> laid_out = layout::page_once(s.doc, static_cast<std::size_t>(page - 1));
+  if (!laid_out) return fail(CommandError::bad_params("no page " + std::to_string(page)));
+  const std::uint32_t width = io::pixel_side(laid_out->width, scale);
+  const std::uint32_t height = io::pixel_side(laid_out->height, scale);
   base::Result<std::vector<std::uint8_t>> png =
-      s.services().codecs->render_page_png(s.doc, *laid_out, static_cast<std::size_t>(page - 1), width, height, scale);
+      s.services().codecs->render_page_png(s.doc, *laid_out, width, height, scale);
   if (!png) return fail(CommandError::failed(std::move(png.error().text)));
   if (base::Status written = io::write_path(std::filesystem::path(*path), *png); !written) {
     return fail(CommandError::failed(std::move(written.error().text)));

@@ -12,6 +12,8 @@
 #include "engine/json/doc_blocks.h"
 #include "engine/json/doc_document.h"
 #include "engine/json/doc_objects.h"
+#include "layout/document_layout.h"
+#include "layout/engine_adapter.h"
 #include "layout/result.h"
 
 namespace commands::file {
@@ -20,6 +22,17 @@ namespace {
 constexpr std::size_t kMaxCustomName = 255;
 constexpr std::size_t kMaxCustomValue = 1048576;
 constexpr std::size_t kMaxAuthor = 255;
+
+// The pages of the session's layout and the time it took: that layout's when the session keeps
+// it (the desktop always does) or when the document is short, which the next command is likely
+// to lay out again; else counted by a run that keeps no layout, since the whole of a long
+// document's is far more than its page count needs.
+std::optional<layout::PageTally> page_tally(Session& s) {
+  if (!s.kept_layout() && layout::worth_windows(s.doc)) return layout::count_pages(s.doc, s.layout_settings());
+  const session::SharedLayout laid_out = s.layout();
+  if (!laid_out) return std::nullopt;
+  return layout::PageTally{laid_out->pages.size(), laid_out->layout_ms};
+}
 
 base::Json properties_reply(const doc::Document& d) {
   base::Json reply = json::to_value_core_props(d.core);
@@ -63,12 +76,12 @@ Reply properties(Session& s, const base::Json& params) {
 }
 
 Reply info(Session& s, const base::Json&) {
-  const session::SharedLayout laid_out = s.layout();
+  const std::optional<layout::PageTally> tally = page_tally(s);
 
   base::Json reply = base::Json::object();
   reply["path"] = s.path ? base::Json(io::path_text(*s.path)) : base::Json(nullptr);
   reply["dirty"] = s.dirty;
-  reply["pages"] = base::json_u64(laid_out ? laid_out->pages.size() : 0);
+  reply["pages"] = base::json_u64(tally ? tally->pages : 0);
   reply["words"] = base::json_u64(s.doc.word_count());
   reply["paragraphs"] = base::json_u64(doc::para_count(s.doc.body));
   reply["properties"] = json::to_value_core_props(s.doc.core);
@@ -76,7 +89,7 @@ Reply info(Session& s, const base::Json&) {
   reply["comments"] = base::json_u64(s.doc.comments.size());
   reply["sections"] = base::json_u64(s.doc.sections().size());
   reply["encrypted"] = s.password.has_value();
-  reply["layoutMs"] = laid_out ? base::json_f64(laid_out->layout_ms) : base::Json(nullptr);
+  reply["layoutMs"] = tally ? base::json_f64(tally->layout_ms) : base::Json(nullptr);
   return reply;
 }
 

@@ -1,5 +1,6 @@
 #include "pdf/gen/document.h"
 
+#include <oneapi/tbb/blocked_range.h>
 #include <oneapi/tbb/parallel_for.h>
 
 #include <algorithm>
@@ -316,6 +317,29 @@ void PdfDocument::write_outline(Ref outlines) {
   out_.write_object(outlines, d);
 }
 
+namespace {
+
+// Structure elements, or parent-tree pages, formatted at once on the workers; a batch is
+// written before the next one is formatted, so memory stays within a batch.
+constexpr std::size_t kStructureBatch = 2048;
+
+// Runs format(i) for i in [0, count) on the workers a batch at a time and hands the batch's
+// texts to write(i, text) in order.
+template <class Format, class Write>
+void format_in_batches(std::size_t count, const Format& format, const Write& write) {
+  std::vector<std::string> texts;
+  for (std::size_t first = 0; first < count; first += kStructureBatch) {
+    const std::size_t n = std::min(kStructureBatch, count - first);
+    texts.assign(n, std::string());
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, 64), [&](const tbb::blocked_range<std::size_t>& r) {
+      for (std::size_t i = r.begin(); i != r.end(); ++i) texts[i] = format(first + i);
+    });
+    for (std::size_t i = 0; i < n; ++i) write(first + i, std::move(texts[i]));
+  }
+}
+
+}  // namespace
+
 Ref PdfDocument::write_structure() {
   // The root holds one Document element, which holds the elements and the tree's language.
   const Ref root = out_.alloc();
@@ -323,40 +347,52 @@ Ref PdfDocument::write_structure() {
   const Ref document = out_.alloc();
   std::vector<std::vector<Ref>> owners(pages_.size());
   for (std::size_t p = 0; p < pages_.size(); ++p) owners[p].assign(marks_per_page_[p], Ref{});
+  const auto shown = [&](const ContentRef& c) { return c.page < pages_.size() && c.mcid < owners[c.page].size(); };
 
+  // The elements are numbered in order and own their content in order (a later element takes
+  // a content item over); their dictionaries are then made on the workers.
+  const std::vector<StructElement> none;
+  const std::vector<StructElement>& elements = structure_ ? structure_->elements : none;
+  std::vector<Ref> refs(elements.size());
   std::string kids = "[";
-  if (structure_) {
-    for (const StructElement& el : structure_->elements) {
-      const Ref ref = out_.alloc();
-      kids += ' ';
-      put_ref(kids, ref);
-      std::string d = "<< /Type /StructElem /S ";
-      put_name(d, el.role);
-      d += " /P ";
-      put_ref(d, document);
-      if (el.title) {
-        d += " /T ";
-        put_text_string(d, *el.title);
-      }
-      if (el.alt) {
-        d += " /Alt ";
-        put_text_string(d, *el.alt);
-      }
-      d += " /K [";
-      for (const ContentRef& c : el.children) {
-        if (c.page >= pages_.size() || c.mcid >= owners[c.page].size()) continue;
-        owners[c.page][c.mcid] = ref;
-        d += " << /Type /MCR /Pg ";
-        put_ref(d, pages_[c.page].page);
-        d += " /MCID ";
-        put_int(d, c.mcid);
-        d += " >>";
-      }
-      d += " ] >>";
-      out_.write_object(ref, d);
+  for (std::size_t i = 0; i < elements.size(); ++i) {
+    refs[i] = out_.alloc();
+    kids += ' ';
+    put_ref(kids, refs[i]);
+    for (const ContentRef& c : elements[i].children) {
+      if (shown(c)) owners[c.page][c.mcid] = refs[i];
     }
   }
   kids += " ]";
+  format_in_batches(
+      elements.size(),
+      [&](std::size_t i) {
+        const StructElement& el = elements[i];
+        std::string d = "<< /Type /StructElem /S ";
+        put_name(d, el.role);
+        d += " /P ";
+        put_ref(d, document);
+        if (el.title) {
+          d += " /T ";
+          put_text_string(d, *el.title);
+        }
+        if (el.alt) {
+          d += " /Alt ";
+          put_text_string(d, *el.alt);
+        }
+        d += " /K [";
+        for (const ContentRef& c : el.children) {
+          if (!shown(c)) continue;
+          d += " << /Type /MCR /Pg ";
+          put_ref(d, pages_[c.page].page);
+          d += " /MCID ";
+          put_int(d, c.mcid);
+          d += " >>";
+        }
+        d += " ] >>";
+        return d;
+      },
+      [&](std::size_t i, std::string&& d) { out_.write_owned_object(refs[i], std::move(d)); });
 
   std::string d = "<< /Type /StructElem /S /Document /P ";
   put_ref(d, root);
@@ -367,25 +403,29 @@ Ref PdfDocument::write_structure() {
   d += " /K ";
   d += kids;
   d += " >>";
-  out_.write_object(document, d);
+  out_.write_owned_object(document, std::move(d));
 
   std::string nums = "<< /Nums [";
-  for (std::size_t p = 0; p < owners.size(); ++p) {
-    nums += ' ';
-    put_int(nums, static_cast<std::int64_t>(p));
-    nums += " [";
-    for (const Ref& r : owners[p]) {
-      if (r.valid()) {
-        nums += ' ';
-        put_ref(nums, r);
-      } else {
-        nums += " null";
-      }
-    }
-    nums += " ]";
-  }
+  format_in_batches(
+      owners.size(),
+      [&](std::size_t p) {
+        std::string entry = " ";
+        put_int(entry, static_cast<std::int64_t>(p));
+        entry += " [";
+        for (const Ref& r : owners[p]) {
+          if (r.valid()) {
+            entry += ' ';
+            put_ref(entry, r);
+          } else {
+            entry += " null";
+          }
+        }
+        entry += " ]";
+        return entry;
+      },
+      [&](std::size_t, std::string&& entry) { nums += entry; });
   nums += " ] >>";
-  out_.write_object(parent_tree, nums);
+  out_.write_owned_object(parent_tree, std::move(nums));
 
   d = "<< /Type /StructTreeRoot /K [";
   put_ref(d, document);
@@ -394,7 +434,7 @@ Ref PdfDocument::write_structure() {
   d += " /ParentTreeNextKey ";
   put_int(d, static_cast<std::int64_t>(pages_.size()));
   d += " >>";
-  out_.write_object(root, d);
+  out_.write_owned_object(root, std::move(d));
   return root;
 }
 

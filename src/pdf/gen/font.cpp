@@ -98,25 +98,11 @@ EmbeddedFont::~EmbeddedFont() {
   hb_blob_destroy(blob_);
 }
 
-double EmbeddedFont::width(std::uint16_t glyph) {
-  if (glyph >= glyph_count_) return 0;
-  std::atomic<double>& slot = widths_[glyph];
-  double w = slot.load(std::memory_order_relaxed);
-  if (w < 0) {
-    // Threads that meet the glyph at once work out the same value.
-    const double units = hb_font_get_glyph_h_advance(font_, glyph);
-    w = std::max(0.0, std::round(units * 1000.0 / upem_ * 1000.0) / 1000.0);
-    slot.store(w, std::memory_order_relaxed);
-  }
+double EmbeddedFont::measure_width(std::uint16_t glyph) {
+  const double units = hb_font_get_glyph_h_advance(font_, glyph);
+  const double w = std::max(0.0, std::round(units * 1000.0 / upem_ * 1000.0) / 1000.0);
+  widths_[glyph].store(w, std::memory_order_relaxed);
   return w;
-}
-
-void EmbeddedFont::use(std::uint16_t glyph) {
-  if (glyph >= glyph_count_) return;
-  std::atomic<std::uint64_t>& word = used_[glyph >> 6];
-  const std::uint64_t bit = std::uint64_t{1} << (glyph & 63);
-  // Most glyphs are in use after the first pages: reading keeps the word shared between cores.
-  if ((word.load(std::memory_order_relaxed) & bit) == 0) word.fetch_or(bit, std::memory_order_relaxed);
 }
 
 bool EmbeddedFont::claimable(std::string_view text) { return !text.empty() && utf16_units(text) <= kMaxGlyphText; }

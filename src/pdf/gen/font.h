@@ -37,9 +37,20 @@ class EmbeddedFont {
   EmbeddedFont(const EmbeddedFont&) = delete;
   EmbeddedFont& operator=(const EmbeddedFont&) = delete;
 
-  // The glyph's width as written in the font's widths, in thousandths of an em.
-  double width(std::uint16_t glyph);
-  void use(std::uint16_t glyph);
+  // The glyph's width as written in the font's widths, in thousandths of an em. Called for
+  // every glyph drawn: the width is worked out the first time only.
+  double width(std::uint16_t glyph) {
+    if (glyph >= glyph_count_) return 0;
+    const double w = widths_[glyph].load(std::memory_order_relaxed);
+    return w < 0 ? measure_width(glyph) : w;
+  }
+  void use(std::uint16_t glyph) {
+    if (glyph >= glyph_count_) return;
+    std::atomic<std::uint64_t>& word = used_[glyph >> 6];
+    const std::uint64_t bit = std::uint64_t{1} << (glyph & 63);
+    // Most glyphs are in use after the first pages: reading keeps the word shared between cores.
+    if ((word.load(std::memory_order_relaxed) & bit) == 0) word.fetch_or(bit, std::memory_order_relaxed);
+  }
   // Whether the ToUnicode map gives the glyph this text: the first text claimed for a glyph
   // is entered; a later different one is refused (the caller marks it as actual text).
   bool claim_text(std::uint16_t glyph, std::string_view text);
@@ -59,6 +70,9 @@ class EmbeddedFont {
 
  private:
   EmbeddedFont() = default;
+  // Works out a glyph's width and keeps it (threads that meet the glyph at once work out the
+  // same value).
+  double measure_width(std::uint16_t glyph);
 
   struct Subset {
     std::vector<std::uint16_t> glyphs;

@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+#include "base/siphash.h"
+
 namespace pdf::gen {
 namespace {
 
@@ -13,8 +15,10 @@ constexpr std::uint64_t kIdKey = 0x5363726976616e6fULL;
 // Queued streams are compressed together once this much data or this many objects wait.
 constexpr std::size_t kQueueBytes = 1u << 20;
 constexpr std::size_t kQueueObjects = 64;
-// With a sink, finished bytes are passed on in pieces of about this size.
+// Finished bytes are passed on, and hashed, in pieces of about this size.
 constexpr std::size_t kSinkPiece = 1u << 20;
+// Pieces passed on that may wait for their hash at once: the writer helps hash beyond this.
+constexpr int kMostHashing = 4;
 
 // One zlib compressor per thread, reset for each stream: the same data always gives the
 // same bytes.
@@ -57,17 +61,19 @@ Deflater& thread_deflater() {
 bool deflate_data(std::string_view data, std::string& out) { return thread_deflater().run(data, out); }
 bool deflate_data(std::string_view data, std::vector<std::uint8_t>& out) { return thread_deflater().run(data, out); }
 
-ObjectWriter::ObjectWriter(ByteSink sink) : sink_(std::move(sink)), id_low_(kIdKey, 1), id_high_(kIdKey, 2) {
+ObjectWriter::ObjectWriter(ByteSink sink) : sink_(std::move(sink)) {
   offsets_.push_back(0);  // object 0 heads the free list
   append("%PDF-1.7\n%\xE2\xE3\xCF\xD3\n");
 }
 
 ObjectWriter::~ObjectWriter() {
-  // The workers may still hold the last batch.
+  // The workers may still hold the last batch and pieces being hashed.
   try {
     compressing_.wait();
-  } catch (...) {
-  }
+  } catch (...) {}
+  try {
+    hashing_.wait();
+  } catch (...) {}
 }
 
 Ref ObjectWriter::alloc() {
@@ -78,28 +84,47 @@ Ref ObjectWriter::alloc() {
 bool ObjectWriter::written(Ref ref) const { return ref.num < offsets_.size() && offsets_[ref.num] != 0; }
 
 void ObjectWriter::append(std::string_view s) {
-  out_.insert(out_.end(), s.begin(), s.end());
-  if (sink_ && out_.size() >= kSinkPiece) {
-    hash_written();
-    pass_on();
+  // As bytes: a range of another element type would be copied one element at a time.
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(s.data());
+  out_.insert(out_.end(), bytes, bytes + s.size());
+  if (open_piece() >= kSinkPiece) end_piece();
+}
+
+ObjectWriter::PieceDigest ObjectWriter::digest(std::span<const std::uint8_t> piece) {
+  base::SipHasher<2, 4> low(kIdKey, 1);
+  base::SipHasher<2, 4> high(kIdKey, 2);
+  low.write_bytes(piece.data(), piece.size());
+  high.write_bytes(piece.data(), piece.size());
+  return PieceDigest{low.finish(), high.finish()};
+}
+
+void ObjectWriter::end_piece() {
+  if (open_piece() == 0) return;
+  if (!sink_) {
+    pieces_.emplace_back(piece_start_, out_.size());
+    piece_start_ = out_.size();
+    return;
   }
-}
-
-void ObjectWriter::hash_written() {
-  const std::string_view piece(reinterpret_cast<const char*>(out_.data()) + hashed_, out_.size() - hashed_);
-  id_low_.write_bytes(piece);
-  id_high_.write_bytes(piece);
-  hashed_ = out_.size();
-}
-
-void ObjectWriter::pass_on() {
-  if (!sink_) return;
-  if (!sink_failed_ && !sink_(std::string_view(reinterpret_cast<const char*>(out_.data()), out_.size()))) {
+  // The piece goes to the sink here while a worker hashes it; the buffer lives until both
+  // are done with it.
+  auto piece = std::make_shared<const std::vector<std::uint8_t>>(std::move(out_));
+  out_ = std::vector<std::uint8_t>();
+  out_.reserve(kSinkPiece + kSinkPiece / 4);
+  PieceDigest& slot = digests_.emplace_back();
+  if (hashing_pieces_.load(std::memory_order_acquire) >= kMostHashing) {
+    try {
+      hashing_.wait();
+    } catch (...) {}
+  }
+  hashing_pieces_.fetch_add(1, std::memory_order_acq_rel);
+  hashing_.run([this, piece, &slot] {
+    slot = digest(*piece);
+    hashing_pieces_.fetch_sub(1, std::memory_order_acq_rel);
+  });
+  if (!sink_failed_ && !sink_(std::string_view(reinterpret_cast<const char*>(piece->data()), piece->size()))) {
     sink_failed_ = true;
   }
-  passed_ += out_.size();
-  out_.clear();
-  hashed_ = 0;
+  passed_ += piece->size();
 }
 
 void ObjectWriter::begin(Ref ref) {
@@ -118,6 +143,14 @@ void ObjectWriter::write_object(Ref ref, std::string_view body) {
   begin(ref);
   append(body);
   append("\nendobj\n");
+}
+
+void ObjectWriter::write_owned_object(Ref ref, std::string&& body) {
+  if (queueing()) {
+    queue_.push_back(Queued{ref, false, false, {}, std::move(body)});
+    return;
+  }
+  write_object(ref, std::string_view(body));
 }
 
 void ObjectWriter::write_stream(Ref ref, std::string_view dict, std::string_view data, bool compress) {
@@ -262,10 +295,29 @@ std::vector<std::uint8_t> ObjectWriter::finish(Ref root, Ref info) {
   for (std::uint32_t n = 1; n < offsets_.size(); ++n) {
     if (offsets_[n] == 0) write_object(Ref{n}, "null");
   }
-  // The file identifier: a hash of everything written.
-  hash_written();
-  const std::uint64_t h0 = id_low_.finish();
-  const std::uint64_t h1 = id_high_.finish();
+  // The file identifier: a hash of the pieces' hashes, so of everything written.
+  end_piece();
+  if (sink_) {
+    try {
+      hashing_.wait();
+    } catch (...) {}
+  } else {
+    digests_.resize(pieces_.size());
+    tbb::parallel_for(std::size_t{0}, pieces_.size(), [&](std::size_t i) {
+      digests_[i] =
+          digest(std::span<const std::uint8_t>(out_).subspan(pieces_[i].first, pieces_[i].second - pieces_[i].first));
+    });
+  }
+  base::SipHasher<2, 4> id_low(kIdKey, 1);
+  base::SipHasher<2, 4> id_high(kIdKey, 2);
+  for (const PieceDigest& d : digests_) {
+    id_low.write_bytes(&d.low, sizeof d.low);
+    id_low.write_bytes(&d.high, sizeof d.high);
+    id_high.write_bytes(&d.high, sizeof d.high);
+    id_high.write_bytes(&d.low, sizeof d.low);
+  }
+  const std::uint64_t h0 = id_low.finish();
+  const std::uint64_t h1 = id_high.finish();
   std::string id_bytes(16, '\0');
   std::memcpy(id_bytes.data(), &h0, 8);
   std::memcpy(id_bytes.data() + 8, &h1, 8);
@@ -301,10 +353,18 @@ std::vector<std::uint8_t> ObjectWriter::finish(Ref root, Ref info) {
   tail += ">] >>\nstartxref\n";
   put_int(tail, static_cast<std::int64_t>(xref_at));
   tail += "\n%%EOF\n";
-  out_.insert(out_.end(), tail.begin(), tail.end());
+  const auto* tail_bytes = reinterpret_cast<const std::uint8_t*>(tail.data());
+  out_.insert(out_.end(), tail_bytes, tail_bytes + tail.size());
   offsets_.assign(1, 0);
+  digests_.clear();
+  pieces_.clear();
+  piece_start_ = 0;
   if (sink_) {
-    pass_on();
+    if (!sink_failed_ && !sink_(std::string_view(reinterpret_cast<const char*>(out_.data()), out_.size()))) {
+      sink_failed_ = true;
+    }
+    passed_ += out_.size();
+    out_.clear();
     return {};
   }
   return std::move(out_);

@@ -3,20 +3,24 @@
 // Streams may be queued (the fonts' at the end): they are compressed on the worker threads a
 // batch at a time and written in the order they were queued, so the file's bytes do not
 // depend on the number of threads. Finished bytes go to the caller's sink as they pile up,
-// or stay in the writer until finish() when there is none. One thread at a time calls the
-// writer.
+// or stay in the writer until finish() when there is none; either way they are cut into the
+// same pieces, which are hashed for the file identifier on the workers. One thread at a time
+// calls the writer.
 #pragma once
 
 #include <oneapi/tbb/task_group.h>
 
+#include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
-#include "base/siphash.h"
 #include "pdf/gen/syntax.h"
 
 namespace pdf::gen {
@@ -43,6 +47,8 @@ class ObjectWriter {
 
   // "n 0 obj" body "endobj".
   void write_object(Ref ref, std::string_view body);
+  // The same, keeping the body itself while it waits in the queue.
+  void write_owned_object(Ref ref, std::string&& body);
   // A stream object: `dict` holds the dictionary's entries without the brackets and
   // without /Length and /Filter. With `compress` the data is Flate-compressed (and written
   // as it is when compression fails).
@@ -77,6 +83,12 @@ class ObjectWriter {
     std::string data;
   };
 
+  // The two halves of the file identifier's hash of one piece of the file.
+  struct PieceDigest {
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+  };
+
   void append(std::string_view s);
   void begin(Ref ref);
   // "<<" dict "/Length" length ">>" "stream": what comes before a stream's data.
@@ -85,9 +97,12 @@ class ObjectWriter {
   bool queueing() const { return !queue_.empty() || !in_flight_.empty(); }
   void pack(std::size_t i);
   void write_in_flight();
-  void hash_written();
-  void pass_on();
+  // Ends the piece that holds the bytes written since the last one: with a sink, it is
+  // passed on and hashed on a worker meanwhile; without, its place is kept for finish().
+  void end_piece();
+  static PieceDigest digest(std::span<const std::uint8_t> piece);
   std::uint64_t position() const { return passed_ + out_.size(); }
+  std::size_t open_piece() const { return out_.size() - piece_start_; }
 
   ByteSink sink_;
   bool sink_failed_ = false;
@@ -103,10 +118,13 @@ class ObjectWriter {
   // every context's parents.
   tbb::task_group_context compressing_context_{tbb::task_group_context::isolated};
   tbb::task_group compressing_{compressing_context_};
-  // The file identifier hashes everything written.
-  base::SipHasher<2, 4> id_low_;
-  base::SipHasher<2, 4> id_high_;
-  std::size_t hashed_ = 0;  // bytes of out_ already hashed
+  // The file identifier hashes the hashes of the pieces of everything written, in order.
+  std::deque<PieceDigest> digests_;                          // by piece; workers fill in those passed on
+  std::vector<std::pair<std::size_t, std::size_t>> pieces_;  // without a sink: within out_
+  std::size_t piece_start_ = 0;                              // of the open piece, within out_
+  std::atomic<int> hashing_pieces_{0};                       // passed on, not hashed yet
+  tbb::task_group_context hashing_context_{tbb::task_group_context::isolated};
+  tbb::task_group hashing_{hashing_context_};
 };
 
 }  // namespace pdf::gen
