@@ -2,9 +2,12 @@
 // run through the session's dispatcher on small fixture tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <limits>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "doc/block.h"
@@ -630,6 +633,27 @@ TEST(TableSort, NumbersAndHeaders) {
   Session one = session_with(column_of({"b"}));
   run(one, "table.sort", Json{{"header", false}});
   EXPECT_EQ(column_texts(one), std::vector<std::string>{"b"});
+}
+
+// Many text keys longer than a short string, in mixed case: the rows come out in the order of
+// their lower-cased texts.
+TEST(TableSort, LongTextKeysOrderByTheirLowerCasedText) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < 60; ++i) {
+    const std::string word = "Entry number " + std::to_string((i * 37) % 60) + " of the list";
+    texts.push_back(i % 2 == 0 ? word : "entry NUMBER" + word.substr(12));
+  }
+  doc::Table t = grid_table(texts.size(), 1);
+  for (std::size_t r = 0; r < texts.size(); ++r) t.rows[r].cells[0].blocks = doc::Blocks{doc::share_block(para(texts[r]))};
+  Session s = session_with(std::move(t));
+  run(s, "table.sort", Json{{"header", false}});
+  std::vector<std::string> want = texts;
+  const auto lowered = [](std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+  };
+  std::ranges::sort(want, [&](const std::string& a, const std::string& b) { return lowered(a) < lowered(b); });
+  EXPECT_EQ(column_texts(s), want);
 }
 
 // Rows move whole (their own and their cells' properties, the very paragraphs), the table the
