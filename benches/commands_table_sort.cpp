@@ -1,4 +1,4 @@
-// "table.sort" on a table of 10,000 rows: a stable merge sort of the rows by one column's
+// "table.sort" on tables of 1,000 to 30,000 rows: a stable merge sort of the rows by one column's
 // numbers, each key read once (n log n comparisons, no quadratic copying); and
 // "table.deleteColumn" on the same tables (linear).
 #include <benchmark/benchmark.h>
@@ -48,7 +48,7 @@ void BM_TableSort(benchmark::State& state) {
   }
   state.SetComplexityN(static_cast<std::int64_t>(rows));
 }
-BENCHMARK(BM_TableSort)->Arg(1000)->Arg(3000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_TableSort)->Arg(1000)->Arg(2000)->Arg(3000)->Arg(10000)->Arg(20000)->Arg(30000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
 
 void BM_TableDeleteColumn(benchmark::State& state) {
   const auto rows = static_cast<std::size_t>(state.range(0));

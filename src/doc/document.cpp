@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "base/ascii.h"
 
@@ -241,7 +243,41 @@ std::size_t Document::prune_parts() {
 
 namespace {
 
-// The rule, looking into only the body's tables that are not `before`'s at the same place.
+// The cells of the rows of the table `before` holds at place i that `now` moved to other places
+// (a sort), by their address, sorted. None when it holds no table there or when the first row
+// of `now` not at its place in it is not one of its rows (an edit that wrote every row): then
+// sorting them would cost more than looking into the rows it could spare.
+std::vector<const void*> rows_moved_from(const Blocks* before, std::size_t i, const Table& now) {
+  std::vector<const void*> out;
+  const Block* b = before != nullptr ? (*before)[i].get() : nullptr;
+  if (b == nullptr || !b->is_table()) return out;
+  const std::vector<Row>& old_rows = b->table()->rows;
+  std::size_t r = 0;
+  while (r < now.rows.size() && r < old_rows.size() && now.rows[r].cells.shares_with(old_rows[r].cells)) ++r;
+  if (r == now.rows.size()) return out;
+  const void* first = now.rows[r].cells.identity();
+  if (std::ranges::none_of(old_rows, [&](const Row& o) { return o.cells.identity() == first; })) return out;
+  out.reserve(old_rows.size());
+  for (const Row& o : old_rows) {
+    if (o.cells.identity() != nullptr) out.push_back(o.cells.identity());
+  }
+  std::ranges::sort(out);
+  return out;
+}
+
+// Whether row r of `now` shares its cells with the row at its place or a moved row of `before`.
+bool row_looked_at(const Blocks* before, std::size_t i, const Table& now, std::size_t r,
+                   const std::vector<const void*>& moved) {
+  const Block* b = before != nullptr ? (*before)[i].get() : nullptr;
+  const Table* old = b != nullptr ? b->table() : nullptr;
+  const CowVector<Cell>& cells = now.rows[r].cells;
+  if (old != nullptr && r < old->rows.size() && cells.shares_with(old->rows[r].cells)) return true;
+  return std::ranges::binary_search(moved, cells.identity());
+}
+
+// The rule, looking into only the body's tables that are not `before`'s at the same place and,
+// in those, only the rows whose cells are not shared with the rows of `before`'s table there
+// (a sort or a row edit leaves the other rows' cells as they were).
 void ensure_trailing_paragraphs_in(Document& doc, const Blocks* before) {
   const bool body_has_para = std::ranges::any_of(
       doc.body, [](const BlockPtr& b) { return b && b->is_para(); });
@@ -254,13 +290,18 @@ void ensure_trailing_paragraphs_in(Document& doc, const Blocks* before) {
     if (before != nullptr && b.get() == (*before)[i].get()) continue;
     if (!b || !b->is_table()) continue;
     const auto needs_para = [](const Cell& c) { return ends_without_paragraph(c.blocks); };
-    const bool any = std::ranges::any_of(b->table()->rows, [&](const Row& r) {
-      return std::ranges::any_of(r.cells, needs_para);
-    });
-    if (!any) continue;
+    const Table& now = *b->table();
+    const std::vector<const void*> moved = rows_moved_from(before, i, now);
+    std::vector<std::size_t> needing;
+    for (std::size_t r = 0; r < now.rows.size(); ++r) {
+      if (row_looked_at(before, i, now, r, moved)) continue;
+      if (std::ranges::any_of(now.rows[r].cells, needs_para)) needing.push_back(r);
+    }
+    if (needing.empty()) continue;
+    // Only the rows that need a paragraph are written, so the others keep sharing their cells.
     Table& t = *make_mut(b).table();
-    for (Row& r : t.rows) {
-      for (Cell& c : r.cells) {
+    for (const std::size_t r : needing) {
+      for (Cell& c : t.rows[r].cells) {
         if (needs_para(c)) c.blocks.push_back(share_block(Paragraph()));
       }
     }

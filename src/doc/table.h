@@ -4,7 +4,9 @@
 // 0 to k-1; a row need not cover the whole grid. A table has at most 63 grid columns and
 // 32767 rows. The mutating operations work on a table the caller has already made its own
 // (copy on write of its block); they do nothing when an index is out of range and never
-// fail. Cell contents stay shared block pointers and are moved, never copied.
+// fail. Cell contents stay shared block pointers and are moved, never copied. A row's cells
+// are shared between copies of the row until one of them changes them (doc/cow_vector.h), so
+// copying a table for an edit copies no cell.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "doc/blocks.h"
+#include "doc/cow_vector.h"
 #include "doc/table_props.h"
 
 namespace doc {
@@ -30,7 +33,7 @@ struct Cell {
 
 struct Row {
   RowProps props;
-  std::vector<Cell> cells;  // left to right
+  CowVector<Cell> cells;  // left to right; shared by copies of the row until written
 
   friend bool operator==(const Row&, const Row&) = default;
 };

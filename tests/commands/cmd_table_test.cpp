@@ -2,9 +2,12 @@
 // run through the session's dispatcher on small fixture tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <limits>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "doc/block.h"
@@ -632,6 +635,27 @@ TEST(TableSort, NumbersAndHeaders) {
   EXPECT_EQ(column_texts(one), std::vector<std::string>{"b"});
 }
 
+// Many text keys longer than a short string, in mixed case: the rows come out in the order of
+// their lower-cased texts.
+TEST(TableSort, LongTextKeysOrderByTheirLowerCasedText) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < 60; ++i) {
+    const std::string word = "Entry number " + std::to_string((i * 37) % 60) + " of the list";
+    texts.push_back(i % 2 == 0 ? word : "entry NUMBER" + word.substr(12));
+  }
+  doc::Table t = grid_table(texts.size(), 1);
+  for (std::size_t r = 0; r < texts.size(); ++r) t.rows[r].cells[0].blocks = doc::Blocks{doc::share_block(para(texts[r]))};
+  Session s = session_with(std::move(t));
+  run(s, "table.sort", Json{{"header", false}});
+  std::vector<std::string> want = texts;
+  const auto lowered = [](std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+  };
+  std::ranges::sort(want, [&](const std::string& a, const std::string& b) { return lowered(a) < lowered(b); });
+  EXPECT_EQ(column_texts(s), want);
+}
+
 // Rows move whole (their own and their cells' properties, the very paragraphs), the table the
 // undo step shares keeps its order, and undo and redo give back each table exactly; the same
 // for a table nested in a cell, whose outer table is shared too.
@@ -677,6 +701,71 @@ TEST(TableSort, RowsMoveWholeAndUndoGivesBackTheTable) {
     ASSERT_TRUE(s.redo());
     EXPECT_EQ(table_of(s, c.table), after);
   }
+}
+
+// The sorted table shares each row's cells with the table the undo step keeps, and an edit
+// of a cell's text or properties after undo or redo changes only the table edited: every
+// other state keeps its texts and shading.
+TEST(TableSort, EditsAfterUndoAndRedoLeaveTheOtherTablesAlone) {
+  using Texts = std::vector<std::vector<std::string>>;
+  using Shadings = std::vector<std::optional<doc::Rgb>>;
+  const auto shadings = [](const doc::Table& t) {
+    Shadings out;
+    for (const doc::Row& r : t.rows) {
+      for (const doc::Cell& c : r.cells) out.push_back(c.props.shading);
+    }
+    return out;
+  };
+  const Shadings none(6);
+  doc::Table t = grid_table(3, 2);
+  for (const auto& [r, text] : {std::pair{0, "c"}, {1, "a"}, {2, "b"}}) {
+    t.rows[r].cells[0].blocks = doc::Blocks{doc::share_block(para(text))};
+  }
+  Session s = session_with(std::move(t));
+  const Texts unsorted = {{"c", "0.1"}, {"a", "1.1"}, {"b", "2.1"}};
+  const Texts sorted = {{"a", "1.1"}, {"b", "2.1"}, {"c", "0.1"}};
+
+  run(s, "table.sort", Json{{"header", false}});
+  ASSERT_EQ(texts_of(table_of(s)), sorted);
+  const doc::Table& kept = *s.history.undo_stack.back()->doc.table_at(doc::StoryRef::body(), doc::Path{1});
+  EXPECT_TRUE(table_of(s).rows[0].cells.shares_with(kept.rows[1].cells));
+  EXPECT_TRUE(table_of(s).rows[2].cells.shares_with(kept.rows[0].cells));
+
+  // Undo, then edit the unsorted table: the sorted one (held here as redo held it) stays.
+  const doc::Document sorted_doc = s.doc;
+  ASSERT_TRUE(s.undo());
+  EXPECT_EQ(texts_of(table_of(s)), unsorted);
+  s.selection = Selection::caret(at({1, 1, 0, 0}, 0));
+  run(s, "text.insert", Json{{"text", "x"}});
+  run(s, "table.shading", Json{{"color", "#ff0000"}});
+  EXPECT_EQ(texts_of(table_of(s)), (Texts{{"c", "0.1"}, {"xa", "1.1"}, {"b", "2.1"}}));
+  EXPECT_EQ(shadings(table_of(s))[2], (doc::Rgb{0xFF, 0, 0}));
+  const doc::Table& sorted_kept = *sorted_doc.table_at(doc::StoryRef::body(), doc::Path{1});
+  EXPECT_EQ(texts_of(sorted_kept), sorted);
+  EXPECT_EQ(shadings(sorted_kept), none);
+  ASSERT_TRUE(s.undo());
+  ASSERT_TRUE(s.undo());
+  EXPECT_EQ(texts_of(table_of(s)), unsorted);
+
+  // Sort again, undo and redo, then edit the sorted table: every step back is as it was.
+  run(s, "table.sort", Json{{"header", false}});
+  ASSERT_TRUE(s.undo());
+  ASSERT_TRUE(s.redo());
+  EXPECT_EQ(texts_of(table_of(s)), sorted);
+  s.selection = Selection::caret(at({1, 2, 1, 0}, 0));
+  run(s, "table.shading", Json{{"color", "#00ff00"}});
+  run(s, "text.insert", Json{{"text", "y"}});
+  EXPECT_EQ(texts_of(table_of(s)), (Texts{{"a", "1.1"}, {"b", "2.1"}, {"c", "y0.1"}}));
+  Shadings green = none;
+  green[5] = doc::Rgb{0, 0xFF, 0};
+  EXPECT_EQ(shadings(table_of(s)), green);
+  ASSERT_TRUE(s.undo());
+  ASSERT_TRUE(s.undo());
+  EXPECT_EQ(texts_of(table_of(s)), sorted);
+  EXPECT_EQ(shadings(table_of(s)), none);
+  ASSERT_TRUE(s.undo());
+  EXPECT_EQ(texts_of(table_of(s)), unsorted);
+  EXPECT_EQ(shadings(table_of(s)), none);
 }
 
 // ---- Formulas ----

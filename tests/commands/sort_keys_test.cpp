@@ -87,8 +87,10 @@ doc::Row row_of(std::vector<std::string> texts) {
 }
 
 bool row_less(const doc::Row& a, const doc::Row& b, bool descending = false) {
-  using commands::table::row_sort_key;
-  return commands::table::row_keys_less(row_sort_key(a, 0), row_sort_key(b, 0), descending);
+  commands::table::RowKeys keys;
+  const commands::table::RowKeys::Key ka = keys.add(a, 0, 0);
+  const commands::table::RowKeys::Key kb = keys.add(b, 0, 1);
+  return keys.less(ka, kb, descending);
 }
 
 bool row_less(const std::string& a, const std::string& b, bool descending = false) {

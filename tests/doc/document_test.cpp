@@ -219,6 +219,25 @@ TEST(DocStories, EnsureTrailingParagraphs) {
   EXPECT_EQ(shared.body[1].get(), held.body[1].get()) << "a shared table was looked into";
   ensure_trailing_paragraphs(shared);
   EXPECT_NE(shared.body[1].get(), held.body[1].get());
+
+  // In a table that is new at its place, rows that still share their cells with a row of the
+  // earlier table there (moved by a sort) are not looked into; a new row is.
+  Document rows = doc_of(list_of({"p"}));
+  rows.body.push_back(share_block(table_of({{one(row_table({"a"}))}, {list_of({"b"})}})));
+  rows.body.push_back(share_block(Paragraph()));
+  const Document rows_held = rows;  // as if it held the rule
+  Table& moved = *rows.body.make_mut(1).table();
+  std::swap(moved.rows[0], moved.rows[1]);
+  moved.rows.push_back(table_of({{one(row_table({"c"}))}}).rows[0]);
+  ensure_trailing_paragraphs(rows, rows_held);
+  const Table& kept = *rows_held.body[1]->table();
+  const Table& now = *rows.body[1]->table();
+  EXPECT_TRUE(now.rows[1].cells.shares_with(kept.rows[0].cells)) << "a moved row was looked into";
+  EXPECT_EQ(texts(now.rows[1].cells[0].blocks), (std::vector<std::string>{"<table>"}));
+  EXPECT_EQ(texts(now.rows[2].cells[0].blocks), (std::vector<std::string>{"<table>", ""}));
+  ensure_trailing_paragraphs(rows);
+  EXPECT_EQ(texts(now.rows[1].cells[0].blocks), (std::vector<std::string>{"<table>", ""}));
+  EXPECT_EQ(texts(kept.rows[0].cells[0].blocks), (std::vector<std::string>{"<table>"}));
 }
 
 }  // namespace

@@ -144,7 +144,7 @@ Reply insert_spreadsheet(Session& s, const base::Json& params) {
     if (!table) return edit_failed(table.error());
     doc::Table& t = **table;
     for (std::size_t r = 0; r < rows.size() && r < t.rows.size(); ++r) {
-      std::vector<doc::Cell>& cells = t.rows[r].cells;
+      std::vector<doc::Cell>& cells = t.rows[r].cells.mut();
       for (std::size_t c = 0; c < rows[r].size() && c < cells.size(); ++c) {
         cells[c].blocks = doc::Blocks{doc::share_block(doc::Paragraph::from_text(rows[r][c], {}))};
       }

@@ -497,7 +497,7 @@ Reply split_columns_at_line(Session& s, const layout::DocumentLayout& layout, st
     // From the right, so that a cut never moves a cell still to be looked at.
     for (auto it = cells.rbegin(); it != cells.rend(); ++it) {
       if (it->row >= t.rows.size() || it->cell >= t.rows[it->row].cells.size()) continue;
-      std::vector<doc::Cell>& row = t.rows[it->row].cells;
+      std::vector<doc::Cell>& row = t.rows[it->row].cells.mut();
       const std::size_t g = t.grid_column_of(it->row, it->cell);
       const std::size_t span = span_of(row[it->cell]);
       if (!(g < l && l < g + span)) continue;
@@ -518,7 +518,7 @@ Reply split_columns_at_line(Session& s, const layout::DocumentLayout& layout, st
     for (std::size_t r = 0; r < t.rows.size(); ++r) {
       if (!covering[r]) continue;
       const std::size_t k = *covering[r];
-      std::vector<doc::Cell>& row = t.rows[r].cells;
+      std::vector<doc::Cell>& row = t.rows[r].cells.mut();
       const std::size_t g = t.grid_column_of(r, k);
       const std::size_t span = span_of(row[k]);
       if (is_crossed(cells, r, k)) {

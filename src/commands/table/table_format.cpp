@@ -389,20 +389,19 @@ Reply sort(Session& s, const base::Json& params) {
     if (t.rows.empty()) return;
     const std::size_t h = header.value_or(t.rows.front().props.header) ? 1 : 0;
     if (t.rows.size() <= h + 1) return;
-    // Each row's key is read once; the rows are then moved into their sorted order.
-    struct Keyed {
-      RowKey key;
-      std::size_t row;
-    };
-    std::vector<Keyed> keyed;
+    // Each row's key is read once; the keys are sorted, then the rows moved into their order.
+    RowKeys keys;
+    std::vector<RowKeys::Key> keyed;
     keyed.reserve(t.rows.size() - h);
-    for (std::size_t r = h; r < t.rows.size(); ++r) keyed.push_back(Keyed{row_sort_key(t.rows[r], column), r});
+    for (std::size_t r = h; r < t.rows.size(); ++r) {
+      keyed.push_back(keys.add(t.rows[r], column, static_cast<std::uint32_t>(r)));
+    }
     base::merge_sort(keyed.begin(), keyed.end(),
-                     [&](const Keyed& a, const Keyed& b) { return row_keys_less(a.key, b.key, descending); });
+                     [&](const RowKeys::Key& a, const RowKeys::Key& b) { return keys.less(a, b, descending); });
     std::vector<doc::Row> sorted;
     sorted.reserve(t.rows.size());
     std::move(t.rows.begin(), t.rows.begin() + static_cast<std::ptrdiff_t>(h), std::back_inserter(sorted));
-    for (const Keyed& k : keyed) sorted.push_back(std::move(t.rows[k.row]));
+    for (const RowKeys::Key& k : keyed) sorted.push_back(std::move(t.rows[k.row]));
     t.rows = std::move(sorted);
   }, Renew::No);
 }

@@ -113,17 +113,28 @@ std::optional<double> cell_number(std::string_view text) {
   return sign * v;
 }
 
-RowKey row_sort_key(const doc::Row& row, std::size_t column) {
+RowKeys::Key RowKeys::add(const doc::Row& row, std::size_t column, std::uint32_t index) {
   const std::string text = column < row.cells.size() ? cell_text(row.cells[column]) : std::string();
-  return RowKey{base::unicode_lowered(text), cell_number(text)};
+  Key key;
+  key.text_at = texts_.size();
+  texts_.append(base::unicode_lowered(text));
+  key.text_size = texts_.size() - key.text_at;
+  key.row = index;
+  if (const std::optional<double> number = cell_number(text)) {
+    key.number_order = total_order_key(*number);
+    key.has_number = true;
+  }
+  return key;
 }
 
-bool row_keys_less(const RowKey& a, const RowKey& b, bool descending) {
+bool RowKeys::less(const Key& a, const Key& b, bool descending) const {
   std::strong_ordering order = std::strong_ordering::equal;
-  if (a.number && b.number) {
-    order = total_order_key(*a.number) <=> total_order_key(*b.number);
+  if (a.has_number && b.has_number) {
+    order = a.number_order <=> b.number_order;
   } else {
-    const int c = a.lowered.compare(b.lowered);
+    const std::string_view at(texts_.data() + a.text_at, a.text_size);
+    const std::string_view bt(texts_.data() + b.text_at, b.text_size);
+    const int c = at.compare(bt);
     order = c < 0 ? std::strong_ordering::less
                   : (c > 0 ? std::strong_ordering::greater : std::strong_ordering::equal);
   }

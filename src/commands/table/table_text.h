@@ -18,17 +18,31 @@ namespace commands::table {
 // "inf", "infinity" or "nan" with an optional sign; none when it is not a number.
 std::optional<double> cell_number(std::string_view text);
 
-// The key by which the table sort orders a row: the text of its cell at the sort's column
-// (the empty text for a row without that cell), lower-cased, and the number it stands for.
-// Two keys that both hold numbers compare by the total order of 64-bit floats (-NaN, -inf,
-// negatives, -0, +0, positives, +inf, +NaN); any other pair compares the lower-cased texts
-// by bytes. Like the paragraph sort's, the order is for base::merge_sort, never std::sort.
-struct RowKey {
-  std::string lowered;
-  std::optional<double> number;
+// The keys by which the table sort orders rows. A row's key is the text of its cell at the
+// sort's column (the empty text for a row without that cell), lower-cased, and the number it
+// stands for. Two keys that both hold numbers compare by the total order of 64-bit floats
+// (-NaN, -inf, negatives, -0, +0, positives, +inf, +NaN); any other pair compares the
+// lower-cased texts by bytes. Like the paragraph sort's, the order is for base::merge_sort,
+// never std::sort. A key is a few plain numbers, its text kept in the one buffer of the keys
+// that made it, so sorting keys moves few bytes.
+class RowKeys {
+ public:
+  struct Key {
+    std::uint64_t number_order = 0;  // the number's place in the total order, when it has one
+    std::size_t text_at = 0;         // the lower-cased text, in the buffer
+    std::size_t text_size = 0;
+    std::uint32_t row = 0;  // the index the key was made with
+    bool has_number = false;
+  };
+
+  // The key of the row, its text kept here; `index` is kept in the key.
+  Key add(const doc::Row& row, std::size_t column, std::uint32_t index);
+  // Whether `a` goes before `b`; both made by these keys.
+  bool less(const Key& a, const Key& b, bool descending) const;
+
+ private:
+  std::string texts_;
 };
-RowKey row_sort_key(const doc::Row& row, std::size_t column);
-bool row_keys_less(const RowKey& a, const RowKey& b, bool descending);
 
 // A copy of the text without its "$" and "," characters.
 std::string strip_number_marks(std::string_view text);

@@ -91,6 +91,7 @@
 #include "base/json.h"
 #include "doc/box.h"
 #include "doc/color.h"
+#include "doc/cow_vector.h"
 #include "doc/enum_names.h"
 #include "doc/interned_text.h"
 #include "engine/json/json_error.h"
@@ -195,6 +196,15 @@ struct BoxOf<doc::Box<T>> {
   static constexpr bool value = true;
   using inner = T;
 };
+template <class T>
+struct CowVectorOf {
+  static constexpr bool value = false;
+};
+template <class T>
+struct CowVectorOf<doc::CowVector<T>> {
+  static constexpr bool value = true;
+  using inner = std::vector<T>;
+};
 
 // When the source stands at a null: reads it, empties `out` and gives true. Otherwise false,
 // with nothing read.
@@ -218,7 +228,7 @@ Status decode_nullable(Source& s, const K& kind, Holder& out) {
 }
 
 // Decodes into a member of type M with a kind giving V: M is V, std::optional<V> or Box<V>
-// (or an interned text for a text kind).
+// (or an interned text for a text kind, or a CowVector whose elements V lists).
 template <Kind K, class M>
 Status decode_into(Source& s, const K& kind, M& target) {
   using V = typename K::value_type;
@@ -232,6 +242,10 @@ Status decode_into(Source& s, const K& kind, M& target) {
     static_assert(std::is_same_v<typename BoxOf<M>::inner, V>,
                   "boxed member does not hold the field kind's type");
     return decode_nullable(s, kind, target);
+  } else if constexpr (CowVectorOf<M>::value) {
+    static_assert(std::is_same_v<typename CowVectorOf<M>::inner, V>,
+                  "shared list member does not hold the field kind's type");
+    return kind.decode(s, target.mut());
   } else if constexpr (std::is_same_v<M, doc::InternedText>) {
     static_assert(std::is_same_v<V, std::string>, "interned member does not hold text");
     std::optional<std::string> read;
@@ -255,11 +269,13 @@ void write_nullable(Sink& s, const K& kind, const typename K::value_type& v) {
 }
 
 // Writes a member of type M with a kind giving V (M is V, std::optional<V> or Box<V>; an
-// empty holder is null).
+// empty holder is null; a CowVector writes its elements).
 template <WritableKind K, class M>
 void write_from(Sink& s, const K& kind, const M& m) {
   if constexpr (std::is_same_v<M, typename K::value_type>) {
     kind.write(s, m);
+  } else if constexpr (CowVectorOf<M>::value) {
+    kind.write(s, m.view());
   } else if (!m.has_value()) {
     s.null();
   } else {
