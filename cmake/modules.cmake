@@ -1,5 +1,10 @@
 include(${CMAKE_CURRENT_LIST_DIR}/unity.cmake)
 
+# The standard headers that go into every precompiled header: the containers and utilities
+# nearly every file of the project includes.
+set(HALCYON_PCH_STD <algorithm> <functional> <map> <memory> <optional> <string> <string_view> <utility>
+                    <variant> <vector>)
+
 # halcyon_test_paths(TARGET NAME=VALUE ...)
 #
 # Gives the definitions (paths of this checkout and its build) only to the target's sources
@@ -65,15 +70,23 @@ function(halcyon_test_program target)
   endif()
 endfunction()
 
-# halcyon_module(NAME [DEPS lib ...] [TEST_DEPS lib ...] [ALONE file ...] [ONE_BY_ONE])
+# halcyon_module(NAME [DEPS lib ...] [TEST_DEPS lib ...] [ALONE file ...] [ONE_BY_ONE]
+#                [PRECOMPILED header ...])
 #
 # One static library per module folder: every .cpp below src/NAME is compiled into the
 # library NAME, headers are included as "NAME/file.h" from src/. The files named ALONE (paths
 # below src/NAME) are never batched, so options set on them apply; ONE_BY_ONE batches none of
-# the module's files, so that an edit to one rebuilds only that file. When tests/NAME exists,
-# its .cpp files become the test program test_NAME, registered with CTest.
+# the module's files, so that an edit to one rebuilds only that file. PRECOMPILED names the
+# project headers (as the files include them) that most of the module's files read: with
+# HALCYON_PCH they and the standard headers of HALCYON_PCH_STD are precompiled once for the
+# library, and the batching weighs them as already read. When tests/NAME exists, its .cpp
+# files become the test program test_NAME, registered with CTest.
 function(halcyon_module name)
-  cmake_parse_arguments(M "ONE_BY_ONE" "" "DEPS;TEST_DEPS;ALONE" ${ARGN})
+  cmake_parse_arguments(M "ONE_BY_ONE" "" "DEPS;TEST_DEPS;ALONE;PRECOMPILED" ${ARGN})
+  set(precompiled "")
+  if(HALCYON_PCH)
+    set(precompiled ${M_PRECOMPILED})
+  endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${name}/*.cpp)
   if(sources)
     set(batched ${HALCYON_UNITY})
@@ -91,7 +104,7 @@ function(halcyon_module name)
       if(HALCYON_TESTS)
         halcyon_alone_check(${name} ${sources})
       endif()
-      halcyon_unity_batches(${name} sources)
+      halcyon_unity_batches(${name} sources ${precompiled})
       list(APPEND sources ${alone})
     endif()
     add_library(${name} STATIC ${sources})
@@ -106,6 +119,13 @@ function(halcyon_module name)
   endif()
   target_include_directories(${name} ${scope} ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} ${scope} ${M_DEPS})
+  if(precompiled AND sources)
+    set(pch_headers "")
+    foreach(header ${precompiled})
+      list(APPEND pch_headers "\"${header}\"")
+    endforeach()
+    target_precompile_headers(${name} PRIVATE ${HALCYON_PCH_STD} ${pch_headers})
+  endif()
 
   set(test_dir ${PROJECT_SOURCE_DIR}/tests/${name})
   if(HALCYON_TESTS AND EXISTS ${test_dir})

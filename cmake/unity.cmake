@@ -15,7 +15,7 @@ function(halcyon_unity_counter path_var)
   set(${path_var} ${program} PARENT_SCOPE)
 endfunction()
 
-# halcyon_unity_batches(MODULE SOURCES_VAR)
+# halcyon_unity_batches(MODULE SOURCES_VAR [PRECOMPILED_HEADER ...])
 #
 # Replaces the list SOURCES_VAR of MODULE's files (all under src/MODULE) by the files that
 # compile them in batches: most of a file's compile time goes to the headers it shares with
@@ -32,9 +32,19 @@ endfunction()
 # again whenever one of the files or of the project's headers they include changes, so the
 # batches always match the sources.
 #
+# The project headers named after SOURCES_VAR are precompiled for the library: the batching
+# weighs them as read already. The batches compile with the precompiled header, the stubs
+# without it (a stub is empty unless its file found no batch, and loading the header costs
+# about what a small file does).
+#
 # The generated files include the sources by their path below src/ (an include folder of every
 # module), so they read the same in every checkout and the shared compiler cache serves them.
 function(halcyon_unity_batches module sources_var)
+  set(precompiled "")
+  if(ARGN)
+    list(JOIN ARGN "," joined)
+    set(precompiled "--precompiled=${joined}")
+  endif()
   set(src_dir ${PROJECT_SOURCE_DIR}/src)
   set(unity_dir ${CMAKE_CURRENT_BINARY_DIR}/unity)
   set(files "")
@@ -55,7 +65,7 @@ function(halcyon_unity_batches module sources_var)
   # As many batches as the files fill now; when they change, a batch left over takes a file of
   # the fullest and a file finding no room compiles on its own, until the next configure.
   halcyon_unity_counter(counter)
-  execute_process(COMMAND ${counter} --count ${src_dir} ${HALCYON_UNITY_BATCH_FILES} ${files}
+  execute_process(COMMAND ${counter} --count ${precompiled} ${src_dir} ${HALCYON_UNITY_BATCH_FILES} ${files}
                   OUTPUT_VARIABLE count OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed)
   if(failed)
     message(FATAL_ERROR "Could not reckon the batches of ${module}'s files")
@@ -67,7 +77,7 @@ function(halcyon_unity_batches module sources_var)
 
   add_custom_command(
     OUTPUT ${batches} ${stubs}
-    COMMAND unity_batch ${src_dir} ${unity_dir}/${module}.d ${HALCYON_UNITY_BATCH_FILES} ${count} ${batches} ${pairs}
+    COMMAND unity_batch ${precompiled} ${src_dir} ${unity_dir}/${module}.d ${HALCYON_UNITY_BATCH_FILES} ${count} ${batches} ${pairs}
     DEPENDS unity_batch ${depends}
     DEPFILE ${unity_dir}/${module}.d
     COMMENT "Batching ${module}'s files"
@@ -81,6 +91,7 @@ function(halcyon_unity_batches module sources_var)
   # and batches are compiled alike.
   set_source_files_properties(${batches} ${stubs} PROPERTIES
     COMPILE_OPTIONS "$<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage;-Wno-maybe-uninitialized>")
+  set_source_files_properties(${stubs} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   # The batching runs as a target of its own, after the batching program alone: as a step of
   # the library it would wait for every library this one links.
   add_custom_target(unity_${module} DEPENDS ${batches} ${stubs})

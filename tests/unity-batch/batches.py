@@ -24,10 +24,11 @@ def with_kit(files):
                       for path, text in files.items()}}
 
 
-def run_batching(files, batch_count, order, max_files=64):
+def run_batching(files, batch_count, order, max_files=64, precompiled=()):
     """Writes `files` (path -> text) below a fresh source folder, batches the sources named in
-    `order` into `batch_count` batches of at most `max_files` files, and answers (the text of
-    each batch, the text of each stub, the depfile's text)."""
+    `order` into `batch_count` batches of at most `max_files` files (with the `precompiled`
+    headers precompiled), and answers (the text of each batch, the text of each stub, the
+    depfile's text)."""
     with tempfile.TemporaryDirectory() as tmp:
         root = pathlib.Path(tmp)
         src = root / "src"
@@ -39,8 +40,9 @@ def run_batching(files, batch_count, order, max_files=64):
         for source in order:
             pairs += [source, str(root / "out" / "alone" / source)]
         depfile = root / "out" / "m_0.d"
-        subprocess.run([PROGRAM, str(src), str(depfile), str(max_files), str(batch_count), *map(str, batches),
-                        *pairs], check=True)
+        options = [f"--precompiled={','.join(precompiled)}"] if precompiled else []
+        subprocess.run([PROGRAM, *options, str(src), str(depfile), str(max_files), str(batch_count),
+                        *map(str, batches), *pairs], check=True)
         batch_texts = [b.read_text() for b in batches]
         stub_texts = {s: (root / "out" / "alone" / s).read_text() for s in order}
         return batch_texts, stub_texts, depfile.read_text()
@@ -104,6 +106,63 @@ class Batches(unittest.TestCase):
                 batch_texts, stubs, _ = run_batching(files, count, order, max_files)
                 self.assertEqual([included(t) for t in batch_texts], [[f"m/{n}.cpp" for n in b] for b in expected])
                 self.assertTrue(all(included(stub) == [] for stub in stubs.values()))
+
+    def test_a_precompiled_kit_weighs_as_read_already(self):
+        # Without the kit precompiled, what reading it costs is shared by every file of a
+        # batch; precompiled, each file's own text is most of its cost, so long files stay
+        # apart, and a file that does not read the kit pays for it anyway and joins the others.
+        def source(i, own_bytes=0, kit=True):
+            head = '#include "m/kit.h"\n' if kit else ""
+            return head + f"// {'x' * own_bytes}\nint f{i}() {{ return {i}; }}\n"
+
+        cases = [
+            # (name: text in order, batch count, the precompiled headers, the batches expected)
+            ({"a": source(0, 30000), "b": source(1, 30000), "c": source(2, 30000)}, 2, (),
+             [["a", "b"], ["c"]]),
+            ({"a": source(0, 30000), "b": source(1, 30000), "c": source(2, 30000)}, 3, ("m/kit.h",),
+             [["a"], ["b"], ["c"]]),
+            ({"a": source(0), "light": source(1, kit=False), "b": source(2)}, 2, (),
+             [["a", "b"], ["light"]]),
+            ({"a": source(0), "light": source(1, kit=False), "b": source(2)}, 1, ("m/kit.h",),
+             [["a", "light", "b"]]),
+        ]
+        for texts, count, precompiled, expected in cases:
+            with self.subTest(files=list(texts), precompiled=precompiled):
+                files = {**KIT, **{f"m/{name}.cpp": text for name, text in texts.items()}}
+                order = [f"m/{name}.cpp" for name in texts]
+                batch_texts, stubs, depfile = run_batching(files, count, order, 8, precompiled)
+                self.assertEqual([included(t) for t in batch_texts], [[f"m/{n}.cpp" for n in b] for b in expected])
+                # a change to the precompiled kit sorts the files again too
+                self.assertIn("m/kit.h", depfile)
+                with tempfile.TemporaryDirectory() as tmp:
+                    src = pathlib.Path(tmp)
+                    for path, text in files.items():
+                        (src / path).parent.mkdir(parents=True, exist_ok=True)
+                        (src / path).write_text(text)
+                    options = [f"--precompiled={','.join(precompiled)}"] if precompiled else []
+                    counted = subprocess.run([PROGRAM, "--count", *options, str(src), "8", *order], check=True,
+                                             capture_output=True, text=True).stdout
+                self.assertEqual(int(counted), len([b for b in expected if b]))
+
+    def test_a_file_reaching_a_heavy_library_keeps_apart_from_light_files(self):
+        # The logging library costs a compile more than the kit does: a file reaching it
+        # through a project header would make a light file's edit rebuild several times its
+        # own cost. The formatting library costs little more than the kit's text.
+        cases = [
+            # (what a.cpp's header includes, the one batch expected, the file left on its own)
+            ("<spdlog/spdlog.h>", ["m/a.cpp"], "m/b.cpp"),
+            ("<fmt/format.h>", ["m/a.cpp", "m/b.cpp"], None),
+        ]
+        for library, batch, alone in cases:
+            with self.subTest(library=library):
+                files = with_kit({
+                    "m/log.h": f"#pragma once\n#include {library}\n",
+                    "m/a.cpp": '#include "m/log.h"\nint a() { return 1; }\n',
+                    "m/b.cpp": "int b() { return 2; }\n",
+                })
+                batch_texts, stubs, _ = run_batching(files, 1, ["m/a.cpp", "m/b.cpp"])
+                self.assertEqual(included(batch_texts[0]), batch)
+                self.assertEqual([s for s, text in stubs.items() if included(text)], [alone] if alone else [])
 
     def test_the_count_is_the_number_of_batches_the_files_fill(self):
         # a and b share a batch; c clashes with a; d is too long for either

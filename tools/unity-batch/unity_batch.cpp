@@ -22,11 +22,15 @@
 // A batch also stays small enough that an edit of one of its files rebuilds in about twice
 // what that file costs alone (see `has_room`), with at most MAX_FILES files.
 //
-// usage: unity_batch SOURCE_DIR DEPFILE MAX_FILES BATCH_COUNT BATCH... (SOURCE STUB)...
+// usage: unity_batch [--precompiled=HEADER,...] SOURCE_DIR DEPFILE MAX_FILES BATCH_COUNT BATCH...
+//                    (SOURCE STUB)...
 //   SOURCE is a path below SOURCE_DIR; DEPFILE, BATCH and STUB are the files to write (the
 //   depfile names the project headers read, so that a change to one sorts the files again).
-// usage: unity_batch --count SOURCE_DIR MAX_FILES SOURCE...
+//   The HEADERs (paths below SOURCE_DIR) are precompiled for every file of the library: what
+//   they reach is weighed as read already.
+// usage: unity_batch --count [--precompiled=HEADER,...] SOURCE_DIR MAX_FILES SOURCE...
 //   prints how many batches the sources fill when there are as many as they need.
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -174,15 +178,50 @@ bool is_tidy_library_header(std::string_view name) {
   return false;
 }
 
+// The libraries whose headers cost a compile much more than the standard headers every file
+// reads, by the prefix of their headers' names, with what reading them weighs (in bytes of
+// project headers' worth, fitted to this project's compile times); a file pays for each once.
+struct HeavyLibrary {
+  std::string_view prefix;
+  std::size_t weight;
+};
+constexpr HeavyLibrary kHeavyLibraries[] = {
+    {"spdlog/", 400000}, {"fmt/", 50000}, {"oneapi/tbb/", 50000}, {"tbb/", 50000}, {"unicode/", 30000},
+    {"openssl/", 20000}};
+
+// The heavy library a library header belongs to; none for another.
+const HeavyLibrary* heavy_library(std::string_view name) {
+  for (const HeavyLibrary& library : kHeavyLibraries) {
+    if (starts_with(name, library.prefix)) return &library;
+  }
+  return nullptr;
+}
+
 // Follows a file's #include lines through the project's headers below SOURCE_DIR: which of
-// them it reaches, and whether one of them reaches a library header that may define plain
-// words as macros. Remembers every header it reads, for the depfile.
+// them it reaches, which heavy libraries, and whether one of them reaches a library header
+// that may define plain words as macros. Remembers every header it reads, for the depfile.
 class IncludeScan {
  public:
   explicit IncludeScan(std::string source_dir) : source_dir_(std::move(source_dir)) {}
 
+  // Takes the headers as precompiled: they and the project headers they reach then weigh
+  // nothing (bytes_of), and every file pays once for loading them (`precompiled_bytes`).
+  void precompile(std::span<const std::string> names) {
+    for (const std::string& name : names) {
+      const Header& header = read_header(name);
+      precompiled_.insert(name);
+      precompiled_.insert(header.reach.headers.begin(), header.reach.headers.end());
+      precompiled_libraries_.insert(header.reach.libraries.begin(), header.reach.libraries.end());
+    }
+    for (const std::string& name : precompiled_) precompiled_bytes_ += headers_[name].bytes;
+  }
+  // The bytes of the precompiled headers and what they reach; 0 without any.
+  std::size_t precompiled_bytes() const { return precompiled_bytes_; }
+  bool any_precompiled() const { return !precompiled_.empty(); }
+
   struct Reach {
     std::set<std::string> headers;  // the project headers reached, each once
+    std::set<const HeavyLibrary*> libraries;  // the heavy libraries reached
     bool untidy_macros = false;
   };
 
@@ -191,20 +230,28 @@ class IncludeScan {
     for (const Include& include : includes_of(text)) {
       if (!include.project) {
         if (include.angled && !is_tidy_library_header(include.name)) out.untidy_macros = true;
+        if (const HeavyLibrary* library = heavy_library(include.name)) out.libraries.insert(library);
         continue;
       }
       out.headers.insert(include.name);
       const Header& header = read_header(include.name);
       out.headers.insert(header.reach.headers.begin(), header.reach.headers.end());
+      out.libraries.insert(header.reach.libraries.begin(), header.reach.libraries.end());
       out.untidy_macros = out.untidy_macros || header.reach.untidy_macros;
     }
     return out;
   }
 
-  // The size of a project header that `reach` read.
+  // The size of a project header that `reach` read; 0 for a precompiled one.
   std::size_t bytes_of(const std::string& name) const {
+    if (precompiled_.contains(name)) return 0;
     const auto it = headers_.find(name);
     return it == headers_.end() ? 0 : it->second.bytes;
+  }
+
+  // What reading a heavy library's headers weighs; 0 when a precompiled header reaches them.
+  std::size_t weight_of(const HeavyLibrary* library) const {
+    return precompiled_libraries_.contains(library) ? 0 : library->weight;
   }
 
   // Every project header read, by name.
@@ -260,6 +307,9 @@ class IncludeScan {
 
   std::string source_dir_;
   std::map<std::string, Header> headers_;
+  std::set<std::string> precompiled_;
+  std::set<const HeavyLibrary*> precompiled_libraries_;
+  std::size_t precompiled_bytes_ = 0;
 };
 
 bool any_in(const Words& names, const Words& words) {
@@ -272,9 +322,16 @@ bool any_in(const Words& names, const Words& words) {
 // What compiling costs, in bytes of project headers' worth: a file's own text weighs
 // kOwnWeight times as much as a header's (it is compiled to code, most of a header is only
 // read), and the standard and library headers every file includes weigh kLibraryAllowance
-// (fitted to the compile times of this project's batches).
+// (fitted to the compile times of this project's batches). A precompiled header, with those
+// headers and the project headers it reaches, is loaded instead of read, which costs about a
+// kPrecompiledShare of reading them (mostly the templates its inline code uses, which every
+// compile still instantiates).
 constexpr std::size_t kOwnWeight = 8;
 constexpr std::size_t kLibraryAllowance = 60000;
+constexpr std::size_t kPrecompiledShare = 4;
+
+// What every compile of the library pays before the project headers it reads itself.
+std::size_t g_allowance = kLibraryAllowance;
 
 struct Source {
   std::string path;  // below SOURCE_DIR
@@ -282,10 +339,11 @@ struct Source {
   Scan scan;
   std::size_t bytes = 0;
   std::set<std::string> headers;  // the project headers it reaches
-  std::size_t header_bytes = 0;
+  std::set<const HeavyLibrary*> libraries;  // the heavy libraries it reaches
+  std::size_t header_bytes = 0;  // of `headers` and `libraries`
 
   // What compiling it alone costs.
-  std::size_t cost() const { return kLibraryAllowance + header_bytes + kOwnWeight * bytes; }
+  std::size_t cost() const { return g_allowance + header_bytes + kOwnWeight * bytes; }
 };
 
 // A batch being filled: the names its files declare, the words they use, the project headers
@@ -295,7 +353,8 @@ struct Batch {
   Words names;
   Words words;
   std::set<std::string> headers;
-  std::size_t header_bytes = 0;  // of `headers`
+  std::set<const HeavyLibrary*> libraries;
+  std::size_t header_bytes = 0;  // of `headers` and `libraries`
   std::vector<std::size_t> files;
   std::size_t bytes = 0;  // of its files' text
   std::size_t cheapest = 0;  // the least one of its files costs alone
@@ -315,7 +374,10 @@ bool has_room(const Batch& b, const Source& s, const IncludeScan& includes, std:
   for (const std::string& h : s.headers) {
     if (!b.headers.contains(h)) header_bytes += includes.bytes_of(h);
   }
-  const std::size_t together = kLibraryAllowance + header_bytes + kOwnWeight * (b.bytes + s.bytes);
+  for (const HeavyLibrary* library : s.libraries) {
+    if (!b.libraries.contains(library)) header_bytes += includes.weight_of(library);
+  }
+  const std::size_t together = g_allowance + header_bytes + kOwnWeight * (b.bytes + s.bytes);
   return 4 * together <= 7 * std::min(b.cheapest, s.cost());
 }
 
@@ -335,6 +397,9 @@ void add(Batch& b, std::size_t index, const Source& s, const IncludeScan& includ
   b.words.insert(s.scan.words.begin(), s.scan.words.end());
   for (const std::string& h : s.headers) {
     if (b.headers.insert(h).second) b.header_bytes += includes.bytes_of(h);
+  }
+  for (const HeavyLibrary* library : s.libraries) {
+    if (b.libraries.insert(library).second) b.header_bytes += includes.weight_of(library);
   }
 }
 
@@ -396,7 +461,7 @@ std::optional<std::vector<Source>> read_sources(const std::string& source_dir, s
                                                 std::span<char* const> stubs, IncludeScan& includes) {
   std::vector<Source> sources;
   for (std::size_t i = 0; i < paths.size(); ++i) {
-    Source source{paths[i], stubs.empty() ? "" : stubs[i], {}, 0, {}, 0};
+    Source source{paths[i], stubs.empty() ? "" : stubs[i], {}, 0, {}, {}, 0};
     const std::optional<std::string> text = read_file(source_dir + "/" + source.path);
     if (!text) {
       std::cerr << "unity_batch: cannot read " << source_dir << "/" << source.path << "\n";
@@ -408,13 +473,43 @@ std::optional<std::vector<Source>> read_sources(const std::string& source_dir, s
     source.bytes = text->size();
     source.headers = std::move(reach.headers);
     for (const std::string& h : source.headers) source.header_bytes += includes.bytes_of(h);
+    source.libraries = std::move(reach.libraries);
+    for (const HeavyLibrary* library : source.libraries) source.header_bytes += includes.weight_of(library);
     sources.push_back(std::move(source));
   }
   return sources;
 }
 
+// The headers of a --precompiled=HEADER,... argument, which is taken out of the arguments.
+std::vector<std::string> take_precompiled(int& argc, char** argv) {
+  constexpr std::string_view kOption = "--precompiled=";
+  std::vector<std::string> headers;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (!starts_with(arg, kOption)) continue;
+    std::string_view list = arg.substr(kOption.size());
+    while (!list.empty()) {
+      const std::size_t comma = std::min(list.find(','), list.size());
+      if (comma > 0) headers.emplace_back(list.substr(0, comma));
+      list.remove_prefix(std::min(comma + 1, list.size()));
+    }
+    std::copy(argv + i + 1, argv + argc, argv + i);
+    --argc;
+    break;
+  }
+  return headers;
+}
+
+// Makes the include scan take the headers as precompiled, and every compile's allowance what
+// loading them costs.
+void use_precompiled(IncludeScan& includes, std::span<const std::string> headers) {
+  if (headers.empty()) return;
+  includes.precompile(headers);
+  g_allowance = (kLibraryAllowance + includes.precompiled_bytes()) / kPrecompiledShare;
+}
+
 // --count: prints how many batches the sources fill when there are as many as they need.
-int count_batches(int argc, char** argv) {
+int count_batches(int argc, char** argv, std::span<const std::string> precompiled) {
   const std::string source_dir = argv[2];
   const int max_files = std::atoi(argv[3]);
   if (max_files < 1) {
@@ -422,6 +517,7 @@ int count_batches(int argc, char** argv) {
     return 2;
   }
   IncludeScan includes(source_dir);
+  use_precompiled(includes, precompiled);
   std::vector<char*> paths(argv + 4, argv + argc);
   const std::optional<std::vector<Source>> sources = read_sources(source_dir, paths, {}, includes);
   if (!sources) return 1;
@@ -434,11 +530,13 @@ int count_batches(int argc, char** argv) {
 }
 
 int main(int argc, char** argv) {
-  if (argc >= 4 && std::string_view(argv[1]) == "--count") return count_batches(argc, argv);
+  const std::vector<std::string> precompiled = take_precompiled(argc, argv);
+  if (argc >= 4 && std::string_view(argv[1]) == "--count") return count_batches(argc, argv, precompiled);
   constexpr int kFirstBatch = 5;
   if (argc < kFirstBatch) {
-    std::cerr << "usage: unity_batch SOURCE_DIR DEPFILE MAX_FILES BATCH_COUNT BATCH... (SOURCE STUB)...\n"
-                 "       unity_batch --count SOURCE_DIR MAX_FILES SOURCE...\n";
+    std::cerr << "usage: unity_batch [--precompiled=HEADER,...] SOURCE_DIR DEPFILE MAX_FILES BATCH_COUNT BATCH...\n"
+                 "                   (SOURCE STUB)...\n"
+                 "       unity_batch --count [--precompiled=HEADER,...] SOURCE_DIR MAX_FILES SOURCE...\n";
     return 2;
   }
   const std::string source_dir = argv[1];
@@ -453,6 +551,7 @@ int main(int argc, char** argv) {
   const std::string header = "// Generated by tools/unity-batch from the sources it includes.\n";
   std::vector<std::string> batch_paths(argv + kFirstBatch, argv + kFirstBatch + batch_count);
   IncludeScan includes(source_dir);
+  use_precompiled(includes, precompiled);
 
   std::vector<char*> paths;
   std::vector<char*> stubs;
