@@ -109,6 +109,12 @@ class CowVector {
     std::vector<T>& v = mut();
     return v.insert(v.begin() + i, std::move(value));
   }
+  template <class It>
+  iterator insert(const_iterator at, It first, It last) {
+    const difference_type i = at - cbegin();
+    std::vector<T>& v = mut();
+    return v.insert(v.begin() + i, first, last);
+  }
   iterator erase(const_iterator at) {
     const difference_type i = at - cbegin();
     std::vector<T>& v = mut();

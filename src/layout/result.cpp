@@ -34,24 +34,3 @@ void PageItem::translate(float dx, float dy) {
 }
 
 }  // namespace layout
-
-namespace layout {
-
-const std::vector<PageItem>& PageItems::items() const {
-  static const std::vector<PageItem> kNone;
-  return items_ ? *items_ : kNone;
-}
-
-std::vector<PageItem>& PageItems::mut() {
-  if (!items_) {
-    items_ = std::make_shared<std::vector<PageItem>>();
-  } else if (items_.use_count() != 1) {
-    items_ = std::make_shared<std::vector<PageItem>>(*items_);
-  } else {
-    // The releases of former holders on other threads happen before this page writes.
-    std::atomic_thread_fence(std::memory_order_acquire);
-  }
-  return *items_;
-}
-
-}  // namespace layout

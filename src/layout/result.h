@@ -21,6 +21,7 @@
 
 #include "doc/char_props.h"
 #include "doc/color.h"
+#include "doc/cow_vector.h"
 #include "doc/effects.h"
 #include "doc/fragment.h"
 #include "doc/freeform.h"
@@ -161,67 +162,9 @@ struct PageItem {
   void transform(std::uint8_t mode, float dx, float dy);
 };
 
-// The body items of a page. Layouts share them until one is changed: every member that may
-// change them first copies the items when another page still holds them (copy on write), so
-// that a run can take an earlier run's pages without copying their items.
-class PageItems {
- public:
-  using value_type = PageItem;
-  using size_type = std::size_t;
-  using difference_type = std::ptrdiff_t;
-  using reference = PageItem&;
-  using const_reference = const PageItem&;
-  using iterator = std::vector<PageItem>::iterator;
-  using const_iterator = std::vector<PageItem>::const_iterator;
-
-  PageItems() = default;
-  PageItems(std::initializer_list<PageItem> items) : items_(std::make_shared<std::vector<PageItem>>(items)) {}
-
-  // ---- Reading ----
-  const std::vector<PageItem>& items() const;
-  operator const std::vector<PageItem>&() const { return items(); }  // NOLINT: reads like the vector
-  size_type size() const { return items_ ? items_->size() : 0; }
-  bool empty() const { return size() == 0; }
-  const_iterator begin() const { return items().begin(); }
-  const_iterator end() const { return items().end(); }
-  const_iterator cbegin() const { return begin(); }
-  const_iterator cend() const { return end(); }
-  const PageItem& operator[](size_type i) const { return (*items_)[i]; }
-  const PageItem& front() const { return items_->front(); }
-  const PageItem& back() const { return items_->back(); }
-  const PageItem* data() const { return items().data(); }
-  std::vector<PageItem>::const_reverse_iterator rbegin() const { return items().rbegin(); }
-  std::vector<PageItem>::const_reverse_iterator rend() const { return items().rend(); }
-
-  // ---- Changing (each makes the items this page's own first) ----
-  std::vector<PageItem>& mut();
-  operator std::vector<PageItem>&() { return mut(); }  // NOLINT: reads like the vector
-  iterator begin() { return mut().begin(); }
-  iterator end() { return mut().end(); }
-  PageItem& operator[](size_type i) { return mut()[i]; }
-  PageItem& front() { return mut().front(); }
-  PageItem& back() { return mut().back(); }
-  void push_back(const PageItem& item) { mut().push_back(item); }
-  void push_back(PageItem&& item) { mut().push_back(std::move(item)); }
-  template <class... Args>
-  PageItem& emplace_back(Args&&... args) {
-    return mut().emplace_back(std::forward<Args>(args)...);
-  }
-  template <class... Args>
-  iterator insert(Args&&... args) {
-    return mut().insert(std::forward<Args>(args)...);
-  }
-  template <class... Args>
-  iterator erase(Args&&... args) {
-    return mut().erase(std::forward<Args>(args)...);
-  }
-  void reserve(size_type n) { mut().reserve(n); }
-  void clear() { items_.reset(); }
-  void pop_back() { mut().pop_back(); }
-
- private:
-  std::shared_ptr<std::vector<PageItem>> items_;
-};
+// The body items of a page. Layouts share them until one is changed (copy on write), so that a
+// run can take an earlier run's pages without copying their items.
+using PageItems = doc::CowVector<PageItem>;
 
 struct PageLayout {
   PageItems body;

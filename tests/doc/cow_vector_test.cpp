@@ -45,6 +45,13 @@ TEST(CowVector, EveryWriterLeavesTheCopiesItSharedWithAlone) {
          v.insert(read.begin() + 1, "x");
        },
        {"a", "x", "b", "c"}},
+      {"insert a range at a shared position",
+       [](Texts& v) {
+         const Texts& read = v;
+         const Plain more{"x", "y"};
+         v.insert(read.end(), more.begin(), more.end());
+       },
+       {"a", "b", "c", "x", "y"}},
       {"erase at a shared position",
        [](Texts& v) {
          const Texts& read = v;

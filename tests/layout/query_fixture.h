@@ -173,7 +173,7 @@ class PageBuilder {
  private:
   std::vector<layout::PageItem>& list(std::size_t page, List where) {
     auto& p = layout.pages.at(page);
-    return where == List::Header ? p.header : where == List::Footer ? p.footer : p.body;
+    return where == List::Header ? p.header : where == List::Footer ? p.footer : p.body.mut();
   }
 };
 

@@ -429,7 +429,7 @@ class Placement {
     if (start == 0 && join.after_previous && pb_.prev_box_bottom) {
       join.reach_up = y - room_above_ - *pb_.prev_box_bottom;
     }
-    paragraph_items(body, story, path_, prep_.layout, start, end, x, y, width, join);
+    paragraph_items(body.mut(), story, path_, prep_.layout, start, end, x, y, width, join);
     if (!paragraph_.objects.empty()) {
       const FloatFrame frame{pb_.section, 0, 0, x, width, nullptr, anchor_};
       ObjectItems objects = object_items(ctx_, story, path_, paragraph_, L(), start, end, x, y, frame, prep_.floats, 0);

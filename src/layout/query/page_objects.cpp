@@ -72,7 +72,7 @@ template <class Match>
 std::optional<ObjectFrame> find_on_page(const DocumentLayout& layout, std::size_t page, Match match) {
   if (page >= layout.pages.size()) return std::nullopt;
   const PageLayout& p = layout.pages[page];
-  for (const std::vector<PageItem>* list : {&p.body.items(), &p.header, &p.footer}) {
+  for (const std::vector<PageItem>* list : {&p.body.view(), &p.header, &p.footer}) {
     if (const auto* box = last_object(*list, match)) return frame_of(*box, page);
   }
   return std::nullopt;
@@ -143,7 +143,7 @@ std::optional<ObjectPlacement> object_placement(const DocumentLayout& layout, co
 std::vector<PageObjectFrame> page_object_frames(const DocumentLayout& layout, std::size_t page) {
   std::vector<PageObjectFrame> out;
   if (page >= layout.pages.size()) return out;
-  for (const PageItem& item : layout.pages[page].body.items()) {
+  for (const PageItem& item : layout.pages[page].body.view()) {
     const auto* box = std::get_if<PageItem::ObjectBox>(&item.value);
     if (box == nullptr) continue;
     out.push_back(PageObjectFrame{doc::Pos{box->story, box->path, box->object_offset}, box->rect.x,

@@ -166,7 +166,7 @@ std::uint64_t compute_key(const App& app, const layout::PageLayout& page, float 
                           std::vector<std::shared_ptr<const void>>* held) {
   base::SipHasher13 h(0, 0);
   write_view(h, app, page, render_scale, header_footer);
-  write_items(h, page.body.items(), held);
+  write_items(h, page.body.view(), held);
   write_items(h, page.header, held);
   write_items(h, page.footer, held);
   write_u64(h, app.session.doc.media.size());
