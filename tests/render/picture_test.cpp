@@ -35,6 +35,16 @@ const std::vector<std::uint8_t> kQuad{255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255,
 const std::vector<std::uint8_t> kQuadPremultiplied{255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 128, 128, 128, 128};
 
 // A JPEG whose rows repeat one row: grey `value`, or `value` in red with 40 in green and blue.
+// One RGB row, red on its left half and blue on its right.
+Bytes red_blue_row(std::uint32_t width) {
+  Bytes row;
+  for (std::uint32_t x = 0; x < width; ++x) {
+    const std::uint8_t left = x < width / 2 ? 255 : 0;
+    row.insert(row.end(), {left, 0, static_cast<std::uint8_t>(255 - left)});
+  }
+  return row;
+}
+
 Bytes jpeg_bytes(std::uint32_t w, std::uint32_t h, int components, std::uint8_t value) {
   const std::size_t row = std::size_t{w} * components;
   Bytes samples(row * h);
@@ -422,11 +432,7 @@ TEST(PaintPicture, CacheAnswersOnlyForTheSameBytes) {
 
 // A picture of more than 64 Mi pixels is kept reduced by a whole factor, its colours in place.
 TEST(PaintPicture, VeryLargePicturesAreKeptReduced) {
-  Bytes halves;
-  for (std::uint32_t x = 0; x < 9000; ++x) {
-    const std::uint8_t left = x < 4500 ? 255 : 0;
-    halves.insert(halves.end(), {left, 0, static_cast<std::uint8_t>(255 - left)});
-  }
+  const Bytes halves = red_blue_row(9000);
   const doc::Document d = with_media("large.png", pngtest::repeated_row_png(9000, 8000, 2, halves));
   const ResolvedPicture r = resolve_picture(d, "large.png");
   ASSERT_TRUE(r.raster);
@@ -470,11 +476,7 @@ TEST(DecodePicture, PngReducedWhileDecodingAveragesEachBlock) {
 // A picture of more than 16 Mi pixels is decoded reduced towards twice the size it is shown
 // at; the cached pixels serve sizes they have the detail for, and a larger size decodes again.
 TEST(PaintPicture, LargePicturesAreDecodedForTheSizeShown) {
-  Bytes halves;
-  for (std::uint32_t x = 0; x < 5000; ++x) {
-    const std::uint8_t left = x < 2500 ? 255 : 0;
-    halves.insert(halves.end(), {left, 0, static_cast<std::uint8_t>(255 - left)});
-  }
+  const Bytes halves = red_blue_row(5000);
   const doc::Document d = with_media("shown.png", pngtest::repeated_row_png(5000, 4000, 2, halves));
   const ResolvedPicture small = resolve_picture(d, "shown.png", ShownSize{100, 80});
   ASSERT_TRUE(small.raster);
