@@ -306,6 +306,8 @@ struct Document {
 
   // (name, position of the placeholder) of every bookmarkStart of the body in document order.
   std::vector<std::pair<std::string, Pos>> bookmarks() const;
+  // Whether the document holds a header or footer part.
+  bool has_header_or_footer() const;
 
   // The plain text of a story with one final LF removed; empty for a missing part.
   std::string story_text(StoryRef story) const;

@@ -257,6 +257,12 @@ std::size_t Document::remove_orphan_field_marks() {
 
 // ---- Bookmarks ----
 
+bool Document::has_header_or_footer() const {
+  return std::any_of(parts.begin(), parts.end(), [](const auto& part) {
+    return part.second.kind == PartKind::Header || part.second.kind == PartKind::Footer;
+  });
+}
+
 std::vector<std::pair<std::string, Pos>> Document::bookmarks() const {
   std::vector<std::pair<std::string, Pos>> out;
   const StoryRef body_ref = StoryRef::body();

@@ -1,6 +1,5 @@
 #include "layout/engine_adapter.h"
 
-#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <utility>
@@ -73,18 +72,6 @@ engine::session::SharedLayout layout_once(const doc::Document& document) {
   return new_engine()->lay_out(document, engine::session::LayoutSettings{});
 }
 
-namespace {
-
-// Whether the document's pages have headers or footers, which a run lays out once it has
-// every page.
-bool has_margins(const doc::Document& d) {
-  return std::any_of(d.parts.begin(), d.parts.end(), [](const auto& part) {
-    return part.second.kind == doc::PartKind::Header || part.second.kind == doc::PartKind::Footer;
-  });
-}
-
-}  // namespace
-
 std::optional<PageLayout> page_once(const doc::Document& document, std::size_t index) {
   if (!worth_windows(document)) {
     const engine::session::SharedLayout laid_out = layout_once(document);
@@ -94,7 +81,7 @@ std::optional<PageLayout> page_once(const doc::Document& document, std::size_t i
   const LayoutOptions options = options_of(engine::session::LayoutSettings{});
   const ModelJsonWriters writers = model_json_writers();
   LayoutCache cache;
-  if (has_margins(document)) {
+  if (document.has_header_or_footer()) {
     DocumentLayout run = layout_positions_and_page(document, cache, options, writers, index);
     if (index >= run.pages.size()) return std::nullopt;
     return std::move(run.pages[index]);

@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
 #include <exception>
 #include <memory>
 #include <new>
@@ -127,10 +126,7 @@ std::function<bool(const layout::ParagraphRef&)> bookmarked_paragraphs(const doc
 // count the pages of the document and of the section) and no bookmark (a place links lead
 // to, ahead as well as back). The pages are then written as one layout run hands them over.
 bool pages_stand_alone(const doc::Document& document) {
-  const bool margins = std::any_of(document.parts.begin(), document.parts.end(), [](const auto& part) {
-    return part.second.kind == doc::PartKind::Header || part.second.kind == doc::PartKind::Footer;
-  });
-  return !margins && document.bookmarks().empty();
+  return !document.has_header_or_footer() && document.bookmarks().empty();
 }
 
 // Every page in order, laid out a window at a time. With `places`, the places of the whole

@@ -713,13 +713,23 @@ TEST(PageRelease, WindowsHoldOnlyTheStretchBeingLaidOut) {
 // the page is painted as the whole layout's is, headers and footers (which count every page)
 // included, the count is its page count, and past the last page there is none.
 TEST(PageRelease, OnePageAndThePageCountOfALongDocumentAreTheWholeLayouts) {
-  for (const bool margins : {true, false}) {
+  enum class Kind { Plain, Margins, ForwardFields };
+  for (const Kind kind : {Kind::Margins, Kind::Plain, Kind::ForwardFields}) {
+    const bool margins = kind == Kind::Margins;
     Dice dice;
     doc::Document d = doc_test::document();
     const std::uint32_t list = d.numbering.add_list(doc::ListKind::of(doc::ListKind::Kind::Number));
     for (std::size_t i = 0; i < 3000; ++i) {
       doc::Paragraph p = text(words(dice, 170));
       if (i % 9 == 0) p.props.numbering = doc::NumRef{list, 0};
+      if (kind == Kind::ForwardFields && i == 0) {
+        // The first page names the last paragraph's page and the page count.
+        (void)p.insert_object(0, doc::InlineObject::Field{" PAGEREF last \\h ", "", false}, layout_test::font());
+        (void)p.insert_object(0, doc::InlineObject::Field{" NUMPAGES ", "", false}, layout_test::font());
+      }
+      if (kind == Kind::ForwardFields && i == 2999) {
+        (void)p.insert_object(0, doc::InlineObject::BookmarkStart{"last"}, layout_test::font());
+      }
       doc_test::add(d, std::move(p));
     }
     if (margins) {
@@ -742,7 +752,7 @@ TEST(PageRelease, OnePageAndThePageCountOfALongDocumentAreTheWholeLayouts) {
       EXPECT_EQ(page->number, whole->pages[p].number) << "page " << p;
       EXPECT_EQ(page->footer.empty(), !margins) << "page " << p;
       EXPECT_TRUE(layout::paint_page(d, *page, paint) == layout::paint_page(d, whole->pages[p], paint))
-          << "margins " << margins << " page " << p;
+          << "kind " << static_cast<int>(kind) << " page " << p;
     }
     EXPECT_FALSE(layout::page_once(d, whole->pages.size()));
   }
