@@ -56,6 +56,14 @@ Deflater& thread_deflater() {
   return deflater;
 }
 
+// Waits for the group's tasks; one that failed leaves its work undone, which the caller allows for.
+void wait_quietly(tbb::task_group& group) {
+  try {
+    group.wait();
+  } catch (...) {
+  }
+}
+
 }  // namespace
 
 bool deflate_data(std::string_view data, std::string& out) { return thread_deflater().run(data, out); }
@@ -68,12 +76,8 @@ ObjectWriter::ObjectWriter(ByteSink sink) : sink_(std::move(sink)) {
 
 ObjectWriter::~ObjectWriter() {
   // The workers may still hold the last batch and pieces being hashed.
-  try {
-    compressing_.wait();
-  } catch (...) {}
-  try {
-    hashing_.wait();
-  } catch (...) {}
+  wait_quietly(compressing_);
+  wait_quietly(hashing_);
 }
 
 Ref ObjectWriter::alloc() {
@@ -111,20 +115,20 @@ void ObjectWriter::end_piece() {
   out_ = std::vector<std::uint8_t>();
   out_.reserve(kSinkPiece + kSinkPiece / 4);
   PieceDigest& slot = digests_.emplace_back();
-  if (hashing_pieces_.load(std::memory_order_acquire) >= kMostHashing) {
-    try {
-      hashing_.wait();
-    } catch (...) {}
-  }
+  if (hashing_pieces_.load(std::memory_order_acquire) >= kMostHashing) wait_quietly(hashing_);
   hashing_pieces_.fetch_add(1, std::memory_order_acq_rel);
   hashing_.run([this, piece, &slot] {
     slot = digest(*piece);
     hashing_pieces_.fetch_sub(1, std::memory_order_acq_rel);
   });
-  if (!sink_failed_ && !sink_(std::string_view(reinterpret_cast<const char*>(piece->data()), piece->size()))) {
+  pass_on(*piece);
+}
+
+void ObjectWriter::pass_on(std::span<const std::uint8_t> bytes) {
+  if (!sink_failed_ && !sink_(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
     sink_failed_ = true;
   }
-  passed_ += piece->size();
+  passed_ += bytes.size();
 }
 
 void ObjectWriter::begin(Ref ref) {
@@ -247,11 +251,7 @@ void ObjectWriter::pack(std::size_t i) {
 }
 
 void ObjectWriter::write_in_flight() {
-  try {
-    compressing_.wait();
-  } catch (...) {
-    // What the workers did not reach is compressed below.
-  }
+  wait_quietly(compressing_);  // what the workers did not reach is compressed below
   std::vector<Queued> batch = std::move(in_flight_);
   in_flight_.clear();
   for (std::size_t i = 0; i < batch.size(); ++i) {
@@ -298,9 +298,7 @@ std::vector<std::uint8_t> ObjectWriter::finish(Ref root, Ref info) {
   // The file identifier: a hash of the pieces' hashes, so of everything written.
   end_piece();
   if (sink_) {
-    try {
-      hashing_.wait();
-    } catch (...) {}
+    wait_quietly(hashing_);
   } else {
     digests_.resize(pieces_.size());
     tbb::parallel_for(std::size_t{0}, pieces_.size(), [&](std::size_t i) {
@@ -360,10 +358,7 @@ std::vector<std::uint8_t> ObjectWriter::finish(Ref root, Ref info) {
   pieces_.clear();
   piece_start_ = 0;
   if (sink_) {
-    if (!sink_failed_ && !sink_(std::string_view(reinterpret_cast<const char*>(out_.data()), out_.size()))) {
-      sink_failed_ = true;
-    }
-    passed_ += out_.size();
+    pass_on(out_);
     out_.clear();
     return {};
   }

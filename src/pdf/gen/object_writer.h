@@ -101,6 +101,8 @@ class ObjectWriter {
   // passed on and hashed on a worker meanwhile; without, its place is kept for finish().
   void end_piece();
   static PieceDigest digest(std::span<const std::uint8_t> piece);
+  // Gives the bytes to the sink (unless it has failed) and counts them as passed on.
+  void pass_on(std::span<const std::uint8_t> bytes);
   std::uint64_t position() const { return passed_ + out_.size(); }
   std::size_t open_piece() const { return out_.size() - piece_start_; }
 
