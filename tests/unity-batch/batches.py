@@ -24,11 +24,11 @@ def with_kit(files):
                       for path, text in files.items()}}
 
 
-def run_batching(files, batch_count, order, max_files=64, precompiled=()):
+def run_batching(files, batch_count, order, max_files=64, precompiled=(), costs=None):
     """Writes `files` (path -> text) below a fresh source folder, batches the sources named in
     `order` into `batch_count` batches of at most `max_files` files (with the `precompiled`
-    headers precompiled), and answers (the text of each batch, the text of each stub, the
-    depfile's text)."""
+    headers precompiled, and the table of measured costs `costs` when given), and answers (the
+    text of each batch, the text of each stub, the depfile's text)."""
     with tempfile.TemporaryDirectory() as tmp:
         root = pathlib.Path(tmp)
         src = root / "src"
@@ -41,6 +41,9 @@ def run_batching(files, batch_count, order, max_files=64, precompiled=()):
             pairs += [source, str(root / "out" / "alone" / source)]
         depfile = root / "out" / "m_0.d"
         options = [f"--precompiled={','.join(precompiled)}"] if precompiled else []
+        if costs is not None:
+            (root / "costs.txt").write_text(costs)
+            options.append(f"--costs={root / 'costs.txt'}")
         subprocess.run([PROGRAM, *options, str(src), str(depfile), str(max_files), str(batch_count),
                         *map(str, batches), *pairs], check=True)
         batch_texts = [b.read_text() for b in batches]
@@ -163,6 +166,31 @@ class Batches(unittest.TestCase):
                 batch_texts, stubs, _ = run_batching(files, 1, ["m/a.cpp", "m/b.cpp"])
                 self.assertEqual(included(batch_texts[0]), batch)
                 self.assertEqual([s for s, text in stubs.items() if included(text)], [alone] if alone else [])
+
+    def test_measured_costs_outweigh_what_the_texts_suggest(self):
+        # Four files of one size with the kit: by their texts they share one batch. Measured,
+        # b costs four times what the others do, so an edit of a would rebuild far more than a
+        # alone: b compiles apart. A line for a file that has since grown by more than a quarter
+        # is stale and the text decides again; a table naming none of the files changes nothing.
+        texts = {name: '#include "m/kit.h"\n' + f"int {name}() {{ return 1; }}\n" for name in "abcd"}
+        files = {**KIT, **{f"m/{name}.cpp": text for name, text in texts.items()}}
+        order = [f"m/{name}.cpp" for name in texts]
+        size = len(texts["a"])
+
+        def table(b_size):
+            return (f"# comment\n900 {size} m/a.cpp\n4000 {b_size} m/b.cpp\n1000 {size} m/c.cpp\n"
+                    f"1100 {size} m/d.cpp\n")
+
+        cases = [
+            (table(size), [["m/a.cpp", "m/c.cpp", "m/d.cpp"], ["m/b.cpp"]]),
+            # (the second batch takes the newest file of the first rather than stay empty)
+            (table(size // 2), [["m/a.cpp", "m/b.cpp", "m/c.cpp"], ["m/d.cpp"]]),
+            ("5000 10 m/other.cpp\nnot a line\n", [["m/a.cpp", "m/b.cpp", "m/c.cpp"], ["m/d.cpp"]]),
+        ]
+        for costs, expected in cases:
+            with self.subTest(costs=costs):
+                batch_texts, _, _ = run_batching(files, 2, order, 8, (), costs)
+                self.assertEqual(sorted(included(t) for t in batch_texts), sorted(expected))
 
     def test_the_count_is_the_number_of_batches_the_files_fill(self):
         # a and b share a batch; c clashes with a; d is too long for either

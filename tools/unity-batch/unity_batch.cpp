@@ -355,6 +355,12 @@ struct Source {
     const std::size_t shared = g_allowance + header_bytes;
     return measured ? (*measured > shared ? *measured - shared : 0) : kOwnWeight * bytes;
   }
+  // How much more its headers weigh by their texts than its whole measured cost: 0 unless
+  // measured, when reading them cannot cost more than compiling the file did.
+  std::size_t excess() const {
+    const std::size_t shared = g_allowance + header_bytes;
+    return measured && *measured < shared ? shared - *measured : 0;
+  }
 };
 
 // A batch being filled: the names its files declare, the words they use, the project headers
@@ -368,6 +374,7 @@ struct Batch {
   std::size_t header_bytes = 0;  // of `headers` and `libraries`
   std::vector<std::size_t> files;
   std::size_t own = 0;  // of its files (Source::own)
+  std::size_t excess = 0;  // the least of its files' (Source::excess): what the headers weigh less
   std::size_t cheapest = 0;  // the least one of its files costs alone
   std::optional<std::size_t> last;  // the file nothing may follow
 };
@@ -388,7 +395,8 @@ bool has_room(const Batch& b, const Source& s, const IncludeScan& includes, std:
   for (const HeavyLibrary* library : s.libraries) {
     if (!b.libraries.contains(library)) header_bytes += includes.weight_of(library);
   }
-  const std::size_t together = g_allowance + header_bytes + b.own + s.own();
+  // The headers weigh at most what the file measured lightest beside them cost in all.
+  const std::size_t together = g_allowance + header_bytes + b.own + s.own() - std::min(b.excess, s.excess());
   return 4 * together <= 7 * std::min(b.cheapest, s.cost());
 }
 
@@ -401,6 +409,7 @@ bool fits(const Batch& b, const Source& s) {
 
 void add(Batch& b, std::size_t index, const Source& s, const IncludeScan& includes) {
   b.cheapest = b.files.empty() ? s.cost() : std::min(b.cheapest, s.cost());
+  b.excess = b.files.empty() ? s.excess() : std::min(b.excess, s.excess());
   b.files.push_back(index);
   b.own += s.own();
   if (s.scan.last) b.last = index;
@@ -447,6 +456,8 @@ std::vector<std::optional<std::size_t>> sort_into(std::vector<Batch>& batches, c
     const std::size_t moved = fullest->files.back();
     fullest->files.pop_back();
     fullest->own -= sources[moved].own();
+    fullest->excess = sources[fullest->files.front()].excess();
+    for (std::size_t i : fullest->files) fullest->excess = std::min(fullest->excess, sources[i].excess());
     if (fullest->last == moved) fullest->last.reset();
     add(empty, moved, sources[moved], includes);
     home[moved] = static_cast<std::size_t>(&empty - batches.data());
