@@ -178,8 +178,8 @@ class Batches(unittest.TestCase):
         size = len(texts["a"])
 
         def table(b_size):
-            return (f"# comment\n900 {size} m/a.cpp\n4000 {b_size} m/b.cpp\n1000 {size} m/c.cpp\n"
-                    f"1100 {size} m/d.cpp\n")
+            return (f"# comment\n1000 {size} m/a.cpp\n4000 {b_size} m/b.cpp\n1000 {size} m/c.cpp\n"
+                    f"1000 {size} m/d.cpp\n")
 
         cases = [
             (table(size), [["m/a.cpp", "m/c.cpp", "m/d.cpp"], ["m/b.cpp"]]),

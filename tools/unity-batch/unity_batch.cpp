@@ -333,6 +333,10 @@ bool any_in(const Words& names, const Words& words) {
 constexpr std::size_t kOwnWeight = 8;
 constexpr std::size_t kLibraryAllowance = 60000;
 constexpr std::size_t kPrecompiledShare = 4;
+// However light a file's headers, at least this share of its measured cost is its own: what it
+// adds to a batch (each further small file of a library whose headers are precompiled adds
+// about a third of what it costs alone).
+constexpr std::size_t kLeastOwnShare = 3;
 
 // What every compile of the library pays before the project headers it reads itself.
 std::size_t g_allowance = kLibraryAllowance;
@@ -353,13 +357,14 @@ struct Source {
   // cost leaves beside the headers.
   std::size_t own() const {
     const std::size_t shared = g_allowance + header_bytes;
-    return measured ? (*measured > shared ? *measured - shared : 0) : kOwnWeight * bytes;
+    if (!measured) return kOwnWeight * bytes;
+    return std::max(*measured > shared ? *measured - shared : 0, *measured / kLeastOwnShare);
   }
-  // How much more its headers weigh by their texts than its whole measured cost: 0 unless
-  // measured, when reading them cannot cost more than compiling the file did.
+  // How much more its headers weigh by their texts than what its measured cost leaves beside
+  // its own part: 0 unless measured.
   std::size_t excess() const {
     const std::size_t shared = g_allowance + header_bytes;
-    return measured && *measured < shared ? shared - *measured : 0;
+    return measured && *measured - own() < shared ? shared - (*measured - own()) : 0;
   }
 };
 
