@@ -3,6 +3,7 @@
 
 usage: batches.py UNITY_BATCH
 """
+import json
 import pathlib
 import subprocess
 import sys
@@ -191,6 +192,36 @@ class Batches(unittest.TestCase):
             with self.subTest(costs=costs):
                 batch_texts, _, _ = run_batching(files, 2, order, 8, (), costs)
                 self.assertEqual(sorted(included(t) for t in batch_texts), sorted(expected))
+
+    def test_the_measuring_script_writes_a_table_the_batching_reads(self):
+        # A timed one-by-one build of two files of one size: the script finds each object's
+        # source and size, leaves out what is not below src/, and the batching then keeps the
+        # costly file apart (by their texts alone the two share a batch).
+        script = pathlib.Path(__file__).resolve().parents[2] / "scripts" / "unity-costs"
+        files = with_kit({"m/a.cpp": "int a() { return 1; }\n", "m/b.cpp": "int b() { return 2; }\n"})
+        order = ["m/a.cpp", "m/b.cpp"]
+        self.assertEqual(included(run_batching(files, 1, order, 8)[0][0]), order)
+        with tempfile.TemporaryDirectory() as tmp:
+            root = pathlib.Path(tmp)
+            src, build = root / "src", root / "build"
+            for path, text in files.items():
+                (src / path).parent.mkdir(parents=True, exist_ok=True)
+                (src / path).write_text(text)
+            build.mkdir()
+            commands = [{"directory": str(build), "file": str(source), "command": f"c++ -O2 -o {obj} -c {source}"}
+                        for source, obj in [(src / "m/a.cpp", "m/a.o"), (src / "m/b.cpp", "m/b.o"),
+                                            (build / "gen.cpp", "gen.o")]]
+            (build / "compile_commands.json").write_text(json.dumps(commands))
+            (root / "times.log").write_text("0.900 0.100 m/a.o\n3.500 0.500 m/b.o\n1.000 0.000 gen.o\n")
+            table = root / "costs.txt"
+            subprocess.run([sys.executable, str(script), "--log", str(root / "times.log"), "--build", str(build),
+                            "--table", str(table), "--source-dir", str(src)], check=True, capture_output=True)
+            rows = [line.split() for line in table.read_text().splitlines() if not line.startswith("#")]
+            self.assertEqual(rows, [["1000", str(len(files["m/a.cpp"])), "m/a.cpp"],
+                                    ["4000", str(len(files["m/b.cpp"])), "m/b.cpp"]])
+            batch_texts, stubs, _ = run_batching(files, 1, order, 8, (), table.read_text())
+        self.assertEqual(included(batch_texts[0]), ["m/a.cpp"])
+        self.assertEqual(included(stubs["m/b.cpp"]), ["m/b.cpp"])
 
     def test_the_count_is_the_number_of_batches_the_files_fill(self):
         # a and b share a batch; c clashes with a; d is too long for either
