@@ -192,8 +192,10 @@ TEST_F(CliBinary, PdfAndPngWritten) {
       EXPECT_EQ(o.err, "wrote " + target + "\n");
     }
     const std::string bytes = read_file(dir_ / target);
-    EXPECT_TRUE(bytes.starts_with(target.ends_with("PDF") || target.ends_with("pdf") ? "%PDF-" : "\x89PNG"))
-        << target;
+    const bool pdf = target.ends_with("PDF") || target.ends_with("pdf");
+    EXPECT_TRUE(bytes.starts_with(pdf ? "%PDF-" : "\x89PNG")) << target;
+    // Whole: the program leaves its document to the end of the process only once it is saved.
+    EXPECT_TRUE(pdf ? bytes.ends_with("%%EOF\n") : bytes.ends_with(std::string("IEND\xAE\x42\x60\x82", 8))) << target;
   }
 }
 

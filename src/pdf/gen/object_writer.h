@@ -62,6 +62,9 @@ class ObjectWriter {
   // enough is queued the batch is compressed on the workers while the caller goes on, and
   // written at the next batch or at flush().
   void queue_stream(Ref ref, std::string dict, std::string data, bool compress);
+  // Starts compressing what is queued on the workers now, as a full queue would, while the
+  // caller goes on; it is written at the next batch or at flush().
+  void start_compressing();
   // Writes everything queued.
   void flush();
 
@@ -101,6 +104,7 @@ class ObjectWriter {
   // passed on and hashed on a worker meanwhile; without, its place is kept for finish().
   void end_piece();
   static PieceDigest digest(std::span<const std::uint8_t> piece);
+  static PieceDigest digest_bytes(const void* bytes, std::size_t size);
   // Gives the bytes to the sink (unless it has failed) and counts them as passed on.
   void pass_on(std::span<const std::uint8_t> bytes);
   std::uint64_t position() const { return passed_ + out_.size(); }
