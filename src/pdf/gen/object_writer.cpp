@@ -78,9 +78,10 @@ ObjectWriter::ObjectWriter(ByteSink sink) : sink_(std::move(sink)) {
 }
 
 ObjectWriter::~ObjectWriter() {
-  // The workers may still hold the last batch and pieces being hashed.
+  // The workers may still hold the last batch, pieces being hashed and one for the sink.
   wait_quietly(compressing_);
   wait_quietly(hashing_);
+  wait_quietly(passing_);
 }
 
 Ref ObjectWriter::alloc() {
@@ -138,14 +139,18 @@ void ObjectWriter::end_piece() {
     slot = digest(*piece);
     hashing_pieces_.fetch_sub(1, std::memory_order_acq_rel);
   });
-  pass_on(*piece);
+  // The sink takes the piece on a worker while the next one is made: one piece at a time, so
+  // in order.
+  passed_ += piece->size();
+  wait_quietly(passing_);
+  passing_.run([this, piece] { pass_on(*piece); });
 }
 
 void ObjectWriter::pass_on(std::span<const std::uint8_t> bytes) {
-  if (!sink_failed_ && !sink_(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
-    sink_failed_ = true;
+  if (!sink_failed_.load(std::memory_order_relaxed) &&
+      !sink_(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
+    sink_failed_.store(true, std::memory_order_relaxed);
   }
-  passed_ += bytes.size();
 }
 
 void ObjectWriter::begin(Ref ref) {
@@ -378,7 +383,9 @@ std::vector<std::uint8_t> ObjectWriter::finish(Ref root, Ref info) {
   pieces_.clear();
   piece_start_ = 0;
   if (sink_) {
+    wait_quietly(passing_);
     pass_on(out_);
+    passed_ += out_.size();
     out_.clear();
     return {};
   }

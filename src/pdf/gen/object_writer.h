@@ -5,7 +5,8 @@
 // depend on the number of threads. Finished bytes go to the caller's sink as they pile up,
 // or stay in the writer until finish() when there is none; either way they are cut into the
 // same pieces, which are hashed for the file identifier on the workers. One thread at a time
-// calls the writer.
+// calls the writer; the sink is called from a worker, one piece at a time and in order, and
+// for the last time before finish() returns.
 #pragma once
 
 #include <oneapi/tbb/task_group.h>
@@ -74,7 +75,7 @@ class ObjectWriter {
   std::vector<std::uint8_t> finish(Ref root, Ref info);
 
   // Whether the sink refused bytes; what follows is dropped.
-  bool sink_failed() const { return sink_failed_; }
+  bool sink_failed() const { return sink_failed_.load(std::memory_order_relaxed); }
 
  private:
   // A queued object: a body, or a stream's dictionary entries and data.
@@ -111,8 +112,8 @@ class ObjectWriter {
   std::size_t open_piece() const { return out_.size() - piece_start_; }
 
   ByteSink sink_;
-  bool sink_failed_ = false;
-  std::uint64_t passed_ = 0;  // bytes already given to the sink
+  std::atomic<bool> sink_failed_{false};  // set by the task that passes a piece on
+  std::uint64_t passed_ = 0;              // bytes given to the sink, or on their way
   std::vector<std::uint8_t> out_;
   std::vector<std::uint64_t> offsets_;  // by object number; 0 = not written
   std::string head_;
@@ -131,6 +132,9 @@ class ObjectWriter {
   std::atomic<int> hashing_pieces_{0};                       // passed on, not hashed yet
   tbb::task_group_context hashing_context_{tbb::task_group_context::isolated};
   tbb::task_group hashing_{hashing_context_};
+  // Gives the last piece ended to the sink.
+  tbb::task_group_context passing_context_{tbb::task_group_context::isolated};
+  tbb::task_group passing_{passing_context_};
 };
 
 }  // namespace pdf::gen
