@@ -258,8 +258,6 @@ struct KeptToExit {
 
 }  // namespace
 
-bool releasing_at_exit() { return release_at_exit_on; }
-
 void release_at_exit(engine::session::Session& session) {
   if (!release_at_exit_on) return;
   static KeptToExit* const kept = new KeptToExit();

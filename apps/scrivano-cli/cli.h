@@ -80,8 +80,6 @@ base::Result<engine::session::Session> open_session(const engine::session::Servi
 // so a leak check at exit does not count them. Elsewhere (tests driving run(), the MCP
 // server) it does nothing. Call it last: the session's document is gone afterwards.
 void release_at_exit(engine::session::Session& session);
-// Whether the program's own run is under way (release_at_exit keeps what it is given).
-bool releasing_at_exit();
 
 // Runs "file.setAuthor"; "--author: {command error}" on failure.
 base::Status set_author(engine::session::Session& session, const std::string& name);

@@ -106,7 +106,7 @@ class ObjectWriter {
   void end_piece();
   static PieceDigest digest(std::span<const std::uint8_t> piece);
   static PieceDigest digest_bytes(const void* bytes, std::size_t size);
-  // Gives the bytes to the sink (unless it has failed) and counts them as passed on.
+  // Gives the bytes to the sink unless it has failed (they are counted as passed on before).
   void pass_on(std::span<const std::uint8_t> bytes);
   std::uint64_t position() const { return passed_ + out_.size(); }
   std::size_t open_piece() const { return out_.size() - piece_start_; }
