@@ -1,5 +1,8 @@
 #include "docx/read/body.h"
 
+#include <oneapi/tbb/blocked_range.h>
+#include <oneapi/tbb/parallel_for.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -128,6 +131,114 @@ std::optional<std::string> link_target(const XmlElement& e, Rels rels) {
   return std::nullopt;
 }
 
+// A body this long reads its plain paragraphs ahead, in batches of this many.
+constexpr std::size_t kMinReadyParagraphs = 256;
+constexpr std::size_t kReadyBatch = 64;
+// A plain paragraph holds fewer runs than this, far from the limit of one paragraph's runs.
+constexpr std::size_t kMaxPlainRuns = 10'000;
+static_assert(kMaxPlainRuns < base::kMaxParagraphRuns);
+
+bool is_one_of(std::string_view name, std::initializer_list<std::string_view> names) {
+  return std::ranges::find(names, name) != names.end();
+}
+
+// A run of text whose reading touches nothing of the read but the styles and theme.
+bool plain_run(const XmlElement& run) {
+  for (const XmlNode& n : run.children) {
+    const XmlElement* c = n.element();
+    if (!c) continue;
+    if (c->name == "w:rPr") {
+      if (c->child("w:rPrChange")) return false;
+    } else if (!is_one_of(c->name, {"w:t", "w:tab", "w:br", "w:cr", "w:softHyphen", "w:noBreakHyphen",
+                                    "w:lastRenderedPageBreak", "w:sym"})) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool plain_ppr(const XmlElement& ppr) {
+  for (const XmlNode& n : ppr.children) {
+    const XmlElement* c = n.element();
+    if (!c) continue;
+    if (c->name == "w:sectPr" || c->name == "w:pPrChange") return false;
+    if (c->name == "w:numPr" && (c->child("w:ins") || c->child("w:numberingChange"))) return false;
+    if (c->name == "w:rPr") {
+      for (const XmlNode& m : c->children) {
+        const XmlElement* r = m.element();
+        if (r && is_one_of(r->name, {"w:ins", "w:del", "w:moveTo", "w:moveFrom", "w:rPrChange"})) return false;
+      }
+    }
+  }
+  return true;
+}
+
+// A paragraph read the same wherever and whenever it is read, given an empty field stack and
+// no pending marks: properties and plain runs only.
+bool plain_paragraph(const XmlElement& p) {
+  std::size_t runs = 0;
+  for (const XmlNode& n : p.children) {
+    const XmlElement* c = n.element();
+    if (!c) continue;
+    if (c->name == "w:r") {
+      if (++runs >= kMaxPlainRuns || !plain_run(*c)) return false;
+    } else if (c->name == "w:pPr") {
+      if (!plain_ppr(*c)) return false;
+    } else if (c->name != "w:proofErr") {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Paragraphs read ahead, by the index of their element among the parent's children.
+using ReadyParagraphs = std::vector<std::optional<doc::Paragraph>>;
+
+// The plain paragraphs among the body's children, read on the workers as the body's first
+// paragraph would be read: each in a story of its own, spending from a record of its own.
+// None when the body is short.
+ReadyParagraphs read_plain_paragraphs(ReadContext& ctx, const XmlElement& body, Rels rels) {
+  std::vector<std::uint32_t> plain;
+  for (std::size_t i = 0; i < body.children.size(); ++i) {
+    const XmlElement* e = body.children[i].element();
+    if (e && e->name == "w:p" && plain_paragraph(*e)) plain.push_back(static_cast<std::uint32_t>(i));
+  }
+  if (plain.size() < kMinReadyParagraphs) return {};
+  ReadyParagraphs ready(body.children.size());
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, plain.size(), kReadyBatch),
+                    [&](const tbb::blocked_range<std::size_t>& batch) {
+                      const base::SpendingRecorder recorder;
+                      for (std::size_t k = batch.begin(); k < batch.end(); ++k) {
+                        StoryState own;
+                        doc::Paragraph para = read_paragraph(ctx, own, *body.children[plain[k]].element(), rels, 0);
+                        // Past a limit by itself: read in its turn, which stops there.
+                        if (base::budget_spent()) return;
+                        ready[plain[k]] = std::move(para);
+                      }
+                    });
+  return ready;
+}
+
+// The paragraph read ahead for the child, when reading it now would give the same: no field
+// of the story is open, no range mark waits for it, and the budget has room for what reading
+// it spends, which is spent.
+std::optional<doc::Paragraph> take_ready(ReadyParagraphs& ready, std::size_t child, const StoryState& state) {
+  if (child >= ready.size() || !ready[child] || !state.fields.empty() || !state.pending_marks.empty())
+    return std::nullopt;
+  const doc::Paragraph& para = *ready[child];
+  // The first run of a paragraph is not counted as one more.
+  const std::uint64_t runs = para.runs.empty() ? 0 : para.runs.size() - 1;
+  if (!base::budget_has_room(para.text.size(), runs)) return std::nullopt;
+  base::spend_text(para.text.size());
+  base::spend_runs(runs);
+  std::optional<doc::Paragraph> out = std::move(ready[child]);
+  ready[child].reset();
+  return out;
+}
+
+void read_blocks_with(ReadContext& ctx, StoryState& state, const XmlElement& parent, Rels rels,
+                      doc::Blocks& target, std::uint32_t depth, ReadyParagraphs& ready);
+
 }  // namespace
 
 bool attr_bool(const XmlElement& e, std::string_view name) {
@@ -189,14 +300,29 @@ const XmlElement* pick_alternate_content(const XmlElement& alternate) {
 
 void read_blocks(ReadContext& ctx, StoryState& state, const XmlElement& parent, Rels rels,
                  doc::Blocks& target, std::uint32_t depth) {
+  ReadyParagraphs none;
+  read_blocks_with(ctx, state, parent, rels, target, depth, none);
+}
+
+void read_body_blocks(ReadContext& ctx, StoryState& state, const XmlElement& body, Rels rels,
+                      doc::Blocks& target) {
+  ReadyParagraphs ready = read_plain_paragraphs(ctx, body, rels);
+  read_blocks_with(ctx, state, body, rels, target, 0, ready);
+}
+
+namespace {
+
+void read_blocks_with(ReadContext& ctx, StoryState& state, const XmlElement& parent, Rels rels,
+                      doc::Blocks& target, std::uint32_t depth, ReadyParagraphs& ready) {
   if (depth > kMaxReadDepth) return;
-  for (const XmlNode& n : parent.children) {
+  for (std::size_t i = 0; i < parent.children.size(); ++i) {
     if (base::budget_spent()) return;  // the read fails as a whole: nothing more is built
-    const XmlElement* e = n.element();
+    const XmlElement* e = parent.children[i].element();
     if (!e || skipped_name(e->name)) continue;
     const std::string_view name = e->name;
     if (name == "w:p") {
-      doc::Paragraph p = read_paragraph(ctx, state, *e, rels, depth);
+      std::optional<doc::Paragraph> taken = take_ready(ready, i, state);
+      doc::Paragraph p = taken ? std::move(*taken) : read_paragraph(ctx, state, *e, rels, depth);
       if (!join_drop_cap(state, target, p)) target.push_back(doc::share_block(std::move(p)));
     } else if (name == "w:tbl") {
       if (depth >= kFlatTableDepth) {
@@ -219,6 +345,8 @@ void read_blocks(ReadContext& ctx, StoryState& state, const XmlElement& parent, 
     }
   }
 }
+
+}  // namespace
 
 doc::Paragraph read_paragraph(ReadContext& ctx, StoryState& state, const XmlElement& p,
                               Rels rels, std::uint32_t depth) {
