@@ -22,6 +22,14 @@ std::string plains(int from, int count) {
   return out;
 }
 
+// Range marks between blocks: elements of the body that are no paragraphs.
+std::string test_marks(int count) {
+  std::string out;
+  for (int k = 0; k < count; ++k)
+    out += "<w:bookmarkStart w:id=\"" + std::to_string(k + 10) + "\" w:name=\"m" + std::to_string(k) + "\"/>";
+  return out;
+}
+
 struct Read {
   doc::Blocks blocks;
   std::uint32_t not_kept = 0;
@@ -59,6 +67,9 @@ TEST(DocxReadBodyAhead, PlainParagraphsReadAheadEqualReadingInOrder) {
       {"marks waiting between blocks",
        plains(0, 150) + "<w:bookmarkStart w:id=\"0\" w:name=\"here\"/>" + plains(150, 100) +
            "<w:bookmarkEnd w:id=\"0\"/><w:commentRangeStart w:id=\"3\"/>" + plains(250, 150)},
+      {"many windows, one without paragraphs",
+       plains(0, 3000) + "<w:bookmarkStart w:id=\"0\" w:name=\"here\"/>" + plains(3000, 1500) +
+           test_marks(4500) + plains(4500, 3000) + field_begin + plains(7500, 100)},
       {"drop caps, tables and what is not kept",
        plains(0, 150) + drop_cap + plains(150, 100) + table + hidden + plains(250, 150) + drop_cap},
   };
