@@ -2,6 +2,7 @@
 // without loading the files, and loading a family's files on demand.
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "base/ascii.h"
@@ -92,9 +93,16 @@ void FontDb::catalogue_system_fonts() {
       if (is_font_file_name(path.filename().string())) catalogue_path(path, entries);
     });
     const std::size_t count = entries.size();
+    std::unordered_map<std::string, std::vector<std::filesystem::path>> families;
+    for (const auto& e : entries) families[base::ascii_lowered(e.family)].push_back(e.path);
+    for (auto& [family, paths] : families) {
+      std::sort(paths.begin(), paths.end());
+      paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+    }
     {
       std::unique_lock lock(catalogue_mutex_);
       catalogue_ = std::move(entries);
+      catalogue_family_paths_ = std::move(families);
     }
     log_debug("scrivano_fonts::fontdb", "cataloged " + std::to_string(count) + " system font faces");
   });
@@ -160,11 +168,14 @@ void FontDb::ensure_family(std::string_view name) {
   paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
   std::vector<FontData> files;
   for (const auto& path : paths) {
+    if (path_registered(path)) continue;  // its faces are in already
     if (auto bytes = read_font_file(path, kMaxFamilyFileBytes)) {
       files.push_back(FontData::owned(std::move(*bytes)));
     }
   }
   register_files(std::move(files));
+  std::lock_guard lock(registered_mutex_);
+  for (const auto& path : paths) registered_paths_.insert(path.string());
 }
 
 }  // namespace fonts::fontdb

@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "base/ascii.h"
 #include "fonts/charmap.h"
@@ -36,14 +40,24 @@ bool never_searched(std::uint32_t c) {
 
 }  // namespace
 
-// The characters a font file's named faces map, kept after the file's first read.
+// What each face of a font file maps, kept after the file's first read: the faces' own
+// families, so that the family a character is found in can be loaded.
 struct FileCoverage {
-  hb_set_t* set = hb_set_create();
-  bool registered = false;  // the file went through register_files (guarded by the load lock)
-  FileCoverage() = default;
-  FileCoverage(const FileCoverage&) = delete;
-  FileCoverage& operator=(const FileCoverage&) = delete;
-  ~FileCoverage() { hb_set_destroy(set); }
+  struct FaceMap {
+    std::string family;
+    hb_set_t* set = hb_set_create();
+    explicit FaceMap(std::string f) : family(std::move(f)) {}
+    FaceMap(FaceMap&& other) noexcept : family(std::move(other.family)), set(std::exchange(other.set, nullptr)) {}
+    FaceMap(const FaceMap&) = delete;
+    FaceMap& operator=(const FaceMap&) = delete;
+    ~FaceMap() { hb_set_destroy(set); }
+  };
+  std::vector<FaceMap> faces;  // in index order, one per face index
+
+  bool maps(std::uint32_t c, std::string_view family) const {
+    return std::any_of(faces.begin(), faces.end(),
+                       [&](const FaceMap& f) { return base::ascii_iequals(f.family, family) && hb_set_has(f.set, c); });
+  }
 };
 
 bool is_rtl_char(std::uint32_t c) {
@@ -90,24 +104,18 @@ std::shared_ptr<const Face> FontDb::fallback_face(std::uint32_t c, std::uint32_t
   const std::uint64_t key = cache_key(c, primary_id);
   std::shared_ptr<const Face> answer;
   bool cached = false;
-  const std::size_t n = face_count();
   {
     std::shared_lock lock(fallback_mutex_);
-    if (n == fallback_face_count_) {
-      if (auto it = fallback_.find(key); it != fallback_.end()) {
-        answer = it->second;
-        cached = true;
-      }
+    if (auto it = fallback_.find(key); it != fallback_.end()) {
+      answer = it->second;
+      cached = true;
     }
   }
   if (!cached) {
+    // Answers never depend on which faces are loaded, so loading more never makes them stale.
     answer = search_fallback(c, primary_id);
-    const std::size_t m = face_count();
     std::unique_lock lock(fallback_mutex_);
-    if (m != fallback_face_count_ || fallback_.size() >= kFallbackCacheLimit) {
-      fallback_.clear();
-      fallback_face_count_ = m;
-    }
+    if (fallback_.size() >= kFallbackCacheLimit) fallback_.clear();
     fallback_.insert_or_assign(key, answer);
   }
 
@@ -121,25 +129,22 @@ std::shared_ptr<const Face> FontDb::fallback_face(std::uint32_t c, std::uint32_t
   return answer;
 }
 
+// The order is fixed by the font set alone: the built-in faces (always loaded), then the
+// families of the preference lists, then the catalogued files by path. Faces that other
+// searches or documents loaded meanwhile are never preferred for being loaded.
 std::shared_ptr<const Face> FontDb::search_fallback(std::uint32_t c, std::uint32_t primary_id) {
-  if (auto f = loaded_face_for_char(c, primary_id)) return f;
+  for (const auto& f : builtin_fallback_order_) {
+    if (f->id != primary_id && f->has_char(c)) return f;
+  }
   if (never_searched(c)) return nullptr;
   {
     std::lock_guard lock(uncovered_mutex_);
     if (uncovered_.contains(c)) return nullptr;
   }
-
-  catalogue_system_fonts();
-  std::unordered_set<std::string> catalogued;
-  {
-    std::shared_lock lock(catalogue_mutex_);
-    for (const auto& e : catalogue_) catalogued.insert(base::ascii_lowered(e.family));
-  }
   auto try_families = [&](std::span<const std::string_view> families) -> std::shared_ptr<const Face> {
     for (std::string_view family : families) {
-      if (loaded_name(family) || !catalogued.contains(base::ascii_lowered(family))) continue;
-      ensure_family(family);
-      if (auto f = loaded_face_for_char(c, primary_id)) return f;
+      if (catalogued_family_paths(family).empty()) continue;
+      if (auto f = family_fallback(family, c, primary_id)) return f;
     }
     return nullptr;
   };
@@ -150,6 +155,92 @@ std::shared_ptr<const Face> FontDb::search_fallback(std::uint32_t c, std::uint32
   return search_files(c, primary_id);
 }
 
+std::vector<std::filesystem::path> FontDb::catalogued_family_paths(std::string_view family) {
+  catalogue_system_fonts();
+  std::shared_lock lock(catalogue_mutex_);
+  auto it = catalogue_family_paths_.find(base::ascii_lowered(family));
+  return it == catalogue_family_paths_.end() ? std::vector<std::filesystem::path>{} : it->second;
+}
+
+bool FontDb::path_registered(const std::filesystem::path& path) {
+  std::lock_guard lock(registered_mutex_);
+  return registered_paths_.contains(path.string());
+}
+
+// The family's best face for c. A family not loaded yet is loaded whole; of a family already
+// loaded (built in, or through a collection shared with another family), every catalogued
+// file that maps c is read in too. Either way every face of the family that maps c is there
+// to be ranked, whatever was loaded before.
+std::shared_ptr<const Face> FontDb::family_fallback(std::string_view family, std::uint32_t c,
+                                                    std::uint32_t primary_id) {
+  if (!loaded_name(family)) {
+    ensure_family(family);
+  } else {
+    for (const auto& path : catalogued_family_paths(family)) {
+      if (path_registered(path)) continue;
+      auto coverage = file_coverage(path);
+      if (coverage && coverage->maps(c, family)) register_path(path);
+    }
+  }
+
+  // Ranked, then by family and style names: ties never fall back on registration order.
+  using Key = std::tuple<FallbackRank, std::string, std::string>;
+  std::vector<std::pair<Key, std::shared_ptr<const Face>>> ranked;
+  {
+    std::shared_lock lock(faces_mutex_);
+    for (const auto& f : faces_) {
+      if (f->id == primary_id || f->style.find('{') != std::string::npos) continue;  // no variation instances
+      if (base::ascii_iequals(f->family, family) || (f->legacy_family && base::ascii_iequals(*f->legacy_family, family))) {
+        ranked.emplace_back(Key{fallback_rank(*f, c), base::ascii_lowered(f->family), base::ascii_lowered(f->style)}, f);
+      }
+    }
+  }
+  std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (auto& [rank, face] : ranked) {
+    if (face->has_char(c)) return std::move(face);
+  }
+  return nullptr;
+}
+
+std::shared_ptr<FileCoverage> FontDb::file_coverage(const std::filesystem::path& path) {
+  {
+    std::lock_guard lock(file_coverage_mutex_);
+    if (auto it = file_coverage_.find(path.string()); it != file_coverage_.end()) return it->second;
+  }
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  if (ec || size > kMaxProbedFileBytes) return nullptr;
+  auto bytes = read_font_file(path, kMaxProbedFileBytes);
+  if (!bytes) return nullptr;
+  auto coverage = std::make_shared<FileCoverage>();
+  std::uint32_t last_index = UINT32_MAX;
+  for (const auto& rec : file_records(*bytes)) {
+    if (rec.index == last_index) continue;  // named instances share their face's map
+    last_index = rec.index;
+    auto& face = coverage->faces.emplace_back(rec.family);
+    if (auto map = CharMap::open(*bytes, rec.index)) map->collect(face.set);
+  }
+  std::lock_guard lock(file_coverage_mutex_);
+  return file_coverage_.try_emplace(path.string(), coverage).first->second;
+}
+
+// Reads one font file into faces unless it was read before. Files load one at a time, under
+// the lock families load under: a thread that finds this file being read by another waits
+// for it, then ranks the faces it added.
+void FontDb::register_path(const std::filesystem::path& path) {
+  std::lock_guard load(load_mutex_);
+  if (path_registered(path)) return;
+  if (auto bytes = read_font_file(path, kMaxProbedFileBytes)) {
+    std::vector<FontData> files;
+    files.push_back(FontData::owned(std::move(*bytes)));
+    register_files(std::move(files));
+  }
+  std::lock_guard lock(registered_mutex_);
+  registered_paths_.insert(path.string());
+}
+
+// The last resort: the first catalogued file, by path, with a face that maps c gives the
+// family; that family's best face answers.
 std::shared_ptr<const Face> FontDb::search_files(std::uint32_t c, std::uint32_t primary_id) {
   std::vector<std::filesystem::path> paths;
   {
@@ -161,44 +252,12 @@ std::shared_ptr<const Face> FontDb::search_files(std::uint32_t c, std::uint32_t 
   paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
 
   for (const auto& path : paths) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec || size > kMaxProbedFileBytes) continue;
-
-    std::shared_ptr<FileCoverage> coverage;
-    {
-      std::lock_guard lock(file_coverage_mutex_);
-      if (auto it = file_coverage_.find(path.string()); it != file_coverage_.end()) coverage = it->second;
+    const auto coverage = file_coverage(path);
+    if (!coverage) continue;
+    for (const auto& face : coverage->faces) {
+      if (!hb_set_has(face.set, c)) continue;
+      if (auto f = family_fallback(face.family, c, primary_id)) return f;
     }
-    std::optional<std::vector<std::uint8_t>> bytes;
-    if (!coverage) {
-      bytes = read_font_file(path, kMaxProbedFileBytes);
-      if (!bytes) continue;
-      coverage = std::make_shared<FileCoverage>();
-      std::uint32_t last_index = UINT32_MAX;
-      for (const auto& rec : file_records(*bytes)) {
-        if (rec.index == last_index) continue;  // named instances share their face's map
-        last_index = rec.index;
-        if (auto map = CharMap::open(*bytes, rec.index)) map->collect(coverage->set);
-      }
-      std::lock_guard lock(file_coverage_mutex_);
-      coverage = file_coverage_.try_emplace(path.string(), coverage).first->second;
-    }
-    if (!hb_set_has(coverage->set, c)) continue;
-    {
-      // Files are registered one at a time, under the lock families load under: a thread that
-      // finds this file being registered by another waits for it, then asks the loaded faces.
-      std::lock_guard load(load_mutex_);
-      if (!coverage->registered) {
-        if (!bytes) bytes = read_font_file(path, kMaxProbedFileBytes);
-        if (!bytes) continue;
-        coverage->registered = true;  // registering a file again would add nothing
-        std::vector<FontData> files;
-        files.push_back(FontData::owned(std::move(*bytes)));
-        register_files(std::move(files));
-      }
-    }
-    if (auto f = loaded_face_for_char(c, primary_id)) return f;
   }
   std::lock_guard lock(uncovered_mutex_);
   uncovered_.insert(c);

@@ -1,6 +1,7 @@
 // The database record: built-in faces, registration of font files, the folders to scan.
 #include "fonts/fontdb.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -32,6 +33,10 @@ FontDb::FontDb(std::vector<std::filesystem::path> folders) : folders_(std::move(
       faces_.push_back(std::move(face));
     }
   }
+  // For every character the built-in faces rank alike (none is in the right-to-left list).
+  builtin_fallback_order_ = faces_;
+  std::stable_sort(builtin_fallback_order_.begin(), builtin_fallback_order_.end(),
+                   [](const auto& a, const auto& b) { return fallback_rank(*a, 'a') < fallback_rank(*b, 'a'); });
 }
 
 FontDb::~FontDb() = default;
