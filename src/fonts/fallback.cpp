@@ -54,9 +54,8 @@ struct FileCoverage {
   };
   std::vector<FaceMap> faces;  // in index order, one per face index
 
-  bool maps(std::uint32_t c, std::string_view family) const {
-    return std::any_of(faces.begin(), faces.end(),
-                       [&](const FaceMap& f) { return base::ascii_iequals(f.family, family) && hb_set_has(f.set, c); });
+  bool maps(std::uint32_t c) const {
+    return std::any_of(faces.begin(), faces.end(), [&](const FaceMap& f) { return hb_set_has(f.set, c); });
   }
 };
 
@@ -164,38 +163,36 @@ std::vector<std::filesystem::path> FontDb::catalogued_family_paths(std::string_v
 
 bool FontDb::path_registered(const std::filesystem::path& path) {
   std::lock_guard lock(registered_mutex_);
-  return registered_paths_.contains(path.string());
+  return file_faces_.contains(path.string());
 }
 
-// The family's best face for c. A family not loaded yet is loaded whole; of a family already
-// loaded (built in, or through a collection shared with another family), every catalogued
-// file that maps c is read in too. Either way every face of the family that maps c is there
-// to be ranked, whatever was loaded before.
+// The family's best face for c, among the faces its catalogued files hold (a collection's
+// other families included, in file and index order). A family not loaded yet is loaded
+// whole; of one already loaded (through a collection, or a family with built-in faces),
+// every further file that maps c is read in. Either way every face of those files that maps
+// c is there to be ranked, whatever was loaded before.
 std::shared_ptr<const Face> FontDb::family_fallback(std::string_view family, std::uint32_t c,
                                                     std::uint32_t primary_id) {
-  if (!loaded_name(family)) {
-    ensure_family(family);
-  } else {
-    for (const auto& path : catalogued_family_paths(family)) {
-      if (path_registered(path)) continue;
-      auto coverage = file_coverage(path);
-      if (coverage && coverage->maps(c, family)) register_path(path);
-    }
+  if (!loaded_name(family)) ensure_family(family);
+  const auto paths = catalogued_family_paths(family);
+  for (const auto& path : paths) {
+    if (path_registered(path)) continue;
+    auto coverage = file_coverage(path);
+    if (coverage && coverage->maps(c)) register_path(path);
   }
 
-  // Ranked, then by family and style names: ties never fall back on registration order.
-  using Key = std::tuple<FallbackRank, std::string, std::string>;
-  std::vector<std::pair<Key, std::shared_ptr<const Face>>> ranked;
+  std::vector<std::pair<FallbackRank, std::shared_ptr<const Face>>> ranked;
   {
-    std::shared_lock lock(faces_mutex_);
-    for (const auto& f : faces_) {
-      if (f->id == primary_id || f->style.find('{') != std::string::npos) continue;  // no variation instances
-      if (base::ascii_iequals(f->family, family) || (f->legacy_family && base::ascii_iequals(*f->legacy_family, family))) {
-        ranked.emplace_back(Key{fallback_rank(*f, c), base::ascii_lowered(f->family), base::ascii_lowered(f->style)}, f);
+    std::lock_guard lock(registered_mutex_);
+    for (const auto& path : paths) {
+      auto it = file_faces_.find(path.string());
+      if (it == file_faces_.end()) continue;
+      for (const auto& f : it->second) {
+        if (f->id != primary_id) ranked.emplace_back(fallback_rank(*f, c), f);
       }
     }
   }
-  std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (auto& [rank, face] : ranked) {
     if (face->has_char(c)) return std::move(face);
   }
@@ -230,13 +227,14 @@ std::shared_ptr<FileCoverage> FontDb::file_coverage(const std::filesystem::path&
 void FontDb::register_path(const std::filesystem::path& path) {
   std::lock_guard load(load_mutex_);
   if (path_registered(path)) return;
+  std::vector<std::shared_ptr<const Face>> added;
   if (auto bytes = read_font_file(path, kMaxProbedFileBytes)) {
     std::vector<FontData> files;
     files.push_back(FontData::owned(std::move(*bytes)));
-    register_files(std::move(files));
+    added = std::move(register_each(std::move(files)).front());
   }
   std::lock_guard lock(registered_mutex_);
-  registered_paths_.insert(path.string());
+  file_faces_.try_emplace(path.string(), std::move(added));
 }
 
 // The last resort: the first catalogued file, by path, with a face that maps c gives the

@@ -132,6 +132,8 @@ class FontDb {
   bool loaded_name(std::string_view name) const;
   void append_face(std::shared_ptr<const Face> face);
   std::optional<std::vector<std::uint8_t>> read_font_file(const std::filesystem::path& path, std::uintmax_t limit);
+  // register_files, with the faces each file added.
+  std::vector<std::vector<std::shared_ptr<const Face>>> register_each(std::vector<FontData> files);
 
   const std::vector<std::filesystem::path> folders_;
 
@@ -153,9 +155,10 @@ class FontDb {
   std::unordered_map<std::string, std::vector<std::filesystem::path>> catalogue_family_paths_;
   std::once_flag scan_once_;
   std::mutex load_mutex_;
-  // Font files whose faces are in the list; a file is marked once its faces are appended.
+  // The catalogued files read into faces, each with the faces it added (in index order); a
+  // file is entered once its faces are in the list.
   std::mutex registered_mutex_;
-  std::unordered_set<std::string> registered_paths_;
+  std::unordered_map<std::string, std::vector<std::shared_ptr<const Face>>> file_faces_;
 
   std::mutex uncovered_mutex_;
   std::unordered_set<std::uint32_t> uncovered_;
