@@ -66,9 +66,11 @@ bool is_rtl_char(std::uint32_t c) {
          (c >= 0xFB50 && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF);
 }
 
-FallbackRank fallback_rank(const Face& face, std::uint32_t c) {
+namespace {
+
+FallbackRank rank_of(const Face& face, bool rtl) {
   std::uint64_t script = 0;
-  if (is_rtl_char(c)) {
+  if (rtl) {
     script = kRightToLeftFamilies.size();
     for (std::size_t i = 0; i < kRightToLeftFamilies.size(); ++i) {
       if (base::ascii_iequals(face.family, kRightToLeftFamilies[i])) {
@@ -81,6 +83,10 @@ FallbackRank fallback_rank(const Face& face, std::uint32_t c) {
   const auto weight = std::isnan(distance) ? 0 : static_cast<std::int32_t>(std::min(distance, 2.0e9f));
   return {script, !base::ascii_iequals(face.family, "Source Sans 3"), face.italic, weight};
 }
+
+}  // namespace
+
+FallbackRank fallback_rank(const Face& face, std::uint32_t c) { return rank_of(face, is_rtl_char(c)); }
 
 std::shared_ptr<const Face> FontDb::loaded_face_for_char(std::uint32_t c, std::uint32_t primary_id) const {
   std::vector<std::pair<FallbackRank, std::shared_ptr<const Face>>> ranked;
@@ -142,7 +148,6 @@ std::shared_ptr<const Face> FontDb::search_fallback(std::uint32_t c, std::uint32
   }
   auto try_families = [&](std::span<const std::string_view> families) -> std::shared_ptr<const Face> {
     for (std::string_view family : families) {
-      if (catalogued_family_paths(family).empty()) continue;
       if (auto f = family_fallback(family, c, primary_id)) return f;
     }
     return nullptr;
@@ -154,11 +159,11 @@ std::shared_ptr<const Face> FontDb::search_fallback(std::uint32_t c, std::uint32
   return search_files(c, primary_id);
 }
 
-std::vector<std::filesystem::path> FontDb::catalogued_family_paths(std::string_view family) {
+const std::vector<std::filesystem::path>* FontDb::catalogued_family_paths(std::string_view family) {
   catalogue_system_fonts();
   std::shared_lock lock(catalogue_mutex_);
   auto it = catalogue_family_paths_.find(base::ascii_lowered(family));
-  return it == catalogue_family_paths_.end() ? std::vector<std::filesystem::path>{} : it->second;
+  return it == catalogue_family_paths_.end() ? nullptr : &it->second;  // never changes after the scan
 }
 
 bool FontDb::path_registered(const std::filesystem::path& path) {
@@ -167,30 +172,41 @@ bool FontDb::path_registered(const std::filesystem::path& path) {
 }
 
 // The family's best face for c, among the faces its catalogued files hold (a collection's
-// other families included, in file and index order). A family not loaded yet is loaded
-// whole; of one already loaded (through a collection, or a family with built-in faces),
-// every further file that maps c is read in. Either way every face of those files that maps
-// c is there to be ranked, whatever was loaded before.
+// other families included, in file and index order); none for a family not catalogued. A
+// family not loaded yet is loaded whole; of one already loaded (through a collection, or a
+// family with built-in faces), every further file that maps c is read in. Either way every
+// face of those files that maps c is there to be ranked, whatever was loaded before.
 std::shared_ptr<const Face> FontDb::family_fallback(std::string_view family, std::uint32_t c,
                                                     std::uint32_t primary_id) {
-  if (!loaded_name(family)) ensure_family(family);
-  const auto paths = catalogued_family_paths(family);
-  for (const auto& path : paths) {
-    if (path_registered(path)) continue;
-    auto coverage = file_coverage(path);
-    if (coverage && coverage->maps(c)) register_path(path);
-  }
-
+  const auto* paths = catalogued_family_paths(family);
+  if (!paths) return nullptr;
+  const bool rtl = is_rtl_char(c);
   std::vector<std::pair<FallbackRank, std::shared_ptr<const Face>>> ranked;
-  {
+  // The candidates from the files read so far; false when some file has not been read.
+  auto collect = [&] {
+    ranked.clear();
+    bool all_read = true;
     std::lock_guard lock(registered_mutex_);
-    for (const auto& path : paths) {
+    for (const auto& path : *paths) {
       auto it = file_faces_.find(path.string());
-      if (it == file_faces_.end()) continue;
+      if (it == file_faces_.end()) {
+        all_read = false;
+        continue;
+      }
       for (const auto& f : it->second) {
-        if (f->id != primary_id) ranked.emplace_back(fallback_rank(*f, c), f);
+        if (f->id != primary_id) ranked.emplace_back(rank_of(*f, rtl), f);
       }
     }
+    return all_read;
+  };
+  if (!collect()) {
+    if (!loaded_name(family)) ensure_family(family);
+    for (const auto& path : *paths) {
+      if (path_registered(path)) continue;
+      auto coverage = file_coverage(path);
+      if (coverage && coverage->maps(c)) register_path(path);
+    }
+    collect();
   }
   std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (auto& [rank, face] : ranked) {

@@ -128,7 +128,7 @@ class FontDb {
   std::shared_ptr<FileCoverage> file_coverage(const std::filesystem::path& path);
   void register_path(const std::filesystem::path& path);
   bool path_registered(const std::filesystem::path& path);
-  std::vector<std::filesystem::path> catalogued_family_paths(std::string_view family);
+  const std::vector<std::filesystem::path>* catalogued_family_paths(std::string_view family);
   bool loaded_name(std::string_view name) const;
   void append_face(std::shared_ptr<const Face> face);
   std::optional<std::vector<std::uint8_t>> read_font_file(const std::filesystem::path& path, std::uintmax_t limit);
