@@ -40,23 +40,17 @@ bool never_searched(std::uint32_t c) {
 
 }  // namespace
 
-// What each face of a font file maps, kept after the file's first read: the faces' own
-// families, so that the family a character is found in can be loaded.
+// What a font file's faces map, kept after the file's first read, with the families of its
+// faces (in face order), so that the family a character is found in can be loaded.
 struct FileCoverage {
-  struct FaceMap {
-    std::string family;
-    hb_set_t* set = hb_set_create();
-    explicit FaceMap(std::string f) : family(std::move(f)) {}
-    FaceMap(FaceMap&& other) noexcept : family(std::move(other.family)), set(std::exchange(other.set, nullptr)) {}
-    FaceMap(const FaceMap&) = delete;
-    FaceMap& operator=(const FaceMap&) = delete;
-    ~FaceMap() { hb_set_destroy(set); }
-  };
-  std::vector<FaceMap> faces;  // in index order, one per face index
+  hb_set_t* set = hb_set_create();
+  std::vector<std::string> families;
+  FileCoverage() = default;
+  FileCoverage(const FileCoverage&) = delete;
+  FileCoverage& operator=(const FileCoverage&) = delete;
+  ~FileCoverage() { hb_set_destroy(set); }
 
-  bool maps(std::uint32_t c) const {
-    return std::any_of(faces.begin(), faces.end(), [&](const FaceMap& f) { return hb_set_has(f.set, c); });
-  }
+  bool maps(std::uint32_t c) const { return hb_set_has(set, c); }
 };
 
 bool is_rtl_char(std::uint32_t c) {
@@ -230,8 +224,11 @@ std::shared_ptr<FileCoverage> FontDb::file_coverage(const std::filesystem::path&
   for (const auto& rec : file_records(*bytes)) {
     if (rec.index == last_index) continue;  // named instances share their face's map
     last_index = rec.index;
-    auto& face = coverage->faces.emplace_back(rec.family);
-    if (auto map = CharMap::open(*bytes, rec.index)) map->collect(face.set);
+    if (std::none_of(coverage->families.begin(), coverage->families.end(),
+                     [&](const std::string& f) { return base::ascii_iequals(f, rec.family); })) {
+      coverage->families.push_back(rec.family);
+    }
+    if (auto map = CharMap::open(*bytes, rec.index)) map->collect(coverage->set);
   }
   std::lock_guard lock(file_coverage_mutex_);
   return file_coverage_.try_emplace(path.string(), coverage).first->second;
@@ -253,8 +250,8 @@ void FontDb::register_path(const std::filesystem::path& path) {
   file_faces_.try_emplace(path.string(), std::move(added));
 }
 
-// The last resort: the first catalogued file, by path, with a face that maps c gives the
-// family; that family's best face answers.
+// The last resort: the first catalogued file, by path, whose faces map c gives the families
+// to try, in face order; the first of them whose files map c answers with its best face.
 std::shared_ptr<const Face> FontDb::search_files(std::uint32_t c, std::uint32_t primary_id) {
   std::vector<std::filesystem::path> paths;
   {
@@ -267,10 +264,9 @@ std::shared_ptr<const Face> FontDb::search_files(std::uint32_t c, std::uint32_t 
 
   for (const auto& path : paths) {
     const auto coverage = file_coverage(path);
-    if (!coverage) continue;
-    for (const auto& face : coverage->faces) {
-      if (!hb_set_has(face.set, c)) continue;
-      if (auto f = family_fallback(face.family, c, primary_id)) return f;
+    if (!coverage || !coverage->maps(c)) continue;
+    for (const auto& family : coverage->families) {
+      if (auto f = family_fallback(family, c, primary_id)) return f;
     }
   }
   std::lock_guard lock(uncovered_mutex_);
