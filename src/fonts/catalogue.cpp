@@ -2,7 +2,6 @@
 // without loading the files, and loading a family's files on demand.
 
 #include <algorithm>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "base/ascii.h"
@@ -93,16 +92,9 @@ void FontDb::catalogue_system_fonts() {
       if (is_font_file_name(path.filename().string())) catalogue_path(path, entries);
     });
     const std::size_t count = entries.size();
-    std::unordered_map<std::string, std::vector<std::filesystem::path>> families;
-    for (const auto& e : entries) families[base::ascii_lowered(e.family)].push_back(e.path);
-    for (auto& [family, paths] : families) {
-      std::sort(paths.begin(), paths.end());
-      paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
-    }
     {
       std::unique_lock lock(catalogue_mutex_);
       catalogue_ = std::move(entries);
-      catalogue_family_paths_ = std::move(families);
     }
     log_debug("scrivano_fonts::fontdb", "cataloged " + std::to_string(count) + " system font faces");
   });

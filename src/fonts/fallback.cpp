@@ -154,10 +154,17 @@ std::shared_ptr<const Face> FontDb::search_fallback(std::uint32_t c, std::uint32
 }
 
 const std::vector<std::filesystem::path>* FontDb::catalogued_family_paths(std::string_view family) {
-  catalogue_system_fonts();
-  std::shared_lock lock(catalogue_mutex_);
+  std::call_once(family_paths_once_, [this] {
+    catalogue_system_fonts();
+    std::shared_lock lock(catalogue_mutex_);
+    for (const auto& e : catalogue_) catalogue_family_paths_[base::ascii_lowered(e.family)].push_back(e.path);
+    for (auto& [name, paths] : catalogue_family_paths_) {
+      std::sort(paths.begin(), paths.end());
+      paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+    }
+  });
   auto it = catalogue_family_paths_.find(base::ascii_lowered(family));
-  return it == catalogue_family_paths_.end() ? nullptr : &it->second;  // never changes after the scan
+  return it == catalogue_family_paths_.end() ? nullptr : &it->second;
 }
 
 bool FontDb::path_registered(const std::filesystem::path& path) {

@@ -151,9 +151,11 @@ class FontDb {
 
   mutable std::shared_mutex catalogue_mutex_;
   std::vector<CatalogEntry> catalogue_;
-  // Each catalogued family (lower-cased) with its files, sorted by path.
-  std::unordered_map<std::string, std::vector<std::filesystem::path>> catalogue_family_paths_;
   std::once_flag scan_once_;
+  // Each catalogued family (lower-cased) with its files, sorted by path; made on the first
+  // fallback search that needs it, never changed after.
+  std::once_flag family_paths_once_;
+  std::unordered_map<std::string, std::vector<std::filesystem::path>> catalogue_family_paths_;
   std::mutex load_mutex_;
   // The catalogued files read into faces, each with the faces it added (in index order); a
   // file is entered once its faces are in the list.
