@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -33,7 +33,7 @@ constexpr std::array<std::string_view, 25> kGeneralFamilies{
 
 std::uint64_t cache_key(std::uint32_t c, std::uint32_t primary) { return (std::uint64_t{c} << 32) | primary; }
 
-// Control characters and white space: when no loaded face maps them, nothing is searched.
+// Control characters and white space: when no built-in face maps them, nothing is searched.
 bool never_searched(std::uint32_t c) {
   return c <= 0x20 || (c >= 0x7F && c <= 0x9F) || u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE);
 }
@@ -204,8 +204,7 @@ std::shared_ptr<const Face> FontDb::family_fallback(std::string_view family, std
     if (!loaded_name(family)) ensure_family(family);
     for (const auto& path : *paths) {
       if (path_registered(path)) continue;
-      auto coverage = file_coverage(path);
-      if (coverage && coverage->maps(c)) register_path(path);
+      if (file_coverage(path)->maps(c)) register_path(path);
     }
     collect();
   }
@@ -221,14 +220,14 @@ std::shared_ptr<FileCoverage> FontDb::file_coverage(const std::filesystem::path&
     std::lock_guard lock(file_coverage_mutex_);
     if (auto it = file_coverage_.find(path.string()); it != file_coverage_.end()) return it->second;
   }
+  // A file too large or unreadable is kept as mapping nothing, so it is not tried again.
+  auto coverage = std::make_shared<FileCoverage>();
   std::error_code ec;
   const auto size = std::filesystem::file_size(path, ec);
-  if (ec || size > kMaxProbedFileBytes) return nullptr;
-  auto bytes = read_font_file(path, kMaxProbedFileBytes);
-  if (!bytes) return nullptr;
-  auto coverage = std::make_shared<FileCoverage>();
+  std::optional<std::vector<std::uint8_t>> bytes;
+  if (!ec && size <= kMaxProbedFileBytes) bytes = read_font_file(path, kMaxProbedFileBytes);
   std::uint32_t last_index = UINT32_MAX;
-  for (const auto& rec : file_records(*bytes)) {
+  for (const auto& rec : bytes ? file_records(*bytes) : std::vector<FaceRecord>{}) {
     if (rec.index == last_index) continue;  // named instances share their face's map
     last_index = rec.index;
     if (std::none_of(coverage->families.begin(), coverage->families.end(),
@@ -271,7 +270,7 @@ std::shared_ptr<const Face> FontDb::search_files(std::uint32_t c, std::uint32_t 
 
   for (const auto& path : paths) {
     const auto coverage = file_coverage(path);
-    if (!coverage || !coverage->maps(c)) continue;
+    if (!coverage->maps(c)) continue;
     for (const auto& family : coverage->families) {
       if (auto f = family_fallback(family, c, primary_id)) return f;
     }

@@ -125,6 +125,7 @@ class FontDb {
   std::shared_ptr<const Face> search_fallback(std::uint32_t c, std::uint32_t primary_id);
   std::shared_ptr<const Face> search_files(std::uint32_t c, std::uint32_t primary_id);
   std::shared_ptr<const Face> family_fallback(std::string_view family, std::uint32_t c, std::uint32_t primary_id);
+  // What a file's faces map, read once (nothing for a file too large or unreadable); never null.
   std::shared_ptr<FileCoverage> file_coverage(const std::filesystem::path& path);
   void register_path(const std::filesystem::path& path);
   bool path_registered(const std::filesystem::path& path);
