@@ -51,7 +51,7 @@ void PageStructure::figure(gen::Surface& surface, std::string alt, Paint paint) 
   const std::optional<std::uint32_t> id = surface.begin_mark(gen::Mark::Figure);
   paint();
   surface.end_mark();
-  steps_.push_back(StructureStep{StructureStep::Figure{std::move(alt), id}});
+  steps_.emplace_back(StructureStep::Figure{std::move(alt), id});
 }
 
 void PageStructure::mark_fragment(PdfPaintContext& ctx, gen::Surface& surface, const layout::DisplayList& items) {
@@ -61,7 +61,7 @@ void PageStructure::mark_fragment(PdfPaintContext& ctx, gen::Surface& surface, c
       const std::optional<std::uint32_t> id = surface.begin_mark(gen::Mark::Span);
       paint_item(ctx, surface, item);
       surface.end_mark();
-      if (id) steps_.push_back(StructureStep{StructureStep::Span{*id}});
+      if (id) steps_.emplace_back(StructureStep::Span{*id});
     } else if (std::holds_alternative<DisplayItem::Picture>(item.value)) {
       figure(surface, "picture", [&] { paint_item(ctx, surface, item); });
     } else if (const auto* group = std::get_if<DisplayItem::FigureGroup>(&item.value)) {
