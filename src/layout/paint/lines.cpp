@@ -89,6 +89,10 @@ class LinePainter {
     }
     equations_sorted_ = std::is_sorted(layout.equations.begin(), layout.equations.end(),
                                        [](const auto& a, const auto& b) { return a.object < b.object; });
+    backgrounds_ = std::any_of(layout.run_styles.begin(), layout.run_styles.end(), [](const RunStyle& style) {
+      const doc::EffectiveCharFormat* f = style.format.get();
+      return f && (f->highlight || f->shading || f->border);
+    });
   }
 
   // Keeps the proofing marks that reach into the text [from, to) of the lines to be painted,
@@ -103,7 +107,7 @@ class LinePainter {
     const LineLayout& line = layout_.lines[index];
     first_ = line.cluster_start;
     last_ = std::max(first_, std::min<std::uint64_t>(line.cluster_end, layout_.clusters.size()));
-    xs_.emplace(layout_.clusters, line);
+    xs_.assign(layout_.clusters, line);
     if (!comments_.empty()) comment_shading(index, line, frame);
     backgrounds(line, frame);
     if (layout_.label && index == layout_.label->line) list_label(frame);
@@ -135,6 +139,7 @@ class LinePainter {
 
   // Highlight or shading behind each cluster, and boxes around runs of clusters with one border.
   void backgrounds(const LineLayout& line, const LineFrame& frame) {
+    if (!backgrounds_) return;
     struct Box {
       const doc::Border* border = nullptr;
       float left = 0, right = 0;
@@ -145,11 +150,11 @@ class LinePainter {
       box = Box{};
     };
     for (std::uint64_t c = first_; c < last_; ++c) {
-      const Cluster& cluster = layout_.clusters[c];
-      const RunStyle* style = style_of(cluster.style);
-      if (cluster.kind == ClusterKind::ZeroWidth || !style) continue;
+      if (layout_.clusters.kind(c) == ClusterKind::ZeroWidth) continue;
+      const RunStyle* style = style_of(layout_.clusters.style(c));
+      if (!style) continue;
       const doc::EffectiveCharFormat* f = style->format.get();
-      const ClusterExtent e = cluster_extent(line, *xs_, c);
+      const ClusterExtent e = cluster_extent(line, xs_, c);
       const float x0 = e.x0 + frame.x_offset;
       const float x1 = e.x1 + frame.x_offset;
       if (f && e.known) {
@@ -223,7 +228,7 @@ class LinePainter {
       const ClusterPlacement& p = line.placements.back();
       x = (p.level & 1) ? p.x - h.width : p.x + p.width;
     } else {
-      x = (xs_->empty() ? 0.0f : xs_->back()) - h.width;
+      x = (xs_.empty() ? 0.0f : xs_.back()) - h.width;
     }
     Item::GlyphRun run = styled_run(*style);
     run.glyphs.push_back({h.glyph, x + frame.x_offset, frame.baseline - style->baseline_shift});
@@ -232,6 +237,7 @@ class LinePainter {
   }
 
   const TextUnit* unit_of(std::uint64_t cluster) const {
+    if (layout_.text_units.empty()) return nullptr;
     const auto it = std::lower_bound(layout_.text_units.begin(), layout_.text_units.end(), cluster,
                                      [](const TextUnit& u, std::uint64_t c) { return u.cluster < c; });
     return it != layout_.text_units.end() && it->cluster == cluster ? &*it : nullptr;
@@ -285,7 +291,7 @@ class LinePainter {
     for (std::uint64_t g0 = first_; g0 < last_;) {
       const std::uint16_t style_index = layout_.clusters[g0].style;
       std::uint64_t g1 = g0 + 1;
-      while (g1 < last_ && layout_.clusters[g1].style == style_index) ++g1;
+      while (g1 < last_ && layout_.clusters.style(g1) == style_index) ++g1;
       if (const RunStyle* style = style_of(style_index); style && style->format) {
         text_run(line, frame, *style, g0, g1);
       }
@@ -298,7 +304,7 @@ class LinePainter {
     const RunReview review = run_review(f, options_, colors_);
     if (review.hidden) return;
     if (review.caret) {
-      const ClusterExtent e = cluster_extent(line, *xs_, g0);
+      const ClusterExtent e = cluster_extent(line, xs_, g0);
       if (e.known) paint_deletion_caret(e.x0 + frame.x_offset, frame.baseline, s.size, *review.color, alpha_, out_);
       return;
     }
@@ -306,11 +312,13 @@ class LinePainter {
     const float y = frame.baseline - s.baseline_shift;
 
     Item::GlyphRun run;
+    reserve_run(g0, g1, run);
     std::vector<FallbackRun> fallback_runs;
     for (std::uint64_t c = g0; c < g1; ++c) {
-      const Cluster& cluster = layout_.clusters[c];
-      if (cluster.kind != ClusterKind::Text && cluster.kind != ClusterKind::Space) continue;
-      const float x = cluster_extent(line, *xs_, c).x0 + frame.x_offset;
+      const ClusterKind kind = layout_.clusters.kind(c);
+      if (kind != ClusterKind::Text && kind != ClusterKind::Space) continue;
+      const Cluster cluster = layout_.clusters[c];
+      const float x = cluster_extent(line, xs_, c).x0 + frame.x_offset;
       const TextUnit* unit = unit_of(c);
       if (unit && !unit->glyph_styles.empty()) {
         mixed_unit(*unit, cluster, x, y, run, fallback_runs);
@@ -324,7 +332,14 @@ class LinePainter {
         const ShapedGlyph& g = layout_.glyphs[k];
         run.glyphs.push_back({g.glyph, x + g.x, y - g.y});
       }
-      add_sources(run.sources, unit, glyph_end - glyph_start, run.text, begin);
+      const std::size_t count = glyph_end - glyph_start;
+      if (count == 1 || (count > 1 && !unit)) {
+        // Every glyph stands for the whole cluster text.
+        const std::uint64_t end = run.text.size();
+        for (std::size_t k = 0; k < count; ++k) run.sources.emplace_back(begin, end);
+      } else {
+        add_sources(run.sources, unit, count, run.text, begin);
+      }
     }
     fallback_runs.insert(fallback_runs.begin(), FallbackRun{0, std::move(run), SIZE_MAX});
     for (std::size_t k = 0; k < fallback_runs.size(); ++k) {
@@ -345,6 +360,20 @@ class LinePainter {
       out_.push_back(std::move(r));
     }
     decorations(line, frame, s, f, review, color, g0, g1);
+  }
+
+  // Room for the glyphs, sources and text of clusters [g0, g1) of a line: about one glyph a
+  // cluster and the paragraph bytes they cover.
+  void reserve_run(std::uint64_t g0, std::uint64_t g1, Item::GlyphRun& run) const {
+    const Cluster first = layout_.clusters[g0];
+    const Cluster last = layout_.clusters[g1 - 1];
+    if (last.glyph_end > first.glyph_start && last.glyph_end <= layout_.glyphs.size()) {
+      run.glyphs.reserve(last.glyph_end - first.glyph_start);
+      run.sources.reserve(last.glyph_end - first.glyph_start);
+    }
+    if (paragraph_ && last.end > first.start && last.end <= paragraph_->text.size()) {
+      run.text.reserve(last.end - first.start);
+    }
   }
 
   // A run of glyphs of one fallback face inside substituted text, with its run style.
@@ -413,7 +442,7 @@ class LinePainter {
     const float under_y = frame.baseline - s.baseline_shift + 0.12f * s.size;
     const float strike_y = frame.baseline - s.baseline_shift - 0.28f * s.size;
     const doc::Rgb under_color = f.underlineColor.value_or(color);
-    for (auto [x0, x1] : line.cluster_spans(*xs_, g0, end)) {
+    for (auto [x0, x1] : line.cluster_spans(xs_, g0, end)) {
       x0 += frame.x_offset;
       x1 += frame.x_offset;
       if (!(x1 > x0)) continue;
@@ -450,8 +479,8 @@ class LinePainter {
         break;
     }
     for (std::uint64_t c = g0; c < g1; ++c) {
-      if (layout_.clusters[c].kind != ClusterKind::Text) continue;
-      const ClusterExtent e = cluster_extent(line, *xs_, c);
+      if (layout_.clusters.kind(c) != ClusterKind::Text) continue;
+      const ClusterExtent e = cluster_extent(line, xs_, c);
       if (!e.known) continue;
       const float a = e.x0 + frame.x_offset;
       const float b = e.x1 + frame.x_offset;
@@ -481,7 +510,7 @@ class LinePainter {
       const RunStyle* style = style_of(layout_.clusters[mark.cluster].style);
       const char32_t ch = leader_char(mark.leader);
       if (!style || !style->face || ch == 0) continue;
-      const ClusterExtent e = cluster_extent(line, *xs_, mark.cluster);
+      const ClusterExtent e = cluster_extent(line, xs_, mark.cluster);
       if (!e.known) continue;
       const fonts::fontdb::Face& face = *style->face;
       const std::uint32_t glyph = face.glyph_id(ch);
@@ -510,14 +539,21 @@ class LinePainter {
     return it != eqs.end() ? &*it : nullptr;
   }
 
+  // The objects of the line's clusters, in cluster order; a cluster listed twice is drawn with
+  // its first entry, as object_of finds it.
   void objects(const LineLayout& line, const LineFrame& frame) {
-    for (std::uint64_t c = first_; c < last_; ++c) {
-      const Cluster& cluster = layout_.clusters[c];
-      const ObjectCluster& oc = layout_.object_of(static_cast<std::size_t>(c));
-      if (cluster.kind != ClusterKind::Object || !(oc.ascent > 0)) continue;
+    const std::vector<ObjectCluster>& listed = layout_.object_clusters;
+    auto it = std::lower_bound(listed.begin(), listed.end(), first_,
+                               [](const ObjectCluster& o, std::uint64_t c) { return o.cluster < c; });
+    for (; it != listed.end() && it->cluster < last_; ++it) {
+      const ObjectCluster& oc = *it;
+      if (it != listed.begin() && (it - 1)->cluster == oc.cluster) continue;
+      const std::uint64_t c = oc.cluster;
+      if (layout_.clusters.kind(c) != ClusterKind::Object || !(oc.ascent > 0)) continue;
       if (oc.object_index >= paragraph_->objects.size()) continue;
+      const Cluster cluster = layout_.clusters[c];
       const doc::InlineObject& obj = paragraph_->objects[oc.object_index];
-      const float x = cluster_extent(line, *xs_, c).x0 + frame.x_offset;
+      const float x = cluster_extent(line, xs_, c).x0 + frame.x_offset;
       if (obj.is<doc::InlineObject::Equation>()) {
         if (const InlineEquation* laid = equation_of(oc.object_index)) {
           paint_math_items(laid->box.items, x, frame.baseline, alpha_, options_.interactive, out_);
@@ -551,9 +587,10 @@ class LinePainter {
   std::vector<const ProofMark*> marks_;
   ParagraphEndMark end_mark_;
   bool equations_sorted_ = true;
+  bool backgrounds_ = false;  // some run style has a highlight, shading or border
   std::uint64_t first_ = 0;  // the current line's clusters [first_, last_) that exist
   std::uint64_t last_ = 0;
-  std::optional<LinePositions> xs_;  // the current line's positions
+  LinePositions xs_;  // the current line's positions
 };
 
 }  // namespace

@@ -18,7 +18,8 @@ void replay_positions(const ClusterList& clusters, std::size_t first, std::size_
   }
 }
 
-LinePositions::LinePositions(const ClusterList& clusters, const LineLayout& line) : view_(line.positions) {
+void LinePositions::assign(const ClusterList& clusters, const LineLayout& line) {
+  view_ = line.positions;
   if (!line.replayed || line.positions.empty()) return;
   const std::size_t count = line.cluster_end - line.cluster_start;
   if (line.cluster_end > clusters.size() || line.cluster_end < line.cluster_start) return;
