@@ -289,6 +289,7 @@ class ClusterList {
   // Single values of cluster i, read without making the whole cluster.
   ClusterKind kind(std::size_t i) const { return static_cast<ClusterKind>(meta_[i].kind); }
   bool line_flag(std::size_t i) const { return meta_[i].line_flag; }
+  bool lone_stop_or_comma(std::size_t i) const { return meta_[i].lone_stop_or_comma; }
   std::uint16_t style(std::size_t i) const {
     const Block& b = blocks_[i / kBlock];
     if (b.extra == kPlain) return b.style;
