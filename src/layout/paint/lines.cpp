@@ -243,20 +243,35 @@ class LinePainter {
     return it != layout_.text_units.end() && it->cluster == cluster ? &*it : nullptr;
   }
 
-  // Appends the text a cluster shows: its display text, else its paragraph bytes when they
-  // start and end on character boundaries.
-  void append_cluster_text(const Cluster& cluster, const TextUnit* unit, std::string& text) const {
-    if (unit) {
-      text += unit->text;
-      return;
+  // The paragraph bytes of a run's clusters, appended to its text: each cluster's when they
+  // start and end on character boundaries. Touching ranges are appended as one.
+  class PendingText {
+   public:
+    PendingText(std::string_view all, std::string& text) : all_(all), text_(text) {}
+    // The text's size with what is pending.
+    std::size_t size() const { return text_.size() + (to_ - from_); }
+    void add(std::uint64_t start, std::uint64_t end) {
+      if (!(start <= end && end <= all_.size() && base::utf8::is_char_boundary(all_, start) &&
+            base::utf8::is_char_boundary(all_, end))) {
+        return;
+      }
+      if (start != to_) {
+        flush();
+        from_ = start;
+      }
+      to_ = end;
     }
-    if (!paragraph_) return;
-    const std::string_view all = paragraph_->text;
-    if (cluster.start <= cluster.end && cluster.end <= all.size() && base::utf8::is_char_boundary(all, cluster.start) &&
-        base::utf8::is_char_boundary(all, cluster.end)) {
-      text.append(all.substr(cluster.start, cluster.end - cluster.start));
+    void flush() {
+      text_.append(all_.substr(from_, to_ - from_));
+      from_ = to_ = 0;
     }
-  }
+
+   private:
+    std::string_view all_;
+    std::string& text_;
+    std::size_t from_ = 0;  // the paragraph bytes [from_, to_) not yet appended
+    std::size_t to_ = 0;
+  };
 
   // Glyph sources of one cluster's glyphs, as byte ranges of the run text whose cluster part
   // is [begin, end).
@@ -314,6 +329,7 @@ class LinePainter {
     Item::GlyphRun run;
     reserve_run(g0, g1, run);
     std::vector<FallbackRun> fallback_runs;
+    PendingText pending(paragraph_ ? std::string_view(paragraph_->text) : std::string_view(), run.text);
     for (std::uint64_t c = g0; c < g1; ++c) {
       const ClusterKind kind = layout_.clusters.kind(c);
       if (kind != ClusterKind::Text && kind != ClusterKind::Space) continue;
@@ -321,11 +337,17 @@ class LinePainter {
       const float x = cluster_extent(line, xs_, c).x0 + frame.x_offset;
       const TextUnit* unit = unit_of(c);
       if (unit && !unit->glyph_styles.empty()) {
+        pending.flush();
         mixed_unit(*unit, cluster, x, y, run, fallback_runs);
         continue;
       }
-      const std::uint64_t begin = run.text.size();
-      append_cluster_text(cluster, unit, run.text);
+      const std::uint64_t begin = pending.size();
+      if (unit) {
+        pending.flush();
+        run.text += unit->text;
+      } else {
+        pending.add(cluster.start, cluster.end);
+      }
       const std::size_t glyph_end = std::min<std::size_t>(cluster.glyph_end, layout_.glyphs.size());
       const std::size_t glyph_start = std::min<std::size_t>(cluster.glyph_start, glyph_end);
       for (std::size_t k = glyph_start; k < glyph_end; ++k) {
@@ -335,17 +357,16 @@ class LinePainter {
       const std::size_t count = glyph_end - glyph_start;
       if (count == 1 || (count > 1 && !unit)) {
         // Every glyph stands for the whole cluster text.
-        const std::uint64_t end = run.text.size();
+        const std::uint64_t end = pending.size();
         for (std::size_t k = 0; k < count; ++k) run.sources.emplace_back(begin, end);
       } else {
+        pending.flush();
         add_sources(run.sources, unit, count, run.text, begin);
       }
     }
-    fallback_runs.insert(fallback_runs.begin(), FallbackRun{0, std::move(run), SIZE_MAX});
-    for (std::size_t k = 0; k < fallback_runs.size(); ++k) {
-      Item::GlyphRun& r = fallback_runs[k].run;
-      if (r.glyphs.empty()) continue;
-      const RunStyle& rs = k == 0 ? s : *style_of(fallback_runs[k].style);
+    pending.flush();
+    const auto finish_run = [&](Item::GlyphRun& r, const RunStyle& rs) {
+      if (r.glyphs.empty()) return;
       if (review.hash_glyphs && rs.face) {
         const std::uint32_t hash = rs.face->glyph_id(U'#');
         for (PlacedGlyph& g : r.glyphs) g.glyph = hash;
@@ -358,7 +379,9 @@ class LinePainter {
       r.synthetic_italic = rs.synthetic_italic || review.synthetic_italic;
       r.color = color;
       out_.push_back(std::move(r));
-    }
+    };
+    finish_run(run, s);
+    for (FallbackRun& other : fallback_runs) finish_run(other.run, *style_of(other.style));
     decorations(line, frame, s, f, review, color, g0, g1);
   }
 
