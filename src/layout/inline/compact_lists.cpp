@@ -256,6 +256,11 @@ void ClusterList::store_extra(std::size_t i, const Cluster& c) {
                       c.glyph_end - c.glyph_start < 8 && c.style < 0x100 && c.start >= b.start &&
                       c.start - b.start < 0x100 && c.glyph_start >= b.glyph_start &&
                       c.glyph_start - b.glyph_start < 0x100;
+  if (narrow && wide_.empty()) {
+    e = Extra{static_cast<std::uint8_t>(c.end - c.start), static_cast<std::uint8_t>(c.style),
+              static_cast<std::uint8_t>(c.start - b.start), static_cast<std::uint8_t>(c.glyph_start - b.glyph_start)};
+    return;
+  }
   const auto it = std::lower_bound(wide_.begin(), wide_.end(), i,
                                    [](const WideCluster& w, std::size_t k) { return w.cluster < k; });
   const bool listed = it != wide_.end() && it->cluster == i;

@@ -430,10 +430,7 @@ class Filler {
     if (line.rtl || line.hyphen || !line.placements.empty() || line.positions.size() != count + 1 || count == 0) {
       return;
     }
-    replay_positions(clusters_, line.cluster_start, count, line.positions.front(), replay_);
-    for (std::size_t k = 0; k <= count; ++k) {
-      if (std::bit_cast<std::uint32_t>(replay_[k]) != std::bit_cast<std::uint32_t>(line.positions[k])) return;
-    }
+    if (!positions_replay(clusters_, line.cluster_start, line.positions)) return;
     line.positions.resize(1);
     line.positions.shrink_to_fit();
     line.replayed = true;
@@ -768,7 +765,6 @@ class Filler {
 
   // The line being filled.
   std::vector<float> positions_;
-  std::vector<float> replay_;
   std::vector<std::pair<std::size_t, float>> tab_advances_;
   std::optional<PendingTab> pending_;
   float pen_x_ = 0;  // where the next cluster goes, without the pending tab's advance

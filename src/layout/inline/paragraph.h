@@ -315,12 +315,13 @@ class ClusterList {
   void set_advance(std::size_t i, float advance) { advances_.set(i, advance); }
   void set_line_flag(std::size_t i) { meta_[i].line_flag = 1; }
   void push_back(const Cluster& c) {
-    const std::size_t i = advances_.size();
-    if (i % kBlock == 0) blocks_.push_back(block_of(c));
+    const std::size_t i = meta_.size();
+    const auto j = static_cast<std::uint32_t>(i % kBlock);
+    if (j == 0) blocks_.push_back(block_of(c));
     advances_.push_back(c.advance);
     meta_.push_back(meta_of(c));
-    Block& b = blocks_.back();
-    if (b.extra == kPlain && fits_plain(b, static_cast<std::uint32_t>(i % kBlock), c)) return;
+    const Block& b = blocks_.back();
+    if (b.extra == kPlain && fits_plain(b, j, c)) return;
     store_extra(i, c);
   }
   // New entries are empty text clusters.
@@ -384,8 +385,8 @@ class ClusterList {
     m.kind = static_cast<std::uint8_t>(c.kind);
     m.line_flag = c.line_flag;
     m.lone_stop_or_comma = c.lone_stop_or_comma;
-    const bool counted = c.glyph_end >= c.glyph_start && c.glyph_end - c.glyph_start < 8;
-    m.glyphs = counted ? static_cast<std::uint8_t>(c.glyph_end - c.glyph_start) : 0;
+    const std::uint32_t glyphs = c.glyph_end - c.glyph_start;  // past 8 when the end is below the start
+    m.glyphs = glyphs < 8 ? static_cast<std::uint8_t>(glyphs) : 0;
     return m;
   }
   static Block block_of(const Cluster& c) {
@@ -523,6 +524,9 @@ class LinePositions {
 // positions to `out`.
 void replay_positions(const ClusterList& clusters, std::size_t first, std::size_t count, float start,
                       std::vector<float>& out);
+// Whether replaying the advances of clusters from `first` onto positions.front() gives back
+// every later position bit for bit (positions.size() - 1 clusters).
+bool positions_replay(const ClusterList& clusters, std::size_t first, std::span<const float> positions);
 
 // ---- Marks ----
 

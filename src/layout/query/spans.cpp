@@ -18,6 +18,16 @@ void replay_positions(const ClusterList& clusters, std::size_t first, std::size_
   }
 }
 
+bool positions_replay(const ClusterList& clusters, std::size_t first, std::span<const float> positions) {
+  if (positions.empty()) return true;
+  float x = positions.front();
+  for (std::size_t k = 1; k < positions.size(); ++k) {
+    x += clusters.advance(first + k - 1);
+    if (std::bit_cast<std::uint32_t>(x) != std::bit_cast<std::uint32_t>(positions[k])) return false;
+  }
+  return true;
+}
+
 void LinePositions::assign(const ClusterList& clusters, const LineLayout& line) {
   view_ = line.positions;
   if (!line.replayed || line.positions.empty()) return;
