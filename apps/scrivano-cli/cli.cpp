@@ -9,6 +9,7 @@
 #include <iostream>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include <spdlog/spdlog.h>
 
@@ -244,6 +245,28 @@ base::Result<engine::session::Session> open_session(const Services& services, co
   return session;
 }
 
+namespace {
+
+// Set once by run_main, before any sub-command runs.
+bool release_at_exit_on = false;
+
+// What release_at_exit was given: never destroyed, reachable from here until the process ends.
+struct KeptToExit {
+  std::vector<doc::Document> documents;
+  std::vector<engine::session::SharedLayout> layouts;
+};
+
+}  // namespace
+
+void release_at_exit(engine::session::Session& session) {
+  if (!release_at_exit_on) return;
+  static KeptToExit* const kept = new KeptToExit();
+  // A password is wiped as the session would have wiped it.
+  session.password.reset();
+  if (engine::session::SharedLayout layout = session.kept_layout()) kept->layouts.push_back(std::move(layout));
+  kept->documents.push_back(std::move(session.doc));
+}
+
 base::Status set_author(engine::session::Session& session, const std::string& name) {
   base::Json params = base::Json::object();
   params["name"] = name;
@@ -358,6 +381,7 @@ int run_main(int argc, char** argv) {
   Args args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
   std::ios::sync_with_stdio(false);
+  release_at_exit_on = true;
   return run(services, args, std::cout, std::cerr);
 }
 

@@ -74,6 +74,13 @@ std::string clip(std::string_view text);
 base::Result<engine::session::Session> open_session(const engine::session::Services& services, const std::string& path,
                                                     std::ostream& err);
 
+// At the end of a sub-command that the program itself runs (run_main), hands the session's
+// document and kept layout to the end of the process instead of taking them apart piece by
+// piece: the process's exit gives their memory back at once. They stay reachable until then,
+// so a leak check at exit does not count them. Elsewhere (tests driving run(), the MCP
+// server) it does nothing. Call it last: the session's document is gone afterwards.
+void release_at_exit(engine::session::Session& session);
+
 // Runs "file.setAuthor"; "--author: {command error}" on failure.
 base::Status set_author(engine::session::Session& session, const std::string& name);
 

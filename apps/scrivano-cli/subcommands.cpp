@@ -92,6 +92,7 @@ base::Status print_reply(const Services& services, Rest rest, std::string_view n
   base::Result<Session> s = session_for_file(services, rest, name, err);
   if (!s) return base::fail(std::move(s.error()));
   base::Result<base::Json> reply = execute(*s, command, base::Json::object());
+  release_at_exit(*s);
   if (!reply) return base::fail(std::move(reply.error()));
   out << base::to_pretty(*reply) << '\n';
   return {};
@@ -123,12 +124,12 @@ base::Status convert(const Services& services, Rest rest, std::ostream&, std::os
   if (!target) return base::fail(std::move(target.error()));
   base::Result<Session> s = open_session(services, *in, err);
   if (!s) return base::fail(std::move(s.error()));
-  if (is_page_picture(services, *target)) {
-    base::Json params = base::Json::object();
-    params["page"] = base::json_u64(1);
-    return save_with(*s, *target, std::move(params), "file.exportPng", err);
-  }
-  return save_with(*s, *target, base::Json::object(), "file.save", err);
+  base::Json params = base::Json::object();
+  const bool picture = is_page_picture(services, *target);
+  if (picture) params["page"] = base::json_u64(1);
+  base::Status saved = save_with(*s, *target, std::move(params), picture ? "file.exportPng" : "file.save", err);
+  release_at_exit(*s);
+  return saved;
 }
 
 base::Status info(const Services& services, Rest rest, std::ostream& out, std::ostream& err) {
@@ -143,6 +144,7 @@ base::Status text(const Services& services, Rest rest, std::ostream& out, std::o
   base::Result<Session> s = session_for_file(services, rest, "text", err);
   if (!s) return base::fail(std::move(s.error()));
   out << engine::io::plain_text(s->doc) << '\n';
+  release_at_exit(*s);
   return {};
 }
 
@@ -165,6 +167,7 @@ base::Status render(const Services& services, Rest rest, std::ostream& out, std:
   params["page"] = base::json_u64(page->value_or(1));
   params["scale"] = base::json_f64(scale->value_or(2));
   base::Result<base::Json> reply = execute(*s, "file.exportPng", params);
+  release_at_exit(*s);
   if (!reply) return base::fail(std::move(reply.error()));
   out << base::to_compact(*reply) << '\n';
   return {};
@@ -209,11 +212,13 @@ base::Status run_script(const Services& services, Rest rest, std::ostream& out, 
 
   const std::optional<std::string> target = option_value(rest, "--save");
   if (!target) return {};
-  if (!is_page_picture(services, *target)) return save_with(s, *target, base::Json::object(), "file.save", err);
   base::Json params = base::Json::object();
-  if (*page) params["page"] = base::json_u64(**page);
-  if (*scale) params["scale"] = base::json_f64(**scale);
-  return save_with(s, *target, std::move(params), "file.exportPng", err);
+  const bool picture = is_page_picture(services, *target);
+  if (picture && *page) params["page"] = base::json_u64(**page);
+  if (picture && *scale) params["scale"] = base::json_f64(**scale);
+  base::Status saved = save_with(s, *target, std::move(params), picture ? "file.exportPng" : "file.save", err);
+  release_at_exit(s);
+  return saved;
 }
 
 base::Status commands(const Services& services, Rest rest, std::ostream& out, std::ostream&) {

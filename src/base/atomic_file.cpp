@@ -62,6 +62,9 @@ bool write_all(int fd, std::span<const std::uint8_t> bytes, int& err) {
   return true;
 }
 
+// How much a streamed save writes before it asks for that stretch to go to the disk.
+constexpr off_t kWriteBackStretch = off_t{1} << 20;
+
 bool sync_fd(int fd, int& err) {
   while (::fsync(fd) != 0) {
     if (errno == EINTR) continue;
@@ -244,11 +247,26 @@ Status write_file_atomic_streamed(const std::filesystem::path& target, const Con
   if (target.filename().empty()) return fail(Failure("not a file name").with_prefix(target.string()));
   std::optional<Failure> content;
   const Fill fill = [&](int fd, int& err, std::optional<Failure>& failure) {
+    // The system is asked to start writing each whole stretch to the disk as soon as it is in
+    // the file, while the rest is made: the sync at the end then waits for the last stretch
+    // only. (Only a request: the sync still answers for every byte.)
+    off_t written = 0;
+    off_t sent = 0;
     const ContentWriter writer{
-        [&](std::span<const std::uint8_t> piece) { return err == 0 && write_all(fd, piece, err); },
+        [&](std::span<const std::uint8_t> piece) {
+          if (err != 0 || !write_all(fd, piece, err)) return false;
+          written += static_cast<off_t>(piece.size());
+          if (written - sent >= kWriteBackStretch) {
+            ::sync_file_range(fd, sent, written - sent, SYNC_FILE_RANGE_WRITE);
+            sent = written;
+          }
+          return true;
+        },
         [&] {
           if (err != 0) return false;
           if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0) err = errno;
+          written = 0;
+          sent = 0;
           return err == 0;
         }};
     Status made = source(writer);

@@ -88,8 +88,10 @@ TEST(PdfStream, TheFileIdentifierChangesWithAnyPiece) {
     const std::string same = id_of(-1, sink);
     ASSERT_EQ(same.size(), 32u);
     EXPECT_EQ(id_of(-1, sink), same) << sink;
-    // Object 0 is in the first megabyte; object 295 is written last but one.
+    // Objects 0 and 25 are in the first megabyte, in different stretches of it; object 295 is
+    // written last but one.
     EXPECT_NE(id_of(0, sink), same) << sink;
+    EXPECT_NE(id_of(25, sink), same) << sink;
     EXPECT_NE(id_of(295, sink), same) << sink;
   }
 }

@@ -1,6 +1,8 @@
 // The program as users run it: the real binary in a scratch folder.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <tiffio.h>
+#include <zip.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,11 +10,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "base/json_parse.h"
 #include "base/utf8.h"
+#include "cli.h"
+#include "program_services.h"
 #include "proof/hyphen.h"
 #include "scrivano-cli/run_program.h"
 
@@ -187,9 +192,74 @@ TEST_F(CliBinary, PdfAndPngWritten) {
       EXPECT_EQ(o.err, "wrote " + target + "\n");
     }
     const std::string bytes = read_file(dir_ / target);
-    EXPECT_TRUE(bytes.starts_with(target.ends_with("PDF") || target.ends_with("pdf") ? "%PDF-" : "\x89PNG"))
-        << target;
+    const bool pdf = target.ends_with("PDF") || target.ends_with("pdf");
+    EXPECT_TRUE(bytes.starts_with(pdf ? "%PDF-" : "\x89PNG")) << target;
+    // Whole: the program leaves its document to the end of the process only once it is saved.
+    EXPECT_TRUE(pdf ? bytes.ends_with("%%EOF\n") : bytes.ends_with(std::string("IEND\xAE\x42\x60\x82", 8))) << target;
   }
+}
+
+// The program opens cairo and libtiff when it first calls them (libgsf too, which
+// EncryptedPackageNeedsItsPassword reaches); the tests are linked with them. A page picture of a
+// document holding a TIFF picture comes out of the program as from the same run in this process.
+TEST_F(CliBinary, LibrariesOpenedOnFirstUseGiveWhatLinkedOnesGive) {
+  const fs::path tiff_path = dir_ / "p.tif";
+  {
+    TIFF* tif = TIFFOpen(tiff_path.c_str(), "w");
+    ASSERT_NE(tif, nullptr);
+    constexpr std::uint32_t kWidth = 16;
+    constexpr std::uint32_t kHeight = 8;
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, kWidth);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, kHeight);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, kHeight);
+    std::vector<std::uint8_t> row(kWidth * 3);
+    for (std::uint32_t y = 0; y < kHeight; ++y) {
+      for (std::uint32_t x = 0; x < kWidth; ++x) {
+        row[x * 3] = static_cast<std::uint8_t>(x * 16);
+        row[x * 3 + 1] = static_cast<std::uint8_t>(y * 32);
+        row[x * 3 + 2] = 200;
+      }
+      ASSERT_EQ(TIFFWriteScanline(tif, row.data(), y, 0), 1);
+    }
+    TIFFClose(tif);
+  }
+  // A package with a PNG picture, whose picture part then holds the TIFF (pictures are read by
+  // their content).
+  expect_ok(cli({"run", "--template", "blank", "--save", "seed.png", "--scale", "0.1"}), "seed.png");
+  const std::string insert = R"(insert.picture={"path":")" + (dir_ / "seed.png").string() + R"(","width":200})";
+  expect_ok(cli({"run", "--template", "blank", "--cmd", insert, "--save", "pic.docx"}), "pic.docx");
+  {
+    int error = 0;
+    zip_t* package = zip_open((dir_ / "pic.docx").c_str(), 0, &error);
+    ASSERT_NE(package, nullptr);
+    zip_int64_t media = -1;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(package, 0); ++i) {
+      if (std::string_view(zip_get_name(package, i, 0)).starts_with("word/media/")) media = i;
+    }
+    ASSERT_GE(media, 0);
+    const std::string tiff = read_file(tiff_path);  // read by zip_close
+    zip_source_t* source = zip_source_buffer(package, tiff.data(), tiff.size(), 0);
+    ASSERT_EQ(zip_file_replace(package, static_cast<zip_uint64_t>(media), source, 0), 0);
+    ASSERT_EQ(zip_close(package), 0);
+  }
+  const Outcome o = cli({"render", "pic.docx", "page.png", "--scale", "1"});
+  ASSERT_EQ(o.status, 0) << o.err;
+  std::ostringstream out;
+  std::ostringstream err;
+  ASSERT_EQ(cli::run(program_services(),
+                     {"render", (dir_ / "pic.docx").string(), (dir_ / "linked.png").string(), "--scale", "1"}, out, err),
+            0)
+      << err.str();
+  const std::string page = read_file(dir_ / "page.png");
+  EXPECT_TRUE(page.starts_with("\x89PNG"));
+  EXPECT_EQ(page, read_file(dir_ / "linked.png"));
+  // The picture is in the page: the PNG one gives another.
+  expect_ok(cli({"run", "--template", "blank", "--cmd", insert, "--save", "seed-page.png", "--scale", "1"}));
+  EXPECT_NE(page, read_file(dir_ / "seed-page.png"));
 }
 
 // Page pictures are saved like every other file: a link at the target is replaced, not

@@ -544,6 +544,9 @@ std::expected<std::vector<std::uint8_t>, FinishError> PdfDocument::finish() {
       return std::unexpected(FinishError{static_cast<FontId>(i), std::move(written.error()), fonts_[i].key});
     }
   }
+  // Their programs are compressed on the workers while the page tree and the structure are
+  // written after them.
+  out_.start_compressing();
 
   // One resource dictionary serves every page and group.
   std::string d = "<<";

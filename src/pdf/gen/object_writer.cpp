@@ -4,6 +4,7 @@
 #include <oneapi/tbb/parallel_for.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/siphash.h"
@@ -17,6 +18,8 @@ constexpr std::size_t kQueueBytes = 1u << 20;
 constexpr std::size_t kQueueObjects = 64;
 // Finished bytes are passed on, and hashed, in pieces of about this size.
 constexpr std::size_t kSinkPiece = 1u << 20;
+// A piece's hash is the hash of the hashes of its stretches of this size.
+constexpr std::size_t kHashStretch = 64u << 10;
 // Pieces passed on that may wait for their hash at once: the writer helps hash beyond this.
 constexpr int kMostHashing = 4;
 
@@ -75,9 +78,10 @@ ObjectWriter::ObjectWriter(ByteSink sink) : sink_(std::move(sink)) {
 }
 
 ObjectWriter::~ObjectWriter() {
-  // The workers may still hold the last batch and pieces being hashed.
+  // The workers may still hold the last batch, pieces being hashed and one for the sink.
   wait_quietly(compressing_);
   wait_quietly(hashing_);
+  wait_quietly(passing_);
 }
 
 Ref ObjectWriter::alloc() {
@@ -94,12 +98,26 @@ void ObjectWriter::append(std::string_view s) {
   if (open_piece() >= kSinkPiece) end_piece();
 }
 
-ObjectWriter::PieceDigest ObjectWriter::digest(std::span<const std::uint8_t> piece) {
+ObjectWriter::PieceDigest ObjectWriter::digest_bytes(const void* bytes, std::size_t size) {
   base::SipHasher<2, 4> low(kIdKey, 1);
   base::SipHasher<2, 4> high(kIdKey, 2);
-  low.write_bytes(piece.data(), piece.size());
-  high.write_bytes(piece.data(), piece.size());
+  low.write_bytes(bytes, size);
+  high.write_bytes(bytes, size);
   return PieceDigest{low.finish(), high.finish()};
+}
+
+ObjectWriter::PieceDigest ObjectWriter::digest(std::span<const std::uint8_t> piece) {
+  // The stretches are hashed on the workers at once: the last piece, which the trailer waits
+  // for, takes a fraction of one piece's time.
+  const std::size_t stretches = (piece.size() + kHashStretch - 1) / kHashStretch;
+  if (stretches <= 1) return digest_bytes(piece.data(), piece.size());
+  std::vector<PieceDigest> parts(stretches);
+  tbb::parallel_for(std::size_t{0}, stretches, [&](std::size_t i) {
+    const std::span<const std::uint8_t> stretch = piece.subspan(i * kHashStretch).first(
+        std::min(kHashStretch, piece.size() - i * kHashStretch));
+    parts[i] = digest_bytes(stretch.data(), stretch.size());
+  });
+  return digest_bytes(parts.data(), parts.size() * sizeof(PieceDigest));
 }
 
 void ObjectWriter::end_piece() {
@@ -121,14 +139,18 @@ void ObjectWriter::end_piece() {
     slot = digest(*piece);
     hashing_pieces_.fetch_sub(1, std::memory_order_acq_rel);
   });
-  pass_on(*piece);
+  // The sink takes the piece on a worker while the next one is made: one piece at a time, so
+  // in order.
+  passed_ += piece->size();
+  wait_quietly(passing_);
+  passing_.run([this, piece] { pass_on(*piece); });
 }
 
 void ObjectWriter::pass_on(std::span<const std::uint8_t> bytes) {
-  if (!sink_failed_ && !sink_(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
-    sink_failed_ = true;
+  if (!sink_failed_.load(std::memory_order_relaxed) &&
+      !sink_(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
+    sink_failed_.store(true, std::memory_order_relaxed);
   }
-  passed_ += bytes.size();
 }
 
 void ObjectWriter::begin(Ref ref) {
@@ -223,20 +245,23 @@ void ObjectWriter::encoded_stream(std::string_view dict, std::string_view data) 
 void ObjectWriter::queue_stream(Ref ref, std::string dict, std::string data, bool compress) {
   queued_bytes_ += data.size();
   queue_.push_back(Queued{ref, true, compress, std::move(dict), std::move(data)});
-  if (queued_bytes_ >= kQueueBytes || queue_.size() >= kQueueObjects) {
-    // The batch before is written now; this one is compressed meanwhile.
-    write_in_flight();
-    in_flight_ = std::move(queue_);
-    queue_.clear();
-    queued_bytes_ = 0;
-    in_flight_packed_.assign(in_flight_.size(), 0);
-    compressing_.run([this] {
-      tbb::parallel_for(tbb::blocked_range<std::size_t>(0, in_flight_.size(), 1),
-                        [this](const tbb::blocked_range<std::size_t>& r) {
-                          for (std::size_t i = r.begin(); i != r.end(); ++i) pack(i);
-                        });
-    });
-  }
+  if (queued_bytes_ >= kQueueBytes || queue_.size() >= kQueueObjects) start_compressing();
+}
+
+void ObjectWriter::start_compressing() {
+  if (queue_.empty()) return;
+  // The batch before is written now; this one is compressed meanwhile.
+  write_in_flight();
+  in_flight_ = std::move(queue_);
+  queue_.clear();
+  queued_bytes_ = 0;
+  in_flight_packed_.assign(in_flight_.size(), 0);
+  compressing_.run([this] {
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, in_flight_.size(), 1),
+                      [this](const tbb::blocked_range<std::size_t>& r) {
+                        for (std::size_t i = r.begin(); i != r.end(); ++i) pack(i);
+                      });
+  });
 }
 
 void ObjectWriter::pack(std::size_t i) {
@@ -358,7 +383,9 @@ std::vector<std::uint8_t> ObjectWriter::finish(Ref root, Ref info) {
   pieces_.clear();
   piece_start_ = 0;
   if (sink_) {
+    wait_quietly(passing_);
     pass_on(out_);
+    passed_ += out_.size();
     out_.clear();
     return {};
   }

@@ -5,7 +5,8 @@
 // depend on the number of threads. Finished bytes go to the caller's sink as they pile up,
 // or stay in the writer until finish() when there is none; either way they are cut into the
 // same pieces, which are hashed for the file identifier on the workers. One thread at a time
-// calls the writer.
+// calls the writer; the sink is called from a worker, one piece at a time and in order, and
+// for the last time before finish() returns.
 #pragma once
 
 #include <oneapi/tbb/task_group.h>
@@ -62,6 +63,9 @@ class ObjectWriter {
   // enough is queued the batch is compressed on the workers while the caller goes on, and
   // written at the next batch or at flush().
   void queue_stream(Ref ref, std::string dict, std::string data, bool compress);
+  // Starts compressing what is queued on the workers now, as a full queue would, while the
+  // caller goes on; it is written at the next batch or at flush().
+  void start_compressing();
   // Writes everything queued.
   void flush();
 
@@ -71,7 +75,7 @@ class ObjectWriter {
   std::vector<std::uint8_t> finish(Ref root, Ref info);
 
   // Whether the sink refused bytes; what follows is dropped.
-  bool sink_failed() const { return sink_failed_; }
+  bool sink_failed() const { return sink_failed_.load(std::memory_order_relaxed); }
 
  private:
   // A queued object: a body, or a stream's dictionary entries and data.
@@ -101,14 +105,15 @@ class ObjectWriter {
   // passed on and hashed on a worker meanwhile; without, its place is kept for finish().
   void end_piece();
   static PieceDigest digest(std::span<const std::uint8_t> piece);
-  // Gives the bytes to the sink (unless it has failed) and counts them as passed on.
+  static PieceDigest digest_bytes(const void* bytes, std::size_t size);
+  // Gives the bytes to the sink unless it has failed (they are counted as passed on before).
   void pass_on(std::span<const std::uint8_t> bytes);
   std::uint64_t position() const { return passed_ + out_.size(); }
   std::size_t open_piece() const { return out_.size() - piece_start_; }
 
   ByteSink sink_;
-  bool sink_failed_ = false;
-  std::uint64_t passed_ = 0;  // bytes already given to the sink
+  std::atomic<bool> sink_failed_{false};  // set by the task that passes a piece on
+  std::uint64_t passed_ = 0;              // bytes given to the sink, or on their way
   std::vector<std::uint8_t> out_;
   std::vector<std::uint64_t> offsets_;  // by object number; 0 = not written
   std::string head_;
@@ -127,6 +132,9 @@ class ObjectWriter {
   std::atomic<int> hashing_pieces_{0};                       // passed on, not hashed yet
   tbb::task_group_context hashing_context_{tbb::task_group_context::isolated};
   tbb::task_group hashing_{hashing_context_};
+  // Gives the last piece ended to the sink.
+  tbb::task_group_context passing_context_{tbb::task_group_context::isolated};
+  tbb::task_group passing_{passing_context_};
 };
 
 }  // namespace pdf::gen
