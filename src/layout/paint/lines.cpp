@@ -304,7 +304,7 @@ class LinePainter {
 
   void text(const LineLayout& line, const LineFrame& frame) {
     for (std::uint64_t g0 = first_; g0 < last_;) {
-      const std::uint16_t style_index = layout_.clusters[g0].style;
+      const std::uint16_t style_index = layout_.clusters.style(g0);
       std::uint64_t g1 = g0 + 1;
       while (g1 < last_ && layout_.clusters.style(g1) == style_index) ++g1;
       if (const RunStyle* style = style_of(style_index); style && style->format) {
