@@ -32,6 +32,10 @@ endfunction()
 # again whenever one of the files or of the project's headers they include changes, so the
 # batches always match the sources.
 #
+# What each file costs is read from tools/unity-batch/costs.txt, the compile times
+# scripts/unity-costs measured, for the files that kept about their measured size; the others'
+# cost is reckoned from their text.
+#
 # The project headers named after SOURCES_VAR are precompiled for the library: the batching
 # weighs them as read already. The batches compile with the precompiled header, the stubs
 # without it (a stub is empty unless its file found no batch, and loading the header costs
@@ -44,6 +48,14 @@ function(halcyon_unity_batches module sources_var)
   if(ARGN)
     list(JOIN ARGN "," joined)
     set(precompiled "--precompiled=${joined}")
+  endif()
+  set(costs ${PROJECT_SOURCE_DIR}/tools/unity-batch/costs.txt)
+  set(cost_option "")
+  if(EXISTS ${costs})
+    set(cost_option "--costs=${costs}")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${costs})
+  else()
+    set(costs "")
   endif()
   set(src_dir ${PROJECT_SOURCE_DIR}/src)
   set(unity_dir ${CMAKE_CURRENT_BINARY_DIR}/unity)
@@ -65,7 +77,7 @@ function(halcyon_unity_batches module sources_var)
   # As many batches as the files fill now; when they change, a batch left over takes a file of
   # the fullest and a file finding no room compiles on its own, until the next configure.
   halcyon_unity_counter(counter)
-  execute_process(COMMAND ${counter} --count ${precompiled} ${src_dir} ${HALCYON_UNITY_BATCH_FILES} ${files}
+  execute_process(COMMAND ${counter} --count ${precompiled} ${cost_option} ${src_dir} ${HALCYON_UNITY_BATCH_FILES} ${files}
                   OUTPUT_VARIABLE count OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed)
   if(failed)
     message(FATAL_ERROR "Could not reckon the batches of ${module}'s files")
@@ -77,8 +89,8 @@ function(halcyon_unity_batches module sources_var)
 
   add_custom_command(
     OUTPUT ${batches} ${stubs}
-    COMMAND unity_batch ${precompiled} ${src_dir} ${unity_dir}/${module}.d ${HALCYON_UNITY_BATCH_FILES} ${count} ${batches} ${pairs}
-    DEPENDS unity_batch ${depends}
+    COMMAND unity_batch ${precompiled} ${cost_option} ${src_dir} ${unity_dir}/${module}.d ${HALCYON_UNITY_BATCH_FILES} ${count} ${batches} ${pairs}
+    DEPENDS unity_batch ${depends} ${costs}
     DEPFILE ${unity_dir}/${module}.d
     COMMENT "Batching ${module}'s files"
     VERBATIM)

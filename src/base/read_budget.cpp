@@ -68,6 +68,13 @@ bool spend_text(std::uint64_t bytes) {
 
 bool budget_spent() { return open_budget != nullptr && open_budget->limit != nullptr; }
 
+bool budget_has_room(std::uint64_t text, std::uint64_t runs) {
+  const ReadBudget::Spent* b = open_budget;
+  if (b == nullptr) return true;
+  if (b->limit != nullptr || b->text > kMaxReadTextBytes || b->runs > kMaxReadRuns) return false;
+  return text <= kMaxReadTextBytes - b->text && runs <= kMaxReadRuns - b->runs;
+}
+
 void exceed_budget(const char* detail) {
   if (open_budget != nullptr && !open_budget->recording && open_budget->limit == nullptr) open_budget->limit = detail;
 }

@@ -111,6 +111,9 @@ bool spend_text(std::uint64_t bytes);
 bool spend_run(std::uint64_t in_paragraph);
 // True when the thread's open budget is spent: a reader stops reading.
 bool budget_spent();
+// True when the thread's open budget can spend that much text and that many runs (in any
+// order) without reaching a limit; always without an open budget.
+bool budget_has_room(std::uint64_t text, std::uint64_t runs);
 // Spends the thread's open budget at once, for a limit of the reader's own.
 void exceed_budget(const char* detail);
 // The detail of the limit the thread's open budget reached ("too many paragraphs"); null while

@@ -229,19 +229,33 @@ class XmlTree {
   std::string_view store(std::string_view text) { return impl_->arena.store(text); }
   // A deep copy of an element (from any tree) into this tree's arena.
   XmlElement clone(const XmlElement& element);
+  // Keeps another arena alive with the tree, for elements built in it and moved into this tree.
+  void keep_arena(std::unique_ptr<XmlArena> other) { impl_->more.push_back(std::move(other)); }
 
  private:
   struct Impl {
     explicit Impl(std::size_t hint) : arena(hint) {}
     XmlArena arena;
     XmlElement root;
+    std::vector<std::unique_ptr<XmlArena>> more;
   };
   std::unique_ptr<Impl> impl_;
 };
 
-// Parses one whole part (UTF-8, or UTF-16 with a byte-order mark) into its tree.
+// Parses one whole part (UTF-8, or UTF-16 with a byte-order mark) into its tree. A large
+// w:body (the child of a w:document root) is parsed in pieces on the worker threads, cut
+// between its paragraphs; the tree, the error, the spending and the notes are those of
+// parsing it whole, which it falls back to when a cut lands inside an element.
 DocxResult<XmlTree> parse_xml_part(std::string_view bytes);
 DocxResult<XmlTree> parse_xml_part(std::span<const std::uint8_t> bytes);
+
+struct XmlPieces {
+  // Bytes of body a piece holds at least; a body shorter than two pieces is parsed whole.
+  std::size_t piece_bytes = std::size_t{256} << 10;
+  // When set, receives the number of pieces the body was parsed in (1: whole).
+  std::size_t* pieces_used = nullptr;
+};
+DocxResult<XmlTree> parse_xml_part(std::string_view bytes, const XmlPieces& pieces);
 
 namespace xml {
 

@@ -4,8 +4,12 @@
 // input and nothing after the root element is read. No DTD is ever read or expanded.
 #include <fmt/format.h>
 
+#include <oneapi/tbb/parallel_for.h>
+#include <oneapi/tbb/task_arena.h>
+
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -236,12 +240,67 @@ class NameCache {
   std::size_t live_ = 0;
 };
 
+// Which cut of a piece that did not parse stands inside an element: the one it begins at (it
+// closes the body), the one it ends at (elements are still open there), or either (another
+// fault, such as a cut inside a comment).
+enum class BadCut : std::uint8_t { None, Begin, End, Either };
+
+// One stretch of a body parsed apart: its top-level nodes, built in an arena of its own, and
+// what parsing it spent. Not `ok` when the stretch does not parse as a run of whole elements
+// (a cut inside an element, or a fault of any kind).
+struct Piece {
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  std::unique_ptr<XmlArena> arena;
+  std::vector<XmlNode> nodes;
+  base::Spending spending;
+  std::uint64_t elements = 0;
+  bool ok = false;
+  BadCut bad = BadCut::None;
+};
+
+// The open elements a body piece starts below: the root and the body.
+constexpr std::size_t kPieceBase = 2;
+
 class Parser {
  public:
   Parser(std::string_view in, XmlArena& arena) : in_(in), arena_(arena) {
     open_.reserve(kMaxOpen + 1);
     scratch_.reserve(256);
     xml_ns_ = *xml::namespace_index("http://www.w3.org/XML/1998/namespace");
+  }
+
+  // A parser of one body piece, [begin, end) of the whole input, starting with the bindings
+  // the body's parser has inside the body.
+  Parser(std::string_view whole, std::size_t begin, std::size_t end, XmlArena& arena, const Parser& body)
+      : Parser(whole.substr(0, end), arena) {
+    pos_ = begin;
+    piece_ = true;
+    bindings_ = body.bindings_;
+    current_ = body.current_;
+    for (std::size_t k = 0; k < kPieceBase; ++k) open_.push_back(Open{XmlElement{}, 0, bindings_.size()});
+  }
+
+  // Body pieces: the wanted piece size and the arenas of pieces kept for the tree.
+  void split_body(const XmlPieces& pieces, std::vector<std::unique_ptr<XmlArena>>& kept) {
+    pieces_ = &pieces;
+    kept_arenas_ = &kept;
+  }
+  std::size_t pieces_used() const { return pieces_used_; }
+
+  // Parses the piece; its nodes are those of the body between its ends.
+  void run_piece(Piece& piece) {
+    const base::SpendingRecorder recorder;
+    try {
+      parse();
+      piece.ok = true;
+      piece.nodes = std::move(scratch_);
+    } catch (XmlFault&) {
+      piece.ok = false;
+      piece.bad = bad_cut_;
+    }
+    piece.elements = elements_;
+    piece.spending = recorder.spending();
   }
 
   // Parses into `root`; the first fault ends the parse.
@@ -267,7 +326,15 @@ class Parser {
   [[noreturn]] void decode_fault(std::size_t at) {
     fault(fmt::format("cannot decode input using UTF-8: invalid byte sequence at byte {}", at));
   }
-  [[noreturn]] void eof_in_tag() { fault("unexpected end of input inside a tag"); }
+  // Input ending inside markup: in a piece, the cut at its end stands inside it.
+  [[noreturn]] void eof_fault(std::string_view what, std::size_t at) {
+    bad_cut_ = BadCut::End;
+    fault_at(what, at);
+  }
+  [[noreturn]] void eof_in_tag() {
+    bad_cut_ = BadCut::End;
+    fault("unexpected end of input inside a tag");
+  }
 
   // ---- scanning ----
   std::size_t skip_space(std::size_t p) const {
@@ -289,7 +356,7 @@ class Parser {
         text();
         continue;
       }
-      if (n - pos_ < 2) fault_at("unexpected end of input in markup", pos_);
+      if (n - pos_ < 2) eof_fault("unexpected end of input in markup", pos_);
       const char c = in_[pos_ + 1];
       if (c == '/') {
         end_tag();
@@ -304,13 +371,22 @@ class Parser {
       }
       if (root_) return;
     }
+    if (piece_) {
+      // A piece ends where the next begins: between two elements of the body.
+      if (open_.size() != kPieceBase || skipped_open_ != 0) {
+        bad_cut_ = BadCut::End;
+        fault("a piece ends inside an element");
+      }
+      flush_text();
+      return;
+    }
     // End of input: close what is still open, innermost first.
     while (!open_.empty()) close_innermost();
   }
 
   void skip_until(std::size_t from, std::string_view end, std::string_view what) {
     const std::size_t e = in_.find(end, from);
-    if (e == std::string_view::npos) fault_at(what, pos_);
+    if (e == std::string_view::npos) eof_fault(what, pos_);
     pos_ = e + end.size();
   }
 
@@ -320,7 +396,7 @@ class Parser {
     } else if (starts_with_at(pos_, "<![CDATA[")) {
       const std::size_t start = pos_ + 9;
       const std::size_t e = in_.find("]]>", start);
-      if (e == std::string_view::npos) fault_at("unterminated CDATA section", pos_);
+      if (e == std::string_view::npos) eof_fault("unterminated CDATA section", pos_);
       if (keeps_text()) {
         const std::string_view content = in_.substr(start, e - start);
         if (base::utf8::is_valid(content))
@@ -356,7 +432,7 @@ class Parser {
         return;
       }
     }
-    fault_at("unterminated document type declaration", pos_);
+    eof_fault("unterminated document type declaration", pos_);
   }
 
   // ---- character data ----
@@ -463,6 +539,10 @@ class Parser {
       return;
     }
     if (open_.empty()) fault_at("end tag without an open element", at);
+    if (piece_ && open_.size() <= kPieceBase) {
+      bad_cut_ = BadCut::Begin;
+      fault("a piece closes the body");
+    }
     close_innermost();
   }
 
@@ -523,6 +603,109 @@ class Parser {
     }
     flush_text();
     open_.push_back(Open{std::move(el), scratch_.size(), mark});
+    if (pieces_ && open_.size() == kPieceBase && open_[0].el.name == "w:document" &&
+        open_[1].el.name == "w:body")
+      parse_body_in_pieces(raw_name);
+  }
+
+  // ---- the body in pieces ----
+  // Parses the body's content on the workers in pieces cut before an element that follows a
+  // paragraph's end tag, then goes on at the body's end tag as if it had parsed the content
+  // itself. The cuts of pieces that do not parse whole go and the joined pieces are parsed
+  // again, for a few rounds; failing that (or near the element limit) nothing is taken and the
+  // content is parsed here.
+  void parse_body_in_pieces(std::string_view raw_body) {
+    const std::size_t begin = pos_;
+    const std::string close = "</" + std::string(raw_body);
+    std::size_t end = in_.rfind(close);
+    if (end == std::string_view::npos || end < begin) return;
+    if (const std::size_t after = end + close.size(); after < in_.size() && in_[after] != '>' && !is(in_[after], kSpace))
+      return;
+    const std::size_t piece_bytes = std::max<std::size_t>(pieces_->piece_bytes, 1);
+    if ((end - begin) / piece_bytes < 2) return;
+    const auto workers = static_cast<std::size_t>(std::max(1, tbb::this_task_arena::max_concurrency()));
+    const std::size_t count = std::min((end - begin) / piece_bytes, workers * 4);
+    const std::string prefix(raw_body.substr(0, raw_body.find(':') + 1));
+    const std::string para_end = "</" + prefix + "p>";
+    std::vector<std::size_t> cuts{begin};
+    for (std::size_t k = 1; k < count; ++k) {
+      std::size_t from = std::max(begin + (end - begin) / count * k, cuts.back() + 1);
+      while (from < end) {
+        const std::size_t hit = in_.find(para_end, from);
+        if (hit == std::string_view::npos || hit >= end) {
+          from = end;
+          break;
+        }
+        const std::size_t next = skip_space(hit + para_end.size());
+        if (next + 1 < end && in_[next] == '<' && is(in_[next + 1], kNameStart)) {
+          cuts.push_back(next);
+          break;
+        }
+        from = hit + 1;
+      }
+      if (from >= end) break;
+    }
+    cuts.push_back(end);
+    if (cuts.size() < 3) return;
+
+    constexpr int kRounds = 4;
+    std::vector<Piece> pieces;
+    for (int round = 0; round < kRounds; ++round) {
+      std::vector<Piece> next(cuts.size() - 1);
+      std::vector<std::size_t> todo;
+      std::size_t kept = 0;
+      for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
+        next[k].begin = cuts[k];
+        next[k].end = cuts[k + 1];
+        // A piece of the last round with the same ends is kept.
+        while (kept < pieces.size() && pieces[kept].begin < cuts[k]) ++kept;
+        if (kept < pieces.size() && pieces[kept].begin == cuts[k] && pieces[kept].end == cuts[k + 1])
+          next[k] = std::move(pieces[kept]);
+        else
+          todo.push_back(k);
+      }
+      pieces = std::move(next);
+      tbb::parallel_for(std::size_t{0}, todo.size(), [&](std::size_t i) {
+        Piece& piece = pieces[todo[i]];
+        piece.arena = std::make_unique<XmlArena>(std::clamp<std::size_t>((piece.end - piece.begin) * 2, 4096, std::size_t{8} << 20));
+        Parser parser(in_, piece.begin, piece.end, *piece.arena, *this);
+        parser.run_piece(piece);
+      });
+      // The cuts inside elements go; the body's own ends stay. A piece begun inside markup
+      // can fail only at its end: after the first round both its cuts go.
+      std::vector<bool> keep(cuts.size(), true);
+      bool dropped = false;
+      for (std::size_t k = 0; k < pieces.size(); ++k) {
+        const BadCut bad = round > 0 && pieces[k].bad != BadCut::None ? BadCut::Either : pieces[k].bad;
+        if (bad == BadCut::Begin || bad == BadCut::Either) keep[k] = false;
+        if (bad == BadCut::End || bad == BadCut::Either) keep[k + 1] = false;
+        dropped = dropped || bad != BadCut::None;
+      }
+      if (!dropped) return take_pieces(pieces, end);
+      keep.front() = keep.back() = true;
+      std::vector<std::size_t> joined;
+      for (std::size_t k = 0; k < cuts.size(); ++k)
+        if (keep[k]) joined.push_back(cuts[k]);
+      if (joined.size() < 3 || joined.size() == cuts.size()) return;
+      cuts = std::move(joined);
+    }
+  }
+
+  // Takes the parsed pieces as the body's content, spending what they spent in their order.
+  void take_pieces(std::vector<Piece>& pieces, std::size_t end) {
+    std::uint64_t elements = elements_;
+    for (const Piece& piece : pieces) elements += piece.elements;
+    // Near the element limit the content is parsed here, which stops where the limit does.
+    if (elements > kMaxElements) return;
+    for (Piece& piece : pieces) {
+      if (!base::spend_recorded(piece.spending)) throw XmlFault{DocxError(DocxError::Limit{base::spent_limit()})};
+      scratch_.insert(scratch_.end(), std::make_move_iterator(piece.nodes.begin()),
+                      std::make_move_iterator(piece.nodes.end()));
+      kept_arenas_->push_back(std::move(piece.arena));
+    }
+    elements_ = elements;
+    pieces_used_ = pieces.size();
+    pos_ = end;
   }
 
   // Reads one attribute starting at its name; returns the position after it. A name without
@@ -778,11 +961,19 @@ class Parser {
   NameCache attr_names_;
   std::unordered_map<std::string_view, int> current_;
   std::size_t xml_ns_ = 0;
+
+  bool piece_ = false;  // parsing one piece of a body
+  BadCut bad_cut_ = BadCut::Either;
+  const XmlPieces* pieces_ = nullptr;
+  std::vector<std::unique_ptr<XmlArena>>* kept_arenas_ = nullptr;
+  std::size_t pieces_used_ = 1;
 };
 
 }  // namespace
 
-DocxResult<XmlTree> parse_xml_part(std::string_view bytes) {
+DocxResult<XmlTree> parse_xml_part(std::string_view bytes) { return parse_xml_part(bytes, XmlPieces{}); }
+
+DocxResult<XmlTree> parse_xml_part(std::string_view bytes, const XmlPieces& pieces) {
   std::string transcoded;
   std::string_view text = bytes;
   if (bytes.size() >= 2) {
@@ -802,7 +993,11 @@ DocxResult<XmlTree> parse_xml_part(std::string_view bytes) {
   constexpr std::size_t kArenaHintCap = std::size_t{32} << 20;
   XmlTree tree(std::clamp<std::size_t>(text.size() * 2, 4096, kArenaHintCap));
   Parser parser(text, tree.arena());
+  std::vector<std::unique_ptr<XmlArena>> piece_arenas;
+  parser.split_body(pieces, piece_arenas);
   if (auto err = parser.run(tree.root())) return docx_fail(std::move(*err));
+  for (auto& arena : piece_arenas) tree.keep_arena(std::move(arena));
+  if (pieces.pieces_used) *pieces.pieces_used = parser.pieces_used();
   return tree;
 }
 

@@ -159,12 +159,17 @@ void FontDb::ensure_family(std::string_view name) {
   std::sort(paths.begin(), paths.end());
   paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
   std::vector<FontData> files;
+  std::vector<std::string> read;
   for (const auto& path : paths) {
+    if (path_registered(path)) continue;  // its faces are in already
     if (auto bytes = read_font_file(path, kMaxFamilyFileBytes)) {
       files.push_back(FontData::owned(std::move(*bytes)));
+      read.push_back(path.string());
     }
   }
-  register_files(std::move(files));
+  auto added = register_each(std::move(files));
+  std::lock_guard lock(registered_mutex_);
+  for (std::size_t i = 0; i < read.size(); ++i) file_faces_.try_emplace(std::move(read[i]), std::move(added[i]));
 }
 
 }  // namespace fonts::fontdb

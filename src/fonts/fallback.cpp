@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "base/ascii.h"
 #include "fonts/charmap.h"
@@ -29,21 +33,24 @@ constexpr std::array<std::string_view, 25> kGeneralFamilies{
 
 std::uint64_t cache_key(std::uint32_t c, std::uint32_t primary) { return (std::uint64_t{c} << 32) | primary; }
 
-// Control characters and white space: when no loaded face maps them, nothing is searched.
+// Control characters and white space: when no built-in face maps them, nothing is searched.
 bool never_searched(std::uint32_t c) {
   return c <= 0x20 || (c >= 0x7F && c <= 0x9F) || u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE);
 }
 
 }  // namespace
 
-// The characters a font file's named faces map, kept after the file's first read.
+// What a font file's faces map, kept after the file's first read, with the families of its
+// faces (in face order), so that the family a character is found in can be loaded.
 struct FileCoverage {
   hb_set_t* set = hb_set_create();
-  bool registered = false;  // the file went through register_files (guarded by the load lock)
+  std::vector<std::string> families;
   FileCoverage() = default;
   FileCoverage(const FileCoverage&) = delete;
   FileCoverage& operator=(const FileCoverage&) = delete;
   ~FileCoverage() { hb_set_destroy(set); }
+
+  bool maps(std::uint32_t c) const { return hb_set_has(set, c); }
 };
 
 bool is_rtl_char(std::uint32_t c) {
@@ -53,9 +60,11 @@ bool is_rtl_char(std::uint32_t c) {
          (c >= 0xFB50 && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF);
 }
 
-FallbackRank fallback_rank(const Face& face, std::uint32_t c) {
+namespace {
+
+FallbackRank rank_of(const Face& face, bool rtl) {
   std::uint64_t script = 0;
-  if (is_rtl_char(c)) {
+  if (rtl) {
     script = kRightToLeftFamilies.size();
     for (std::size_t i = 0; i < kRightToLeftFamilies.size(); ++i) {
       if (base::ascii_iequals(face.family, kRightToLeftFamilies[i])) {
@@ -68,6 +77,10 @@ FallbackRank fallback_rank(const Face& face, std::uint32_t c) {
   const auto weight = std::isnan(distance) ? 0 : static_cast<std::int32_t>(std::min(distance, 2.0e9f));
   return {script, !base::ascii_iequals(face.family, "Source Sans 3"), face.italic, weight};
 }
+
+}  // namespace
+
+FallbackRank fallback_rank(const Face& face, std::uint32_t c) { return rank_of(face, is_rtl_char(c)); }
 
 std::shared_ptr<const Face> FontDb::loaded_face_for_char(std::uint32_t c, std::uint32_t primary_id) const {
   std::vector<std::pair<FallbackRank, std::shared_ptr<const Face>>> ranked;
@@ -90,24 +103,18 @@ std::shared_ptr<const Face> FontDb::fallback_face(std::uint32_t c, std::uint32_t
   const std::uint64_t key = cache_key(c, primary_id);
   std::shared_ptr<const Face> answer;
   bool cached = false;
-  const std::size_t n = face_count();
   {
     std::shared_lock lock(fallback_mutex_);
-    if (n == fallback_face_count_) {
-      if (auto it = fallback_.find(key); it != fallback_.end()) {
-        answer = it->second;
-        cached = true;
-      }
+    if (auto it = fallback_.find(key); it != fallback_.end()) {
+      answer = it->second;
+      cached = true;
     }
   }
   if (!cached) {
+    // Answers never depend on which faces are loaded, so loading more never makes them stale.
     answer = search_fallback(c, primary_id);
-    const std::size_t m = face_count();
     std::unique_lock lock(fallback_mutex_);
-    if (m != fallback_face_count_ || fallback_.size() >= kFallbackCacheLimit) {
-      fallback_.clear();
-      fallback_face_count_ = m;
-    }
+    if (fallback_.size() >= kFallbackCacheLimit) fallback_.clear();
     fallback_.insert_or_assign(key, answer);
   }
 
@@ -121,25 +128,21 @@ std::shared_ptr<const Face> FontDb::fallback_face(std::uint32_t c, std::uint32_t
   return answer;
 }
 
+// The order is fixed by the font set alone: the built-in faces (always loaded), then the
+// families of the preference lists, then the catalogued files by path. Faces that other
+// searches or documents loaded meanwhile are never preferred for being loaded.
 std::shared_ptr<const Face> FontDb::search_fallback(std::uint32_t c, std::uint32_t primary_id) {
-  if (auto f = loaded_face_for_char(c, primary_id)) return f;
+  for (const auto& f : builtin_fallback_order_) {
+    if (f->id != primary_id && f->has_char(c)) return f;
+  }
   if (never_searched(c)) return nullptr;
   {
     std::lock_guard lock(uncovered_mutex_);
     if (uncovered_.contains(c)) return nullptr;
   }
-
-  catalogue_system_fonts();
-  std::unordered_set<std::string> catalogued;
-  {
-    std::shared_lock lock(catalogue_mutex_);
-    for (const auto& e : catalogue_) catalogued.insert(base::ascii_lowered(e.family));
-  }
   auto try_families = [&](std::span<const std::string_view> families) -> std::shared_ptr<const Face> {
     for (std::string_view family : families) {
-      if (loaded_name(family) || !catalogued.contains(base::ascii_lowered(family))) continue;
-      ensure_family(family);
-      if (auto f = loaded_face_for_char(c, primary_id)) return f;
+      if (auto f = family_fallback(family, c, primary_id)) return f;
     }
     return nullptr;
   };
@@ -150,6 +153,111 @@ std::shared_ptr<const Face> FontDb::search_fallback(std::uint32_t c, std::uint32
   return search_files(c, primary_id);
 }
 
+const std::vector<std::filesystem::path>* FontDb::catalogued_family_paths(std::string_view family) {
+  std::call_once(family_paths_once_, [this] {
+    catalogue_system_fonts();
+    std::shared_lock lock(catalogue_mutex_);
+    for (const auto& e : catalogue_) catalogue_family_paths_[base::ascii_lowered(e.family)].push_back(e.path);
+    for (auto& [name, paths] : catalogue_family_paths_) {
+      std::sort(paths.begin(), paths.end());
+      paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+    }
+  });
+  auto it = catalogue_family_paths_.find(base::ascii_lowered(family));
+  return it == catalogue_family_paths_.end() ? nullptr : &it->second;
+}
+
+bool FontDb::path_registered(const std::filesystem::path& path) {
+  std::lock_guard lock(registered_mutex_);
+  return file_faces_.contains(path.string());
+}
+
+// The family's best face for c, among the faces its catalogued files hold (a collection's
+// other families included, in file and index order); none for a family not catalogued. A
+// family not loaded yet is loaded whole; of one already loaded (through a collection, or a
+// family with built-in faces), every further file that maps c is read in. Either way every
+// face of those files that maps c is there to be ranked, whatever was loaded before.
+std::shared_ptr<const Face> FontDb::family_fallback(std::string_view family, std::uint32_t c,
+                                                    std::uint32_t primary_id) {
+  const auto* paths = catalogued_family_paths(family);
+  if (!paths) return nullptr;
+  const bool rtl = is_rtl_char(c);
+  std::vector<std::pair<FallbackRank, std::shared_ptr<const Face>>> ranked;
+  // The candidates from the files read so far; false when some file has not been read.
+  auto collect = [&] {
+    ranked.clear();
+    bool all_read = true;
+    std::lock_guard lock(registered_mutex_);
+    for (const auto& path : *paths) {
+      auto it = file_faces_.find(path.string());
+      if (it == file_faces_.end()) {
+        all_read = false;
+        continue;
+      }
+      for (const auto& f : it->second) {
+        if (f->id != primary_id) ranked.emplace_back(rank_of(*f, rtl), f);
+      }
+    }
+    return all_read;
+  };
+  if (!collect()) {
+    if (!loaded_name(family)) ensure_family(family);
+    for (const auto& path : *paths) {
+      if (path_registered(path)) continue;
+      if (file_coverage(path)->maps(c)) register_path(path);
+    }
+    collect();
+  }
+  std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (auto& [rank, face] : ranked) {
+    if (face->has_char(c)) return std::move(face);
+  }
+  return nullptr;
+}
+
+std::shared_ptr<FileCoverage> FontDb::file_coverage(const std::filesystem::path& path) {
+  {
+    std::lock_guard lock(file_coverage_mutex_);
+    if (auto it = file_coverage_.find(path.string()); it != file_coverage_.end()) return it->second;
+  }
+  // A file too large or unreadable is kept as mapping nothing, so it is not tried again.
+  auto coverage = std::make_shared<FileCoverage>();
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  std::optional<std::vector<std::uint8_t>> bytes;
+  if (!ec && size <= kMaxProbedFileBytes) bytes = read_font_file(path, kMaxProbedFileBytes);
+  std::uint32_t last_index = UINT32_MAX;
+  for (const auto& rec : bytes ? file_records(*bytes) : std::vector<FaceRecord>{}) {
+    if (rec.index == last_index) continue;  // named instances share their face's map
+    last_index = rec.index;
+    if (std::none_of(coverage->families.begin(), coverage->families.end(),
+                     [&](const std::string& f) { return base::ascii_iequals(f, rec.family); })) {
+      coverage->families.push_back(rec.family);
+    }
+    if (auto map = CharMap::open(*bytes, rec.index)) map->collect(coverage->set);
+  }
+  std::lock_guard lock(file_coverage_mutex_);
+  return file_coverage_.try_emplace(path.string(), coverage).first->second;
+}
+
+// Reads one font file into faces unless it was read before. Files load one at a time, under
+// the lock families load under: a thread that finds this file being read by another waits
+// for it, then ranks the faces it added.
+void FontDb::register_path(const std::filesystem::path& path) {
+  std::lock_guard load(load_mutex_);
+  if (path_registered(path)) return;
+  std::vector<std::shared_ptr<const Face>> added;
+  if (auto bytes = read_font_file(path, kMaxProbedFileBytes)) {
+    std::vector<FontData> files;
+    files.push_back(FontData::owned(std::move(*bytes)));
+    added = std::move(register_each(std::move(files)).front());
+  }
+  std::lock_guard lock(registered_mutex_);
+  file_faces_.try_emplace(path.string(), std::move(added));
+}
+
+// The last resort: the first catalogued file, by path, whose faces map c gives the families
+// to try, in face order; the first of them whose files map c answers with its best face.
 std::shared_ptr<const Face> FontDb::search_files(std::uint32_t c, std::uint32_t primary_id) {
   std::vector<std::filesystem::path> paths;
   {
@@ -161,44 +269,11 @@ std::shared_ptr<const Face> FontDb::search_files(std::uint32_t c, std::uint32_t 
   paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
 
   for (const auto& path : paths) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec || size > kMaxProbedFileBytes) continue;
-
-    std::shared_ptr<FileCoverage> coverage;
-    {
-      std::lock_guard lock(file_coverage_mutex_);
-      if (auto it = file_coverage_.find(path.string()); it != file_coverage_.end()) coverage = it->second;
+    const auto coverage = file_coverage(path);
+    if (!coverage->maps(c)) continue;
+    for (const auto& family : coverage->families) {
+      if (auto f = family_fallback(family, c, primary_id)) return f;
     }
-    std::optional<std::vector<std::uint8_t>> bytes;
-    if (!coverage) {
-      bytes = read_font_file(path, kMaxProbedFileBytes);
-      if (!bytes) continue;
-      coverage = std::make_shared<FileCoverage>();
-      std::uint32_t last_index = UINT32_MAX;
-      for (const auto& rec : file_records(*bytes)) {
-        if (rec.index == last_index) continue;  // named instances share their face's map
-        last_index = rec.index;
-        if (auto map = CharMap::open(*bytes, rec.index)) map->collect(coverage->set);
-      }
-      std::lock_guard lock(file_coverage_mutex_);
-      coverage = file_coverage_.try_emplace(path.string(), coverage).first->second;
-    }
-    if (!hb_set_has(coverage->set, c)) continue;
-    {
-      // Files are registered one at a time, under the lock families load under: a thread that
-      // finds this file being registered by another waits for it, then asks the loaded faces.
-      std::lock_guard load(load_mutex_);
-      if (!coverage->registered) {
-        if (!bytes) bytes = read_font_file(path, kMaxProbedFileBytes);
-        if (!bytes) continue;
-        coverage->registered = true;  // registering a file again would add nothing
-        std::vector<FontData> files;
-        files.push_back(FontData::owned(std::move(*bytes)));
-        register_files(std::move(files));
-      }
-    }
-    if (auto f = loaded_face_for_char(c, primary_id)) return f;
   }
   std::lock_guard lock(uncovered_mutex_);
   uncovered_.insert(c);

@@ -1,6 +1,7 @@
 // The database record: built-in faces, registration of font files, the folders to scan.
 #include "fonts/fontdb.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -32,6 +33,10 @@ FontDb::FontDb(std::vector<std::filesystem::path> folders) : folders_(std::move(
       faces_.push_back(std::move(face));
     }
   }
+  // For every character the built-in faces rank alike (none is in the right-to-left list).
+  builtin_fallback_order_ = faces_;
+  std::stable_sort(builtin_fallback_order_.begin(), builtin_fallback_order_.end(),
+                   [](const auto& a, const auto& b) { return fallback_rank(*a, 'a') < fallback_rank(*b, 'a'); });
 }
 
 FontDb::~FontDb() = default;
@@ -43,22 +48,26 @@ FontDb& FontDb::global() {
 }
 
 std::size_t FontDb::register_files(std::vector<FontData> files) {
-  std::vector<std::shared_ptr<const Face>> parsed;
-  for (const FontData& file : files) {
-    for (auto& rec : file_records(file.bytes())) {
-      auto face = Face::parse(file, rec.index, std::move(rec.family), std::move(rec.style),
+  std::size_t added = 0;
+  for (const auto& faces : register_each(std::move(files))) added += faces.size();
+  return added;
+}
+
+std::vector<std::vector<std::shared_ptr<const Face>>> FontDb::register_each(std::vector<FontData> files) {
+  std::vector<std::vector<std::shared_ptr<const Face>>> parsed(files.size());
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    for (auto& rec : file_records(files[i].bytes())) {
+      auto face = Face::parse(files[i], rec.index, std::move(rec.family), std::move(rec.style),
                               std::move(rec.legacy_family), std::move(rec.settings));
-      if (face) parsed.push_back(std::move(face));
+      if (face) parsed[i].push_back(std::move(face));
     }
   }
   std::unique_lock lock(faces_mutex_);
-  std::size_t added = 0;
-  for (auto& face : parsed) {
-    if (!face_keys_.insert(face_key(*face)).second) continue;
-    faces_.push_back(std::move(face));
-    ++added;
+  for (auto& file : parsed) {
+    std::erase_if(file, [&](const auto& face) { return !face_keys_.insert(face_key(*face)).second; });
+    faces_.insert(faces_.end(), file.begin(), file.end());
   }
-  return added;
+  return parsed;
 }
 
 void FontDb::append_face(std::shared_ptr<const Face> face) {

@@ -90,7 +90,11 @@ class FontDb {
 
   // Per-character fallback: a face other than the primary one that maps c, adapted to bold
   // and italic when the family has such a face; nullptr when nothing on the system maps c.
+  // The answer depends only on c, the primary face and the font set (built-in faces and the
+  // catalogue), never on which faces happened to be loaded before: the built-in faces, then
+  // the preference lists' families, then the catalogued files in path order.
   std::shared_ptr<const Face> fallback_face(std::uint32_t c, std::uint32_t primary_id, bool bold, bool italic);
+  // The best-ranked loaded face other than the primary that maps c (depends on what is loaded).
   std::shared_ptr<const Face> loaded_face_for_char(std::uint32_t c, std::uint32_t primary_id) const;
 
   // A glyph's outline, cached per (face, glyph).
@@ -120,14 +124,24 @@ class FontDb {
   std::shared_ptr<const Face> find_variation(std::string_view family, std::string_view style);
   std::shared_ptr<const Face> search_fallback(std::uint32_t c, std::uint32_t primary_id);
   std::shared_ptr<const Face> search_files(std::uint32_t c, std::uint32_t primary_id);
+  std::shared_ptr<const Face> family_fallback(std::string_view family, std::uint32_t c, std::uint32_t primary_id);
+  // What a file's faces map, read once (nothing for a file too large or unreadable); never null.
+  std::shared_ptr<FileCoverage> file_coverage(const std::filesystem::path& path);
+  void register_path(const std::filesystem::path& path);
+  bool path_registered(const std::filesystem::path& path);
+  const std::vector<std::filesystem::path>* catalogued_family_paths(std::string_view family);
   bool loaded_name(std::string_view name) const;
   void append_face(std::shared_ptr<const Face> face);
   std::optional<std::vector<std::uint8_t>> read_font_file(const std::filesystem::path& path, std::uintmax_t limit);
+  // register_files, with the faces each file added.
+  std::vector<std::vector<std::shared_ptr<const Face>>> register_each(std::vector<FontData> files);
 
   const std::vector<std::filesystem::path> folders_;
 
   mutable std::shared_mutex faces_mutex_;
   std::vector<std::shared_ptr<const Face>> faces_;
+  // The built-in faces in fallback order; fixed at construction, read without a lock.
+  std::vector<std::shared_ptr<const Face>> builtin_fallback_order_;
   std::unordered_set<std::string> face_keys_;  // family and style, lower-cased, of every loaded face
 
   mutable std::mutex outline_mutex_;
@@ -135,12 +149,19 @@ class FontDb {
 
   mutable std::shared_mutex fallback_mutex_;
   std::unordered_map<std::uint64_t, std::shared_ptr<const Face>> fallback_;
-  std::size_t fallback_face_count_ = 0;
 
   mutable std::shared_mutex catalogue_mutex_;
   std::vector<CatalogEntry> catalogue_;
   std::once_flag scan_once_;
+  // Each catalogued family (lower-cased) with its files, sorted by path; made on the first
+  // fallback search that needs it, never changed after.
+  std::once_flag family_paths_once_;
+  std::unordered_map<std::string, std::vector<std::filesystem::path>> catalogue_family_paths_;
   std::mutex load_mutex_;
+  // The catalogued files read into faces, each with the faces it added (in index order); a
+  // file is entered once its faces are in the list.
+  std::mutex registered_mutex_;
+  std::unordered_map<std::string, std::vector<std::shared_ptr<const Face>>> file_faces_;
 
   std::mutex uncovered_mutex_;
   std::unordered_set<std::uint32_t> uncovered_;

@@ -80,5 +80,32 @@ TEST(FontDbThreads, ConcurrentFallbackToAFileAllFindIt) {
   }
 }
 
+// Threads that load a family first and threads that do not, racing on a fresh database: all
+// get the list's family, never the one another thread happened to load.
+TEST(FontDbThreads, FallbackIgnoresFamiliesOtherThreadsLoad) {
+  fonts_test::TempDir dir;
+  dir.copy(fonts_test::kDejaVuSans, "a-DejaVuSans.ttf");
+  dir.write("z-sans.ttf", fonts_test::renamed_font(fonts_test::kDejaVuSans, "Zzz Sans"));
+  for (int round = 0; round < 12; ++round) {
+    FontDb db({dir.path()});
+    const std::uint32_t primary = db.faces()[0]->id;
+    std::vector<std::string> families(8);
+    std::atomic<std::size_t> waiting{families.size()};
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < families.size(); ++t) {
+      threads.emplace_back([&, t] {
+        waiting.fetch_sub(1);
+        while (waiting.load() > 0) std::this_thread::yield();
+        if (t % 2 == 0) db.ensure_family("Zzz Sans");
+        const auto envelope = db.fallback_face(0x2709, primary, false, false);
+        const auto beh = db.fallback_face(0x0628, primary, false, false);
+        families[t] = (envelope ? envelope->family : "(none)") + "/" + (beh ? beh->family : "(none)");
+      });
+    }
+    for (auto& th : threads) th.join();
+    for (const auto& family : families) EXPECT_EQ(family, "DejaVu Sans/DejaVu Sans") << "round " << round;
+  }
+}
+
 }  // namespace
 }  // namespace fonts::fontdb

@@ -137,7 +137,7 @@ TEST(FontFallback, BoldAndItalicAdaptToTheFamily) {
   EXPECT_EQ(db.fallback_face(kBeh, bold->id, true, false), regular);
 }
 
-TEST(FontFallback, CacheEmptiesWhenFacesChangeOrItIsFull) {
+TEST(FontFallback, CacheEmptiesWhenItIsFull) {
   TempDir dir;
   dir.copy(fonts_test::kDejaVuSans, "DejaVuSans.ttf");
   FontDb db({dir.path()});
@@ -153,9 +153,82 @@ TEST(FontFallback, CacheEmptiesWhenFacesChangeOrItIsFull) {
 
   db.fallback_face('B', 3'000'000, false, false);
   EXPECT_EQ(db.fallback_cache_size(), 2u);
-  db.ensure_family("DejaVu Sans");  // the face count changes
-  db.fallback_face('A', 2'000'001, false, false);
-  EXPECT_EQ(db.fallback_cache_size(), 1u);
+  // Loading a family cannot change an answer, so it keeps the cache.
+  db.ensure_family("DejaVu Sans");
+  db.fallback_face('C', 3'000'000, false, false);
+  EXPECT_EQ(db.fallback_cache_size(), 3u);
+}
+
+// A copy of a font file under other names whose OS/2 table gives another weight.
+fonts_test::Bytes weighted(const std::filesystem::path& font, const std::string& family, const std::string& style,
+                           std::uint16_t weight) {
+  const auto renamed = fonts_test::renamed_font(font, family, style);
+  for (auto& t : fonts_test::tables_of(renamed)) {
+    if (t.tag != "OS/2") continue;
+    fonts_test::put_u16(t.data, 4, weight);
+    return fonts_test::with_table(renamed, "OS/2", t.data);
+  }
+  ADD_FAILURE() << "no OS/2 table";
+  return renamed;
+}
+
+// The folder the order cases share: a list family, a family no list names (whose files sort
+// last), and a family only the last resort finds, in two weights whose heavier file sorts first.
+struct OrderFolder {
+  TempDir dir;
+  OrderFolder() {
+    dir.copy(fonts_test::kDejaVuSans, "a-DejaVuSans.ttf");
+    dir.write("b-black.ttf", weighted(fonts_test::kDejaVuSerif, "Aaa Serif", "Black", 900));
+    dir.write("c-regular.ttf", fonts_test::renamed_font(fonts_test::kDejaVuSerif, "Aaa Serif", "Regular"));
+    dir.copy(fonts_test::kDejaVuSerif, "d-DejaVuSerif.ttf");
+    dir.write("z-sans.ttf", fonts_test::renamed_font(fonts_test::kDejaVuSans, "Zzz Sans"));
+  }
+};
+
+struct OrderCase {
+  std::uint32_t c;
+  const char* family;
+  const char* style;
+};
+// Built-in faces first, then the lists' families, then the family of the first file (by path)
+// that maps the character, with that family's face nearest to upright weight 400.
+constexpr OrderCase kOrderCases[] = {
+    {'A', "Source Sans 3", "Regular"},
+    {0x2709, "DejaVu Sans", "Book"},  // ENVELOPE: no built-in face has it
+    {kBeh, "DejaVu Sans", "Book"},    // the right-to-left list, to its last family
+    {0x2900, "Aaa Serif", "Regular"},  // only the serif files: the last resort
+};
+
+std::string named(const std::shared_ptr<const Face>& f) { return f ? f->family + " " + f->style : "(none)"; }
+
+TEST(FontFallback, OrderIsBuiltInFacesThenListsThenFilesByPath) {
+  OrderFolder folder;
+  FontDb db({folder.dir.path()});
+  constexpr std::uint32_t kNoFace = 0;
+  for (const auto& k : kOrderCases) {
+    EXPECT_EQ(named(db.fallback_face(k.c, kNoFace, false, false)), std::string(k.family) + " " + k.style) << k.c;
+  }
+}
+
+// Whatever a document or another thread loaded first, the answer is the same: here every
+// competing family is loaded before asking, each of which maps the characters (Zzz Sans what
+// DejaVu Sans maps, DejaVu Serif what Aaa Serif maps).
+TEST(FontFallback, ChoiceDoesNotDependOnFacesLoadedBefore) {
+  OrderFolder folder;
+  FontDb fresh({folder.dir.path()});
+  FontDb loaded({folder.dir.path()});
+  loaded.ensure_family("Zzz Sans");
+  loaded.ensure_family("DejaVu Serif");
+  ASSERT_TRUE(loaded.find_face("Zzz Sans", "Regular"));
+  ASSERT_TRUE(loaded.find_face("DejaVu Serif", "Book"));
+  loaded.ensure_family("Aaa Serif Black");  // by its legacy name: the whole family loads
+  ASSERT_TRUE(loaded.find_face("Aaa Serif", "Regular"));
+  for (const auto& k : kOrderCases) {
+    const auto a = fresh.fallback_face(k.c, source_sans_id(fresh), false, false);
+    const auto b = loaded.fallback_face(k.c, source_sans_id(loaded), false, false);
+    ASSERT_NE(a, nullptr) << k.c;
+    EXPECT_EQ(named(a), named(b)) << k.c;
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 usage: batches.py UNITY_BATCH
 """
+import json
 import pathlib
 import subprocess
 import sys
@@ -24,11 +25,11 @@ def with_kit(files):
                       for path, text in files.items()}}
 
 
-def run_batching(files, batch_count, order, max_files=64, precompiled=()):
+def run_batching(files, batch_count, order, max_files=64, precompiled=(), costs=None):
     """Writes `files` (path -> text) below a fresh source folder, batches the sources named in
     `order` into `batch_count` batches of at most `max_files` files (with the `precompiled`
-    headers precompiled), and answers (the text of each batch, the text of each stub, the
-    depfile's text)."""
+    headers precompiled, and the table of measured costs `costs` when given), and answers (the
+    text of each batch, the text of each stub, the depfile's text)."""
     with tempfile.TemporaryDirectory() as tmp:
         root = pathlib.Path(tmp)
         src = root / "src"
@@ -41,6 +42,9 @@ def run_batching(files, batch_count, order, max_files=64, precompiled=()):
             pairs += [source, str(root / "out" / "alone" / source)]
         depfile = root / "out" / "m_0.d"
         options = [f"--precompiled={','.join(precompiled)}"] if precompiled else []
+        if costs is not None:
+            (root / "costs.txt").write_text(costs)
+            options.append(f"--costs={root / 'costs.txt'}")
         subprocess.run([PROGRAM, *options, str(src), str(depfile), str(max_files), str(batch_count),
                         *map(str, batches), *pairs], check=True)
         batch_texts = [b.read_text() for b in batches]
@@ -163,6 +167,61 @@ class Batches(unittest.TestCase):
                 batch_texts, stubs, _ = run_batching(files, 1, ["m/a.cpp", "m/b.cpp"])
                 self.assertEqual(included(batch_texts[0]), batch)
                 self.assertEqual([s for s, text in stubs.items() if included(text)], [alone] if alone else [])
+
+    def test_measured_costs_outweigh_what_the_texts_suggest(self):
+        # Four files of one size with the kit: by their texts they share one batch. Measured,
+        # b costs four times what the others do, so an edit of a would rebuild far more than a
+        # alone: b compiles apart. A line for a file that has since grown by more than a quarter
+        # is stale and the text decides again; a table naming none of the files changes nothing.
+        texts = {name: '#include "m/kit.h"\n' + f"int {name}() {{ return 1; }}\n" for name in "abcd"}
+        files = {**KIT, **{f"m/{name}.cpp": text for name, text in texts.items()}}
+        order = [f"m/{name}.cpp" for name in texts]
+        size = len(texts["a"])
+
+        def table(b_size):
+            return (f"# comment\n1000 {size} m/a.cpp\n4000 {b_size} m/b.cpp\n1000 {size} m/c.cpp\n"
+                    f"1000 {size} m/d.cpp\n")
+
+        cases = [
+            (table(size), [["m/a.cpp", "m/c.cpp", "m/d.cpp"], ["m/b.cpp"]]),
+            # (the second batch takes the newest file of the first rather than stay empty)
+            (table(size // 2), [["m/a.cpp", "m/b.cpp", "m/c.cpp"], ["m/d.cpp"]]),
+            ("5000 10 m/other.cpp\nnot a line\n", [["m/a.cpp", "m/b.cpp", "m/c.cpp"], ["m/d.cpp"]]),
+        ]
+        for costs, expected in cases:
+            with self.subTest(costs=costs):
+                batch_texts, _, _ = run_batching(files, 2, order, 8, (), costs)
+                self.assertEqual(sorted(included(t) for t in batch_texts), sorted(expected))
+
+    def test_the_measuring_script_writes_a_table_the_batching_reads(self):
+        # A timed one-by-one build of two files of one size: the script finds each object's
+        # source and size, leaves out what is not below src/, and the batching then keeps the
+        # costly file apart (by their texts alone the two share a batch).
+        script = pathlib.Path(__file__).resolve().parents[2] / "scripts" / "unity-costs"
+        files = with_kit({"m/a.cpp": "int a() { return 1; }\n", "m/b.cpp": "int b() { return 2; }\n"})
+        order = ["m/a.cpp", "m/b.cpp"]
+        self.assertEqual(included(run_batching(files, 1, order, 8)[0][0]), order)
+        with tempfile.TemporaryDirectory() as tmp:
+            root = pathlib.Path(tmp)
+            src, build = root / "src", root / "build"
+            for path, text in files.items():
+                (src / path).parent.mkdir(parents=True, exist_ok=True)
+                (src / path).write_text(text)
+            build.mkdir()
+            commands = [{"directory": str(build), "file": str(source), "command": f"c++ -O2 -o {obj} -c {source}"}
+                        for source, obj in [(src / "m/a.cpp", "m/a.o"), (src / "m/b.cpp", "m/b.o"),
+                                            (build / "gen.cpp", "gen.o")]]
+            (build / "compile_commands.json").write_text(json.dumps(commands))
+            (root / "times.log").write_text("0.900 0.100 m/a.o\n3.500 0.500 m/b.o\n1.000 0.000 gen.o\n")
+            table = root / "costs.txt"
+            subprocess.run([sys.executable, str(script), "--log", str(root / "times.log"), "--build", str(build),
+                            "--table", str(table), "--source-dir", str(src)], check=True, capture_output=True)
+            rows = [line.split() for line in table.read_text().splitlines() if not line.startswith("#")]
+            self.assertEqual(rows, [["1000", str(len(files["m/a.cpp"])), "m/a.cpp"],
+                                    ["4000", str(len(files["m/b.cpp"])), "m/b.cpp"]])
+            batch_texts, stubs, _ = run_batching(files, 1, order, 8, (), table.read_text())
+        self.assertEqual(included(batch_texts[0]), ["m/a.cpp"])
+        self.assertEqual(included(stubs["m/b.cpp"]), ["m/b.cpp"])
 
     def test_the_count_is_the_number_of_batches_the_files_fill(self):
         # a and b share a batch; c clashes with a; d is too long for either

@@ -20,15 +20,19 @@
 // this codebase's format puts every declaration at namespace scope.
 //
 // A batch also stays small enough that an edit of one of its files rebuilds in about twice
-// what that file costs alone (see `has_room`), with at most MAX_FILES files.
+// what that file costs alone (see `has_room`), with at most MAX_FILES files. What a file costs
+// is reckoned from its text and the headers it reaches, or read from a table of measured
+// compile times (`--costs`, written by scripts/unity-costs) while the file is about the size
+// it was measured at.
 //
-// usage: unity_batch [--precompiled=HEADER,...] SOURCE_DIR DEPFILE MAX_FILES BATCH_COUNT BATCH...
-//                    (SOURCE STUB)...
+// usage: unity_batch [--precompiled=HEADER,...] [--costs=TABLE] SOURCE_DIR DEPFILE MAX_FILES BATCH_COUNT
+//                    BATCH... (SOURCE STUB)...
 //   SOURCE is a path below SOURCE_DIR; DEPFILE, BATCH and STUB are the files to write (the
 //   depfile names the project headers read, so that a change to one sorts the files again).
 //   The HEADERs (paths below SOURCE_DIR) are precompiled for every file of the library: what
-//   they reach is weighed as read already.
-// usage: unity_batch --count [--precompiled=HEADER,...] SOURCE_DIR MAX_FILES SOURCE...
+//   they reach is weighed as read already. TABLE holds lines "MILLISECONDS BYTES SOURCE": the
+//   CPU time a source took to compile on its own when it had BYTES bytes.
+// usage: unity_batch --count [--precompiled=HEADER,...] [--costs=TABLE] SOURCE_DIR MAX_FILES SOURCE...
 //   prints how many batches the sources fill when there are as many as they need.
 #include <algorithm>
 #include <cctype>
@@ -329,6 +333,10 @@ bool any_in(const Words& names, const Words& words) {
 constexpr std::size_t kOwnWeight = 8;
 constexpr std::size_t kLibraryAllowance = 60000;
 constexpr std::size_t kPrecompiledShare = 4;
+// However light a file's headers, at least this share of its measured cost is its own: what it
+// adds to a batch (each further small file of a library whose headers are precompiled adds
+// about a third of what it costs alone).
+constexpr std::size_t kLeastOwnShare = 3;
 
 // What every compile of the library pays before the project headers it reads itself.
 std::size_t g_allowance = kLibraryAllowance;
@@ -341,9 +349,23 @@ struct Source {
   std::set<std::string> headers;  // the project headers it reaches
   std::set<const HeavyLibrary*> libraries;  // the heavy libraries it reaches
   std::size_t header_bytes = 0;  // of `headers` and `libraries`
+  std::optional<std::size_t> measured;  // what compiling it alone cost, when the table says
 
   // What compiling it alone costs.
-  std::size_t cost() const { return g_allowance + header_bytes + kOwnWeight * bytes; }
+  std::size_t cost() const { return measured ? *measured : g_allowance + header_bytes + kOwnWeight * bytes; }
+  // What it adds to a batch that reads its headers already: its own text, or what its measured
+  // cost leaves beside the headers.
+  std::size_t own() const {
+    const std::size_t shared = g_allowance + header_bytes;
+    if (!measured) return kOwnWeight * bytes;
+    return std::max(*measured > shared ? *measured - shared : 0, *measured / kLeastOwnShare);
+  }
+  // How much more its headers weigh by their texts than what its measured cost leaves beside
+  // its own part: 0 unless measured.
+  std::size_t excess() const {
+    const std::size_t shared = g_allowance + header_bytes;
+    return measured && *measured - own() < shared ? shared - (*measured - own()) : 0;
+  }
 };
 
 // A batch being filled: the names its files declare, the words they use, the project headers
@@ -356,7 +378,8 @@ struct Batch {
   std::set<const HeavyLibrary*> libraries;
   std::size_t header_bytes = 0;  // of `headers` and `libraries`
   std::vector<std::size_t> files;
-  std::size_t bytes = 0;  // of its files' text
+  std::size_t own = 0;  // of its files (Source::own)
+  std::size_t excess = 0;  // the least of its files' (Source::excess): what the headers weigh less
   std::size_t cheapest = 0;  // the least one of its files costs alone
   std::optional<std::size_t> last;  // the file nothing may follow
 };
@@ -377,7 +400,8 @@ bool has_room(const Batch& b, const Source& s, const IncludeScan& includes, std:
   for (const HeavyLibrary* library : s.libraries) {
     if (!b.libraries.contains(library)) header_bytes += includes.weight_of(library);
   }
-  const std::size_t together = g_allowance + header_bytes + kOwnWeight * (b.bytes + s.bytes);
+  // The headers weigh at most what the file measured lightest beside them cost in all.
+  const std::size_t together = g_allowance + header_bytes + b.own + s.own() - std::min(b.excess, s.excess());
   return 4 * together <= 7 * std::min(b.cheapest, s.cost());
 }
 
@@ -390,8 +414,9 @@ bool fits(const Batch& b, const Source& s) {
 
 void add(Batch& b, std::size_t index, const Source& s, const IncludeScan& includes) {
   b.cheapest = b.files.empty() ? s.cost() : std::min(b.cheapest, s.cost());
+  b.excess = b.files.empty() ? s.excess() : std::min(b.excess, s.excess());
   b.files.push_back(index);
-  b.bytes += s.bytes;
+  b.own += s.own();
   if (s.scan.last) b.last = index;
   b.names.insert(s.scan.names.begin(), s.scan.names.end());
   b.words.insert(s.scan.words.begin(), s.scan.words.end());
@@ -435,7 +460,9 @@ std::vector<std::optional<std::size_t>> sort_into(std::vector<Batch>& batches, c
     if (fullest == nullptr) break;  // fewer sources than batches
     const std::size_t moved = fullest->files.back();
     fullest->files.pop_back();
-    fullest->bytes -= sources[moved].bytes;
+    fullest->own -= sources[moved].own();
+    fullest->excess = sources[fullest->files.front()].excess();
+    for (std::size_t i : fullest->files) fullest->excess = std::min(fullest->excess, sources[i].excess());
     if (fullest->last == moved) fullest->last.reset();
     add(empty, moved, sources[moved], includes);
     home[moved] = static_cast<std::size_t>(&empty - batches.data());
@@ -461,7 +488,7 @@ std::optional<std::vector<Source>> read_sources(const std::string& source_dir, s
                                                 std::span<char* const> stubs, IncludeScan& includes) {
   std::vector<Source> sources;
   for (std::size_t i = 0; i < paths.size(); ++i) {
-    Source source{paths[i], stubs.empty() ? "" : stubs[i], {}, 0, {}, {}, 0};
+    Source source{paths[i], stubs.empty() ? "" : stubs[i], {}, 0, {}, {}, 0, std::nullopt};
     const std::optional<std::string> text = read_file(source_dir + "/" + source.path);
     if (!text) {
       std::cerr << "unity_batch: cannot read " << source_dir << "/" << source.path << "\n";
@@ -480,24 +507,86 @@ std::optional<std::vector<Source>> read_sources(const std::string& source_dir, s
   return sources;
 }
 
-// The headers of a --precompiled=HEADER,... argument, which is taken out of the arguments.
-std::vector<std::string> take_precompiled(int& argc, char** argv) {
-  constexpr std::string_view kOption = "--precompiled=";
-  std::vector<std::string> headers;
+// The value of an --OPTION=VALUE argument, which is taken out of the arguments; none without one.
+std::optional<std::string> take_option(int& argc, char** argv, std::string_view option) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (!starts_with(arg, kOption)) continue;
-    std::string_view list = arg.substr(kOption.size());
-    while (!list.empty()) {
-      const std::size_t comma = std::min(list.find(','), list.size());
-      if (comma > 0) headers.emplace_back(list.substr(0, comma));
-      list.remove_prefix(std::min(comma + 1, list.size()));
-    }
+    if (!starts_with(arg, option) || arg.size() <= option.size() || arg[option.size()] != '=') continue;
+    std::string value(arg.substr(option.size() + 1));
     std::copy(argv + i + 1, argv + argc, argv + i);
     --argc;
-    break;
+    return value;
+  }
+  return std::nullopt;
+}
+
+// The headers of a --precompiled=HEADER,... argument, which is taken out of the arguments.
+std::vector<std::string> take_precompiled(int& argc, char** argv) {
+  std::vector<std::string> headers;
+  std::string_view list;
+  const std::optional<std::string> value = take_option(argc, argv, "--precompiled");
+  if (value) list = *value;
+  while (!list.empty()) {
+    const std::size_t comma = std::min(list.find(','), list.size());
+    if (comma > 0) headers.emplace_back(list.substr(0, comma));
+    list.remove_prefix(std::min(comma + 1, list.size()));
   }
   return headers;
+}
+
+// A measured compile: the CPU time and the size of the source then.
+struct Measured {
+  double milliseconds = 0;
+  std::size_t bytes = 0;
+};
+using CostTable = std::map<std::string, Measured, std::less<>>;
+
+// The table of a --costs=TABLE argument (taken out of the arguments); empty without one or when
+// it cannot be read, so every cost is reckoned from the texts.
+CostTable take_costs(int& argc, char** argv) {
+  CostTable table;
+  const std::optional<std::string> path = take_option(argc, argv, "--costs");
+  if (!path) return table;
+  const std::optional<std::string> text = read_file(*path);
+  if (!text) return table;
+  std::size_t pos = 0;
+  while (pos < text->size()) {
+    std::size_t end = text->find('\n', pos);
+    if (end == std::string::npos) end = text->size();
+    const std::string line = text->substr(pos, end - pos);
+    pos = end + 1;
+    if (line.empty() || line.front() == '#') continue;
+    char* rest = nullptr;
+    const double milliseconds = std::strtod(line.c_str(), &rest);
+    char* name = nullptr;
+    const unsigned long long bytes = std::strtoull(rest, &name, 10);
+    while (*name == ' ' || *name == '\t') ++name;
+    if (rest == line.c_str() || name == rest || *name == '\0' || !(milliseconds > 0)) continue;
+    table[name] = Measured{milliseconds, static_cast<std::size_t>(bytes)};
+  }
+  return table;
+}
+
+// Gives the sources the table measured, while each is within a quarter of the size it was
+// measured at, their measured cost, in the units the texts are weighed in: the measured files
+// of the library together weigh what their texts do, shared out as the measurement says.
+void use_costs(std::vector<Source>& sources, const CostTable& table) {
+  double milliseconds = 0;
+  std::size_t reckoned = 0;
+  std::vector<std::pair<Source*, double>> measured;
+  for (Source& source : sources) {
+    const auto it = table.find(source.path);
+    if (it == table.end()) continue;
+    const std::size_t was = it->second.bytes;
+    const std::size_t now = source.bytes;
+    if (4 * (now > was ? now - was : was - now) > was) continue;
+    milliseconds += it->second.milliseconds;
+    reckoned += source.cost();
+    measured.emplace_back(&source, it->second.milliseconds);
+  }
+  if (measured.empty()) return;
+  const double per_millisecond = static_cast<double>(reckoned) / milliseconds;
+  for (auto& [source, ms] : measured) source->measured = static_cast<std::size_t>(ms * per_millisecond + 0.5);
 }
 
 // Makes the include scan take the headers as precompiled, and every compile's allowance what
@@ -509,7 +598,7 @@ void use_precompiled(IncludeScan& includes, std::span<const std::string> headers
 }
 
 // --count: prints how many batches the sources fill when there are as many as they need.
-int count_batches(int argc, char** argv, std::span<const std::string> precompiled) {
+int count_batches(int argc, char** argv, std::span<const std::string> precompiled, const CostTable& costs) {
   const std::string source_dir = argv[2];
   const int max_files = std::atoi(argv[3]);
   if (max_files < 1) {
@@ -519,8 +608,9 @@ int count_batches(int argc, char** argv, std::span<const std::string> precompile
   IncludeScan includes(source_dir);
   use_precompiled(includes, precompiled);
   std::vector<char*> paths(argv + 4, argv + argc);
-  const std::optional<std::vector<Source>> sources = read_sources(source_dir, paths, {}, includes);
+  std::optional<std::vector<Source>> sources = read_sources(source_dir, paths, {}, includes);
   if (!sources) return 1;
+  use_costs(*sources, costs);
   std::vector<Batch> batches(sources->size());
   sort_into(batches, *sources, includes, static_cast<std::size_t>(max_files), false);
   std::size_t used = 0;
@@ -531,12 +621,13 @@ int count_batches(int argc, char** argv, std::span<const std::string> precompile
 
 int main(int argc, char** argv) {
   const std::vector<std::string> precompiled = take_precompiled(argc, argv);
-  if (argc >= 4 && std::string_view(argv[1]) == "--count") return count_batches(argc, argv, precompiled);
+  const CostTable costs = take_costs(argc, argv);
+  if (argc >= 4 && std::string_view(argv[1]) == "--count") return count_batches(argc, argv, precompiled, costs);
   constexpr int kFirstBatch = 5;
   if (argc < kFirstBatch) {
-    std::cerr << "usage: unity_batch [--precompiled=HEADER,...] SOURCE_DIR DEPFILE MAX_FILES BATCH_COUNT BATCH...\n"
-                 "                   (SOURCE STUB)...\n"
-                 "       unity_batch --count [--precompiled=HEADER,...] SOURCE_DIR MAX_FILES SOURCE...\n";
+    std::cerr << "usage: unity_batch [--precompiled=HEADER,...] [--costs=TABLE] SOURCE_DIR DEPFILE MAX_FILES\n"
+                 "                   BATCH_COUNT BATCH... (SOURCE STUB)...\n"
+                 "       unity_batch --count [--precompiled=HEADER,...] [--costs=TABLE] SOURCE_DIR MAX_FILES SOURCE...\n";
     return 2;
   }
   const std::string source_dir = argv[1];
@@ -559,8 +650,9 @@ int main(int argc, char** argv) {
     paths.push_back(argv[i]);
     stubs.push_back(argv[i + 1]);
   }
-  const std::optional<std::vector<Source>> read = read_sources(source_dir, paths, stubs, includes);
+  std::optional<std::vector<Source>> read = read_sources(source_dir, paths, stubs, includes);
   if (!read) return 1;
+  use_costs(*read, costs);
   const std::vector<Source>& sources = *read;
 
   std::vector<Batch> batches(static_cast<std::size_t>(batch_count));

@@ -1,5 +1,9 @@
 #include "docx/read/body.h"
 
+#include <oneapi/tbb/blocked_range.h>
+#include <oneapi/tbb/parallel_for.h>
+#include <oneapi/tbb/task_group.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -128,6 +132,177 @@ std::optional<std::string> link_target(const XmlElement& e, Rels rels) {
   return std::nullopt;
 }
 
+// A body this long reads its plain paragraphs ahead, in batches of this many.
+constexpr std::size_t kMinReadyParagraphs = 256;
+constexpr std::size_t kReadyBatch = 64;
+// A plain paragraph holds fewer runs than this, far from the limit of one paragraph's runs.
+constexpr std::size_t kMaxPlainRuns = 10'000;
+static_assert(kMaxPlainRuns < base::kMaxParagraphRuns);
+
+bool is_one_of(std::string_view name, std::initializer_list<std::string_view> names) {
+  return std::ranges::find(names, name) != names.end();
+}
+
+// A run of text whose reading touches nothing of the read but the styles and theme.
+bool plain_run(const XmlElement& run) {
+  for (const XmlNode& n : run.children) {
+    const XmlElement* c = n.element();
+    if (!c) continue;
+    if (c->name == "w:rPr") {
+      if (c->child("w:rPrChange")) return false;
+    } else if (!is_one_of(c->name, {"w:t", "w:tab", "w:br", "w:cr", "w:softHyphen", "w:noBreakHyphen",
+                                    "w:lastRenderedPageBreak", "w:sym"})) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool plain_ppr(const XmlElement& ppr) {
+  for (const XmlNode& n : ppr.children) {
+    const XmlElement* c = n.element();
+    if (!c) continue;
+    if (c->name == "w:sectPr" || c->name == "w:pPrChange") return false;
+    if (c->name == "w:numPr" && (c->child("w:ins") || c->child("w:numberingChange"))) return false;
+    if (c->name == "w:rPr") {
+      for (const XmlNode& m : c->children) {
+        const XmlElement* r = m.element();
+        if (r && is_one_of(r->name, {"w:ins", "w:del", "w:moveTo", "w:moveFrom", "w:rPrChange"})) return false;
+      }
+    }
+  }
+  return true;
+}
+
+// A paragraph read the same wherever and whenever it is read, given an empty field stack and
+// no pending marks: properties and plain runs only.
+bool plain_paragraph(const XmlElement& p) {
+  std::size_t runs = 0;
+  for (const XmlNode& n : p.children) {
+    const XmlElement* c = n.element();
+    if (!c) continue;
+    if (c->name == "w:r") {
+      if (++runs >= kMaxPlainRuns || !plain_run(*c)) return false;
+    } else if (c->name == "w:pPr") {
+      if (!plain_ppr(*c)) return false;
+    } else if (c->name != "w:proofErr") {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The plain paragraphs of a long body read on the workers ahead of their turn, a window of
+// the body's children at a time, the next window read while the reader takes from this one.
+// Each paragraph is read as the body's first would be: in a story of its own, spending from a
+// record of its own. Reading a plain paragraph looks only at the style renames and theme fonts
+// of the context, which the body's read does not change, and notes what is not kept in an
+// atomic set: the reader may go on with the context meanwhile.
+class ParagraphsAhead {
+ public:
+  ParagraphsAhead() = default;
+  ParagraphsAhead(ReadContext& ctx, const XmlElement& body, Rels rels) : ctx_(&ctx), body_(&body), rels_(rels) {
+    plain_.assign(body.children.size(), false);
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < body.children.size(); ++i) {
+      const XmlElement* e = body.children[i].element();
+      if (e && e->name == "w:p" && plain_paragraph(*e)) {
+        plain_[i] = true;
+        ++count;
+      }
+    }
+    if (count < kMinReadyParagraphs) {
+      ctx_ = nullptr;
+      return;
+    }
+    for (Window& w : windows_) w.ready.resize(kWindow);
+    start(0, windows_[0]);
+  }
+  ~ParagraphsAhead() {
+    try {
+      group_.wait();
+    } catch (...) {  // a read nobody takes fails nobody
+    }
+  }
+  ParagraphsAhead(const ParagraphsAhead&) = delete;
+  ParagraphsAhead& operator=(const ParagraphsAhead&) = delete;
+
+  // The paragraph read ahead for the child, when reading it now would give the same: no field
+  // of the story is open, no range mark waits for it, and the budget has room for what
+  // reading it spends, which is spent. Children are asked for in increasing order.
+  std::optional<doc::Paragraph> take(std::size_t child, const StoryState& state) {
+    if (!ctx_ || !plain_[child]) return std::nullopt;
+    Window& w = window_of(child / kWindow);
+    std::optional<doc::Paragraph>& slot = w.ready[child % kWindow];
+    if (!slot || !state.fields.empty() || !state.pending_marks.empty()) return std::nullopt;
+    // The first run of a paragraph is not counted as one more.
+    const std::uint64_t runs = slot->runs.empty() ? 0 : slot->runs.size() - 1;
+    if (!base::budget_has_room(slot->text.size(), runs)) return std::nullopt;
+    base::spend_text(slot->text.size());
+    base::spend_runs(runs);
+    std::optional<doc::Paragraph> out = std::move(slot);
+    slot.reset();
+    return out;
+  }
+
+ private:
+  static constexpr std::size_t kWindow = 2048;
+  struct Window {
+    std::size_t index = SIZE_MAX;
+    std::vector<std::optional<doc::Paragraph>> ready;
+  };
+
+  // The window of that index, read and waited for; the one after it starts reading.
+  Window& window_of(std::size_t index) {
+    if (windows_[current_].index == index && current_done_) return windows_[current_];
+    group_.wait();
+    if (windows_[current_].index != index) {
+      Window& other = windows_[1 - current_];
+      if (other.index != index) {
+        start(index, other);
+        group_.wait();
+      }
+      current_ = 1 - current_;
+    }
+    current_done_ = true;
+    if ((index + 1) * kWindow < plain_.size()) start(index + 1, windows_[1 - current_]);
+    return windows_[current_];
+  }
+
+  void start(std::size_t index, Window& w) {
+    w.index = index;
+    for (auto& slot : w.ready) slot.reset();
+    const std::size_t first = index * kWindow;
+    const std::size_t last = std::min(first + kWindow, plain_.size());
+    group_.run([this, &w, first, last] {
+      tbb::parallel_for(tbb::blocked_range<std::size_t>(first, last, kReadyBatch),
+                        [this, &w, first](const tbb::blocked_range<std::size_t>& batch) {
+                          const base::SpendingRecorder recorder;
+                          for (std::size_t i = batch.begin(); i < batch.end(); ++i) {
+                            if (!plain_[i]) continue;
+                            StoryState own;
+                            doc::Paragraph para = read_paragraph(*ctx_, own, *body_->children[i].element(), rels_, 0);
+                            // Past a limit by itself: read in its turn, which stops there.
+                            if (base::budget_spent()) return;
+                            w.ready[i - first] = std::move(para);
+                          }
+                        });
+    });
+  }
+
+  ReadContext* ctx_ = nullptr;
+  const XmlElement* body_ = nullptr;
+  Rels rels_;
+  std::vector<bool> plain_;
+  Window windows_[2];
+  std::size_t current_ = 0;
+  bool current_done_ = false;  // the current window's read was waited for
+  tbb::task_group group_;
+};
+
+void read_blocks_with(ReadContext& ctx, StoryState& state, const XmlElement& parent, Rels rels,
+                      doc::Blocks& target, std::uint32_t depth, ParagraphsAhead& ahead);
+
 }  // namespace
 
 bool attr_bool(const XmlElement& e, std::string_view name) {
@@ -189,14 +364,29 @@ const XmlElement* pick_alternate_content(const XmlElement& alternate) {
 
 void read_blocks(ReadContext& ctx, StoryState& state, const XmlElement& parent, Rels rels,
                  doc::Blocks& target, std::uint32_t depth) {
+  ParagraphsAhead none;
+  read_blocks_with(ctx, state, parent, rels, target, depth, none);
+}
+
+void read_body_blocks(ReadContext& ctx, StoryState& state, const XmlElement& body, Rels rels,
+                      doc::Blocks& target) {
+  ParagraphsAhead ahead(ctx, body, rels);
+  read_blocks_with(ctx, state, body, rels, target, 0, ahead);
+}
+
+namespace {
+
+void read_blocks_with(ReadContext& ctx, StoryState& state, const XmlElement& parent, Rels rels,
+                      doc::Blocks& target, std::uint32_t depth, ParagraphsAhead& ahead) {
   if (depth > kMaxReadDepth) return;
-  for (const XmlNode& n : parent.children) {
+  for (std::size_t i = 0; i < parent.children.size(); ++i) {
     if (base::budget_spent()) return;  // the read fails as a whole: nothing more is built
-    const XmlElement* e = n.element();
+    const XmlElement* e = parent.children[i].element();
     if (!e || skipped_name(e->name)) continue;
     const std::string_view name = e->name;
     if (name == "w:p") {
-      doc::Paragraph p = read_paragraph(ctx, state, *e, rels, depth);
+      std::optional<doc::Paragraph> taken = ahead.take(i, state);
+      doc::Paragraph p = taken ? std::move(*taken) : read_paragraph(ctx, state, *e, rels, depth);
       if (!join_drop_cap(state, target, p)) target.push_back(doc::share_block(std::move(p)));
     } else if (name == "w:tbl") {
       if (depth >= kFlatTableDepth) {
@@ -219,6 +409,8 @@ void read_blocks(ReadContext& ctx, StoryState& state, const XmlElement& parent, 
     }
   }
 }
+
+}  // namespace
 
 doc::Paragraph read_paragraph(ReadContext& ctx, StoryState& state, const XmlElement& p,
                               Rels rels, std::uint32_t depth) {

@@ -30,6 +30,13 @@ inline constexpr std::uint32_t kFlatTableDepth = 96;
 void read_blocks(ReadContext& ctx, StoryState& state, const XmlElement& parent, Rels rels,
                  doc::Blocks& target, std::uint32_t depth);
 
+// read_blocks for the children of the main story's body: a long body's plain paragraphs
+// (text runs without fields, marks, objects, tracked changes or sections) are read on the
+// workers ahead and taken in their turn when nothing open in the story reaches them; the
+// blocks, the budget spent and what is noted are those of read_blocks.
+void read_body_blocks(ReadContext& ctx, StoryState& state, const XmlElement& body, Rels rels,
+                      doc::Blocks& target);
+
 doc::Paragraph read_paragraph(ReadContext& ctx, StoryState& state, const XmlElement& p,
                               Rels rels, std::uint32_t depth);
 

@@ -4,6 +4,7 @@
 // document is returned.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -70,9 +71,12 @@ struct ReadContext {
   std::map<std::string, package::ManifestPart> embedded_parts;
   // The kinds of content met that the model has no place for, a bit per doc::NotKept. The
   // property readers, which see the context read-only, note them too.
-  mutable std::uint32_t not_kept = 0;
+  // Atomic: paragraphs read ahead on the workers note them too.
+  mutable std::atomic<std::uint32_t> not_kept = 0;
 
-  void note_not_kept(doc::NotKept kind) const { not_kept |= 1u << static_cast<unsigned>(kind); }
+  void note_not_kept(doc::NotKept kind) const {
+    not_kept.fetch_or(1u << static_cast<unsigned>(kind), std::memory_order_relaxed);
+  }
 
   // An empty document, no package; the theme fonts of a new document's settings.
   ReadContext();

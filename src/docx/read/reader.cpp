@@ -49,7 +49,7 @@ void read_body(read::ReadContext& ctx, const XmlElement& root,
   if (!body) return;
   read::StoryState state;
   doc::Blocks blocks;
-  read::read_blocks(ctx, state, *body, rels, blocks, 0);
+  read::read_body_blocks(ctx, state, *body, rels, blocks);
   read::flush_pending_marks(state, blocks);
   read::move_toc_fields(blocks);
   ctx.doc.body = std::move(blocks);
@@ -204,7 +204,7 @@ DocxResult<doc::Document> read_within_budget(std::span<const std::uint8_t> bytes
   // The placeholders of content controls live in the glossary document.
   if (first_of_type(main_rels, "glossaryDocument")) ctx.note_not_kept(doc::NotKept::ContentControls);
   for (std::size_t k = 0; k < doc::enum_count<doc::NotKept>(); ++k)
-    if (ctx.not_kept & (1u << k)) ctx.doc.notKept.push_back(static_cast<doc::NotKept>(k));
+    if (ctx.not_kept.load() & (1u << k)) ctx.doc.notKept.push_back(static_cast<doc::NotKept>(k));
   return std::move(ctx.doc);
 }
 
