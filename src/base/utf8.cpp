@@ -4,12 +4,6 @@
 
 namespace base::utf8 {
 
-bool is_char_boundary(std::string_view s, size_t i) {
-  if (i == 0 || i == s.size()) return true;
-  if (i > s.size()) return false;
-  return !is_continuation(static_cast<unsigned char>(s[i]));
-}
-
 size_t next_boundary(std::string_view s, size_t i) {
   if (i >= s.size()) return s.size();
   ++i;

@@ -13,7 +13,10 @@ inline constexpr char32_t kReplacement = 0xFFFD;
 inline bool is_continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
 // True at 0, at s.size() and before any byte that is not a continuation byte; false past the end.
-bool is_char_boundary(std::string_view s, size_t i);
+inline bool is_char_boundary(std::string_view s, size_t i) {
+  if (i == 0 || i == s.size()) return true;
+  return i < s.size() && !is_continuation(static_cast<unsigned char>(s[i]));
+}
 // The smallest boundary above i (s.size() at most; s.size() when i >= s.size()).
 size_t next_boundary(std::string_view s, size_t i);
 // The largest boundary below i (0 at least; 0 when i == 0; s.size() is treated as the end).

@@ -104,6 +104,7 @@ struct PdfPaintContext {
 
   // Scratch buffers reused by the glyph painter.
   std::vector<gen::TextGlyph> glyph_scratch;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> range_scratch;
 };
 
 }  // namespace pdf

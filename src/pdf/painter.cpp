@@ -89,8 +89,8 @@ void draw_run(PdfPaintContext& ctx, gen::Surface& surface, const DisplayItem::Gl
 
   if (font) {
     std::string made_text;
-    const std::vector<TextRange> ranges =
-        glyph_text_ranges(run.glyphs, run.text, run.sources, glyph_text_map(ctx, face), made_text);
+    const std::span<const TextRange> ranges = glyph_text_ranges(run.glyphs, run.text, run.sources,
+                                                                glyph_text_map(ctx, face), made_text, ctx.range_scratch);
     const std::string_view text = run.text.empty() ? std::string_view(made_text) : std::string_view(run.text);
     const double units = std::max(face.units_per_em, 1.0);
     std::vector<gen::TextGlyph>& glyphs = ctx.glyph_scratch;

@@ -9,8 +9,7 @@ namespace {
 
 char32_t lookup(const GlyphTextMap& map, std::uint32_t glyph) { return glyph < map.size() ? map[glyph] : 0; }
 
-bool clusters_usable(std::size_t glyphs, std::string_view text,
-                     std::span<const std::pair<std::uint64_t, std::uint64_t>> clusters) {
+bool clusters_usable(std::size_t glyphs, std::string_view text, std::span<const TextRange> clusters) {
   if (clusters.size() != glyphs) return false;
   for (const auto& [start, end] : clusters) {
     if (start >= end || end > text.size()) return false;
@@ -32,17 +31,14 @@ GlyphTextMap build_glyph_text_map(const fonts::fontdb::Face& face) {
   return map;
 }
 
-std::vector<TextRange> glyph_text_ranges(std::span<const layout::PlacedGlyph> glyphs, std::string_view text,
-                                         std::span<const std::pair<std::uint64_t, std::uint64_t>> clusters,
-                                         const GlyphTextMap& map, std::string& made_text) {
+std::span<const TextRange> glyph_text_ranges(std::span<const layout::PlacedGlyph> glyphs, std::string_view text,
+                                             std::span<const TextRange> clusters, const GlyphTextMap& map,
+                                             std::string& made_text, std::vector<TextRange>& made) {
   const std::size_t n = glyphs.size();
-  std::vector<TextRange> ranges;
+  if (clusters_usable(n, text, clusters)) return clusters;
+  std::vector<TextRange>& ranges = made;
+  ranges.clear();
   ranges.reserve(n);
-
-  if (clusters_usable(n, text, clusters)) {
-    for (const auto& [start, end] : clusters) ranges.emplace_back(start, end);
-    return ranges;
-  }
 
   if (text.empty()) {
     made_text.clear();

@@ -35,6 +35,13 @@ bool same(const Cluster& a, const Cluster& b) {
          a.glyph_start == b.glyph_start && a.glyph_end == b.glyph_end;
 }
 
+// The single values the list reads without making the whole cluster agree with the cluster.
+bool same_single_values(const ClusterList& list, std::size_t i, const Cluster& want) {
+  return list.kind(i) == want.kind && list.style(i) == want.style && list.text_end(i) == want.end &&
+         list.line_flag(i) == (want.line_flag != 0) && list.lone_stop_or_comma(i) == (want.lone_stop_or_comma != 0) &&
+         std::bit_cast<std::uint32_t>(list.advance(i)) == std::bit_cast<std::uint32_t>(want.advance);
+}
+
 void expect_glyphs(const GlyphList& list, const std::vector<ShapedGlyph>& want) {
   ASSERT_EQ(list.size(), want.size());
   for (std::size_t i = 0; i < want.size(); ++i) {
@@ -137,6 +144,7 @@ TEST(ClusterList, ValuesComeBackExactly) {
   std::size_t i = 0;
   for (const Cluster& c : list) {
     EXPECT_TRUE(same(c, want[i])) << "cluster " << i;
+    EXPECT_TRUE(same_single_values(list, i, want[i])) << "cluster " << i;
     ++i;
   }
   EXPECT_EQ(i, want.size());
@@ -250,7 +258,10 @@ TEST(ClusterList, PlainBlocksAndTheirExceptionsMatchAPlainVector) {
     }
     ASSERT_EQ(list.size(), want.size());
     if (step % 50 == 0 || step > 2900) {
-      for (std::size_t i = 0; i < want.size(); ++i) ASSERT_TRUE(same(list[i], want[i])) << "step " << step << ", cluster " << i;
+      for (std::size_t i = 0; i < want.size(); ++i) {
+        ASSERT_TRUE(same(list[i], want[i])) << "step " << step << ", cluster " << i;
+        ASSERT_TRUE(same_single_values(list, i, want[i])) << "step " << step << ", cluster " << i;
+      }
     }
   }
 }

@@ -90,21 +90,27 @@ TEST(PdfText, GlyphTextRanges) {
       {{g('e'), g(0x301)}, "\xC3\xA9", {{0, 2}, {0, 2}}},
       {{g('a'), g('x'), g('b')}, "ab", {{0, 1}, {0, 1}, {1, 2}}},
   };
+  std::vector<pdf::TextRange> scratch;
+  const auto ranges_of = [&](std::span<const layout::PlacedGlyph> glyphs, std::string_view text,
+                             std::span<const pdf::TextRange> clusters, std::string& made) {
+    const std::span<const pdf::TextRange> got = pdf::glyph_text_ranges(glyphs, text, clusters, map, made, scratch);
+    return std::vector<std::pair<std::size_t, std::size_t>>(got.begin(), got.end());
+  };
   for (const Case& c : cases) {
     std::string made;
-    EXPECT_EQ(pdf::glyph_text_ranges(c.glyphs, c.text, {}, map, made), c.expected) << c.text;
+    EXPECT_EQ(ranges_of(c.glyphs, c.text, {}, made), c.expected) << c.text;
   }
-  // Valid clusters win; an invalid one (inside a character) sends the run to the alignment.
-  const std::vector<std::pair<std::uint64_t, std::uint64_t>> clusters = {{0, 2}, {0, 2}};
+  // Valid clusters win, read in place; an invalid one (inside a character) sends the run to
+  // the alignment.
+  const std::vector<pdf::TextRange> clusters = {{0, 2}, {0, 2}};
   std::string made;
-  EXPECT_EQ(pdf::glyph_text_ranges(cases[3].glyphs, "\xC3\xA9", clusters, map, made),
-            (std::vector<std::pair<std::size_t, std::size_t>>{{0, 2}, {0, 2}}));
-  const std::vector<std::pair<std::uint64_t, std::uint64_t>> bad = {{0, 1}, {1, 2}};
-  EXPECT_EQ(pdf::glyph_text_ranges(cases[3].glyphs, "\xC3\xA9", bad, map, made),
+  EXPECT_EQ(pdf::glyph_text_ranges(cases[3].glyphs, "\xC3\xA9", clusters, map, made, scratch).data(), clusters.data());
+  const std::vector<pdf::TextRange> bad = {{0, 1}, {1, 2}};
+  EXPECT_EQ(ranges_of(cases[3].glyphs, "\xC3\xA9", bad, made),
             (std::vector<std::pair<std::size_t, std::size_t>>{{0, 2}, {0, 2}}));
   // Without text, a text is made from the character map (a space where it has none).
   const std::vector<layout::PlacedGlyph> glyphs = {g('h'), g('i'), {0, 0, 0}};
-  const auto ranges = pdf::glyph_text_ranges(glyphs, "", {}, map, made);
+  const auto ranges = ranges_of(glyphs, "", {}, made);
   EXPECT_EQ(made, "hi ");
   EXPECT_EQ(ranges, (std::vector<std::pair<std::size_t, std::size_t>>{{0, 1}, {1, 2}, {2, 3}}));
 }

@@ -225,9 +225,10 @@ void set_line_flags(ParagraphLayout& L, const VisibleText& visible, std::string_
   std::size_t i = 0;
   const auto flag_up_to = [&](std::size_t point) {
     for (; i < n; ++i) {
-      const Cluster c = clusters[i];
-      if (c.end > point) break;
-      if (c.end == point || c.kind == ClusterKind::Tab || c.kind == ClusterKind::Object) clusters.set_line_flag(i);
+      const std::uint32_t end = clusters.text_end(i);
+      if (end > point) break;
+      const ClusterKind kind = clusters.kind(i);
+      if (end == point || kind == ClusterKind::Tab || kind == ClusterKind::Object) clusters.set_line_flag(i);
     }
   };
   const auto at_break = [&](std::size_t b) {
@@ -244,8 +245,8 @@ void set_line_flags(ParagraphLayout& L, const VisibleText& visible, std::string_
     }
   }
   for (; i < n; ++i) {
-    const Cluster c = clusters[i];
-    if (c.kind == ClusterKind::Tab || c.kind == ClusterKind::Object) clusters.set_line_flag(i);
+    const ClusterKind kind = clusters.kind(i);
+    if (kind == ClusterKind::Tab || kind == ClusterKind::Object) clusters.set_line_flag(i);
   }
 }
 

@@ -105,25 +105,36 @@ void GlyphList::seal() {
 
 namespace layout {
 
+void AdvanceList::make_lookup(std::size_t count) {
+  if (!lookup_) lookup_ = std::make_unique<Lookup>();
+  const std::size_t size = std::bit_ceil(std::max<std::size_t>(64, 2 * count));
+  lookup_->shift = 32 - static_cast<unsigned>(std::countr_zero(size));
+  std::vector<std::uint16_t>& slots = lookup_->slots;
+  slots.assign(size, 0);
+  for (std::size_t k = 0; k < values_.size(); ++k) {
+    std::size_t s = slot_of(std::bit_cast<std::uint32_t>(values_[k]), *lookup_);
+    while (slots[s] != 0) s = (s + 1) & (size - 1);
+    slots[s] = static_cast<std::uint16_t>(k + 1);
+  }
+}
+
 bool AdvanceList::encode(float advance, std::uint16_t& index) {
   const std::uint32_t bits = std::bit_cast<std::uint32_t>(advance);
-  if (!lookup_) {
-    // New, sealed or copied: the lookup is made (again) from the values.
-    lookup_ = std::make_unique<Lookup>();
-    for (std::size_t k = 0; k < values_.size(); ++k) {
-      lookup_->index_of.emplace(std::bit_cast<std::uint32_t>(values_[k]), static_cast<std::uint16_t>(k));
+  // New, sealed or copied: the lookup is made (again) from the values.
+  if (!lookup_) make_lookup(values_.size() + 1);
+  std::vector<std::uint16_t>& slots = lookup_->slots;
+  std::size_t s = slot_of(bits, *lookup_);
+  for (; slots[s] != 0; s = (s + 1) & (slots.size() - 1)) {
+    if (std::bit_cast<std::uint32_t>(values_[slots[s] - 1]) == bits) {
+      index = static_cast<std::uint16_t>(slots[s] - 1);
+      return true;
     }
   }
-  if (const auto it = lookup_->index_of.find(bits); it != lookup_->index_of.end()) {
-    index = it->second;
-  } else if (values_.size() < 0xFFFF) {
-    index = static_cast<std::uint16_t>(values_.size());
-    values_.push_back(advance);
-    lookup_->index_of.emplace(bits, index);
-  } else {
-    return false;
-  }
-  lookup_->recent[recent_slot(bits)] = Recent{bits, index};
+  if (values_.size() >= 0xFFFF) return false;
+  index = static_cast<std::uint16_t>(values_.size());
+  values_.push_back(advance);
+  slots[s] = static_cast<std::uint16_t>(index + 1);
+  if (2 * values_.size() > slots.size()) make_lookup(values_.size());
   return true;
 }
 
@@ -245,6 +256,11 @@ void ClusterList::store_extra(std::size_t i, const Cluster& c) {
                       c.glyph_end - c.glyph_start < 8 && c.style < 0x100 && c.start >= b.start &&
                       c.start - b.start < 0x100 && c.glyph_start >= b.glyph_start &&
                       c.glyph_start - b.glyph_start < 0x100;
+  if (narrow && wide_.empty()) {
+    e = Extra{static_cast<std::uint8_t>(c.end - c.start), static_cast<std::uint8_t>(c.style),
+              static_cast<std::uint8_t>(c.start - b.start), static_cast<std::uint8_t>(c.glyph_start - b.glyph_start)};
+    return;
+  }
   const auto it = std::lower_bound(wide_.begin(), wide_.end(), i,
                                    [](const WideCluster& w, std::size_t k) { return w.cluster < k; });
   const bool listed = it != wide_.end() && it->cluster == i;

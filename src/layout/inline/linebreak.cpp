@@ -316,15 +316,15 @@ class Filler {
   // Places cluster i and moves i past what it placed; answers how the line ends when this
   // cluster ends it.
   std::optional<LineEnd> place_cluster(Scan& scan, std::size_t& i, float box_right, LineLayout& line) {
-    const Cluster& c = clusters_[i];
+    const ClusterKind kind = clusters_.kind(i);
     positions_.push_back(pen_x_);
-    if (is_break_kind(c.kind)) {
+    if (is_break_kind(kind)) {
       settle(scan.first);
       ++i;
-      return end_of(c.kind);
+      return end_of(kind);
     }
     if (has_display_ && display_[i] >= 0) return place_display(scan.first, i);
-    if (c.kind == ClusterKind::Tab) {
+    if (kind == ClusterKind::Tab) {
       settle(scan.first);
       place_tab(i, scan.first, box_right, line);
       scan.tab_seen = true;
@@ -333,13 +333,14 @@ class Filler {
       return std::nullopt;
     }
     const float tolerance = settings_.compress && !scan.tab_seen ? kCompressShare * scan.space_sum : 0.0f;
-    if (!fits(c, box_right, tolerance) && i != scan.first) {
+    const float advance = clusters_.advance(i);
+    if (!fits(kind, advance, box_right, tolerance) && i != scan.first) {
       const std::size_t last = wrap_after(scan, i, box_right);
       cut_after(scan.first, last, line);
       i = last + 1;
       return LineEnd::Wrapped;
     }
-    advance_over(scan, i, box_right, tolerance);
+    advance_over(scan, i, kind, advance, box_right, tolerance);
     ++i;
     return std::nullopt;
   }
@@ -348,16 +349,16 @@ class Filler {
   // else it takes the equation and the zero-width clusters after it.
   LineEnd place_display(std::size_t first, std::size_t& i) {
     bool preceded = false;
-    for (std::size_t k = first; k < i && !preceded; ++k) preceded = clusters_[k].kind != ClusterKind::ZeroWidth;
+    for (std::size_t k = first; k < i && !preceded; ++k) preceded = clusters_.kind(k) != ClusterKind::ZeroWidth;
     if (preceded) {
       positions_.pop_back();
       return LineEnd::Wrapped;
     }
     settle(first);
-    pen_x_ += clusters_[i].advance;
+    pen_x_ += clusters_.advance(i);
     ++i;
     const std::size_t n = clusters_.size();
-    while (i < n && clusters_[i].kind == ClusterKind::ZeroWidth) {
+    while (i < n && clusters_.kind(i) == ClusterKind::ZeroWidth) {
       positions_.push_back(pen_x_);
       ++i;
     }
@@ -368,17 +369,17 @@ class Filler {
   // pending centred tab half of it must fit in the tab's room and the box, under another
   // pending tab all of it in the tab's room; else it must end inside the box (plus the
   // tolerance compression allows).
-  bool fits(const Cluster& c, float box_right, float tolerance) const {
+  bool fits(ClusterKind kind, float advance, float box_right, float tolerance) const {
     const float ex = pen_x_ + pending_advance();
-    bool fits = c.kind == ClusterKind::Space || c.kind == ClusterKind::ZeroWidth;
+    bool fits = kind == ClusterKind::Space || kind == ClusterKind::ZeroWidth;
     if (!fits && pending_) {
       if (pending_->align == doc::TabAlign::Center) {
-        fits = pending_->advance >= c.advance / 2 && ex + c.advance / 2 <= box_right + kSlack;
+        fits = pending_->advance >= advance / 2 && ex + advance / 2 <= box_right + kSlack;
       } else {
-        fits = c.advance <= pending_->advance;
+        fits = advance <= pending_->advance;
       }
     }
-    if (!fits) fits = ex + c.advance <= box_right + tolerance + kSlack;
+    if (!fits) fits = ex + advance <= box_right + tolerance + kSlack;
     return fits;
   }
 
@@ -398,22 +399,22 @@ class Filler {
   // Moves the pen past cluster i, which fits: the pending tab's advance and decimal
   // separator follow, and the cluster becomes a break candidate when a line may end after it
   // (after a hyphenation point only when the hyphen fits too).
-  void advance_over(Scan& scan, std::size_t i, float box_right, float tolerance) {
-    const Cluster& c = clusters_[i];
-    if (pending_ && pending_->align == doc::TabAlign::Decimal && !pending_->decimal_width && c.lone_stop_or_comma) {
+  void advance_over(Scan& scan, std::size_t i, ClusterKind kind, float advance, float box_right, float tolerance) {
+    if (pending_ && pending_->align == doc::TabAlign::Decimal && !pending_->decimal_width &&
+        clusters_.lone_stop_or_comma(i)) {
       pending_->decimal_width = pen_x_ - pending_->start;
       pending_->decimal_cluster = i;
     }
-    pen_x_ += c.advance;
+    pen_x_ += advance;
     if (pending_) {
       const float adv = tab_advance(*pending_, pen_x_);
       if (std::fabs(adv - pending_->advance) > kTabChange) pending_->advance = adv;
     }
-    if (c.kind == ClusterKind::Space) scan.space_sum += c.advance;
-    if (c.line_flag) {
+    if (kind == ClusterKind::Space) scan.space_sum += advance;
+    if (clusters_.line_flag(i)) {
       const float after = pen_x_ + pending_advance();
       if (hyphen_at(i)) {
-        if (after + builder_.hyphen_glyph(c.style).width <= box_right + tolerance + kSlack) scan.candidate = i;
+        if (after + builder_.hyphen_glyph(clusters_.style(i)).width <= box_right + tolerance + kSlack) scan.candidate = i;
       } else {
         scan.candidate = i;
         scan.plain = std::make_pair(i, after);
@@ -429,10 +430,7 @@ class Filler {
     if (line.rtl || line.hyphen || !line.placements.empty() || line.positions.size() != count + 1 || count == 0) {
       return;
     }
-    replay_positions(clusters_, line.cluster_start, count, line.positions.front(), replay_);
-    for (std::size_t k = 0; k <= count; ++k) {
-      if (std::bit_cast<std::uint32_t>(replay_[k]) != std::bit_cast<std::uint32_t>(line.positions[k])) return;
-    }
+    if (!positions_replay(clusters_, line.cluster_start, line.positions)) return;
     line.positions.resize(1);
     line.positions.shrink_to_fit();
     line.replayed = true;
@@ -476,13 +474,13 @@ class Filler {
   }
 
   float advance_of(std::size_t k) const {
-    if (clusters_[k].kind == ClusterKind::Tab) {
+    if (clusters_.kind(k) == ClusterKind::Tab) {
       for (const auto& [cluster, adv] : tab_advances_) {
         if (cluster == k) return adv;
       }
       return 0;
     }
-    return clusters_[k].advance;
+    return clusters_.advance(k);
   }
 
   const RunStyle* style_of(std::uint16_t s) const {
@@ -548,23 +546,24 @@ class Filler {
     content.after_tab = first;
     std::uint32_t last_style = 0x10000;  // text of one style needs measuring once
     for (std::size_t k = first; k < end; ++k) {
-      const Cluster& c = clusters_[k];
-      if (c.kind == ClusterKind::Tab) {
+      const ClusterKind kind = clusters_.kind(k);
+      if (kind == ClusterKind::Tab) {
         content.after_tab = k + 1;
         content.has_tab = true;
       }
       if (has_display_ && content.jc < 0) content.jc = display_[k];
-      if (c.kind == ClusterKind::ZeroWidth || k < drop_cap_clusters_) continue;
+      if (kind == ClusterKind::ZeroWidth || k < drop_cap_clusters_) continue;
       contributed = true;
-      if (c.kind != ClusterKind::Object && c.style == last_style) continue;
-      last_style = c.kind == ClusterKind::Object ? 0x10000 : c.style;
-      const ObjectCluster* oc = c.kind == ClusterKind::Object ? &layout_.object_of(k) : nullptr;
+      const std::uint16_t style = clusters_.style(k);
+      if (kind != ClusterKind::Object && style == last_style) continue;
+      last_style = kind == ClusterKind::Object ? 0x10000 : style;
+      const ObjectCluster* oc = kind == ClusterKind::Object ? &layout_.object_of(k) : nullptr;
       if (oc != nullptr && oc->ascent > 0) {
         if (std::binary_search(equation_objects_.begin(), equation_objects_.end(), oc->object_index)) {
           A = std::max(A, oc->ascent);
           D = std::max(D, oc->descent);
         } else {
-          if (const RunStyle* rs = style_of(c.style)) {
+          if (const RunStyle* rs = style_of(style)) {
             A = std::max(A, rs->ascent);
             D = std::max(D, rs->descent);
           }
@@ -572,7 +571,7 @@ class Filler {
         }
         continue;
       }
-      add_style(style_of(c.style));
+      add_style(style_of(style));
     }
     if (!contributed || A == 0) {
       A = mark_ ? mark_->ascent : 10;
@@ -589,7 +588,7 @@ class Filler {
   std::size_t trimmed_end(std::size_t first, std::size_t end) const {
     std::size_t trail = end;
     while (trail > first) {
-      const ClusterKind k = clusters_[trail - 1].kind;
+      const ClusterKind k = clusters_.kind(trail - 1);
       if (k != ClusterKind::Space && k != ClusterKind::ZeroWidth && !is_break_kind(k)) break;
       --trail;
     }
@@ -766,7 +765,6 @@ class Filler {
 
   // The line being filled.
   std::vector<float> positions_;
-  std::vector<float> replay_;
   std::vector<std::pair<std::size_t, float>> tab_advances_;
   std::optional<PendingTab> pending_;
   float pen_x_ = 0;  // where the next cluster goes, without the pending tab's advance

@@ -155,12 +155,17 @@ class AdvanceList {
       full_.push_back(advance);
       return;
     }
-    const std::uint32_t bits = std::bit_cast<std::uint32_t>(advance);
     if (lookup_) {
-      const Recent& r = lookup_->recent[recent_slot(bits)];
-      if (r.bits == bits && r.index < values_.size()) {
-        index_.push_back(r.index);
-        return;
+      // An advance seen before is found in the first slots probed.
+      const std::uint32_t bits = std::bit_cast<std::uint32_t>(advance);
+      const std::vector<std::uint16_t>& slots = lookup_->slots;
+      for (std::size_t s = slot_of(bits, *lookup_);; s = (s + 1) & (slots.size() - 1)) {
+        const std::uint16_t k = slots[s];
+        if (k == 0) break;
+        if (std::bit_cast<std::uint32_t>(values_[k - 1]) == bits) {
+          index_.push_back(static_cast<std::uint16_t>(k - 1));
+          return;
+        }
       }
     }
     push_back_slow(advance);
@@ -174,21 +179,20 @@ class AdvanceList {
   void seal();
 
  private:
-  static constexpr std::size_t kRecent = 64;
-  // The slot of a value's bits: advances are often a whole number of font units times a size
-  // with few bits, whose low bits are all zero, so the bits are mixed first.
-  static std::size_t recent_slot(std::uint32_t bits) { return (bits * 0x9E3779B1u) >> 26; }  // 6 bits
-  static_assert(kRecent == 64);
-  struct Recent {
-    std::uint32_t bits = 0;
-    std::uint16_t index = 0xFFFF;
-  };
-  // What finds the index of an advance while the list is built; made on the first change and
+  // What finds the index of an advance while the list is built: a table of the distinct
+  // values, open-addressed by their bits and at most half full. Made on the first change and
   // dropped by seal(), so a laid-out paragraph does not carry it.
   struct Lookup {
-    std::unordered_map<std::uint32_t, std::uint16_t> index_of;  // bits of a value → its index
-    std::array<Recent, kRecent> recent{};                         // the last index of each hash
+    std::vector<std::uint16_t> slots;  // index + 1 of the value placed there, 0 when free
+    unsigned shift = 32;               // 32 less the bits of the slot count
   };
+  // The first slot a value's bits probe: advances are often a whole number of font units
+  // times a size with few bits, whose low bits are all zero, so the bits are mixed first.
+  static std::size_t slot_of(std::uint32_t bits, const Lookup& lookup) {
+    return static_cast<std::uint32_t>(bits * 0x9E3779B1u) >> lookup.shift;
+  }
+  // Makes the lookup again from the values, with room for `count` of them.
+  void make_lookup(std::size_t count);
   // The index of the advance, added when new; false when the index is full.
   bool encode(float advance, std::uint16_t& index);
   void push_back_slow(float advance);
@@ -282,6 +286,23 @@ class ClusterList {
     }
     return c;
   }
+  // Single values of cluster i, read without making the whole cluster.
+  ClusterKind kind(std::size_t i) const { return static_cast<ClusterKind>(meta_[i].kind); }
+  bool line_flag(std::size_t i) const { return meta_[i].line_flag; }
+  bool lone_stop_or_comma(std::size_t i) const { return meta_[i].lone_stop_or_comma; }
+  std::uint16_t style(std::size_t i) const {
+    const Block& b = blocks_[i / kBlock];
+    if (b.extra == kPlain) return b.style;
+    const Extra& e = extras_[b.extra + i % kBlock];
+    return e.length != kWide ? e.style : (*this)[i].style;
+  }
+  std::uint32_t text_end(std::size_t i) const {
+    const Block& b = blocks_[i / kBlock];
+    const auto j = static_cast<std::uint32_t>(i % kBlock);
+    if (b.extra == kPlain) return b.start + (j + 1) * b.length;
+    const Extra& e = extras_[b.extra + j];
+    return e.length != kWide ? b.start + e.start + e.length : (*this)[i].end;
+  }
   Cluster front() const { return (*this)[0]; }
   Cluster back() const { return (*this)[size() - 1]; }
   Iterator begin() const { return {this, 0}; }
@@ -294,12 +315,13 @@ class ClusterList {
   void set_advance(std::size_t i, float advance) { advances_.set(i, advance); }
   void set_line_flag(std::size_t i) { meta_[i].line_flag = 1; }
   void push_back(const Cluster& c) {
-    const std::size_t i = advances_.size();
-    if (i % kBlock == 0) blocks_.push_back(block_of(c));
+    const std::size_t i = meta_.size();
+    const auto j = static_cast<std::uint32_t>(i % kBlock);
+    if (j == 0) blocks_.push_back(block_of(c));
     advances_.push_back(c.advance);
     meta_.push_back(meta_of(c));
-    Block& b = blocks_.back();
-    if (b.extra == kPlain && fits_plain(b, static_cast<std::uint32_t>(i % kBlock), c)) return;
+    const Block& b = blocks_.back();
+    if (b.extra == kPlain && fits_plain(b, j, c)) return;
     store_extra(i, c);
   }
   // New entries are empty text clusters.
@@ -363,8 +385,8 @@ class ClusterList {
     m.kind = static_cast<std::uint8_t>(c.kind);
     m.line_flag = c.line_flag;
     m.lone_stop_or_comma = c.lone_stop_or_comma;
-    const bool counted = c.glyph_end >= c.glyph_start && c.glyph_end - c.glyph_start < 8;
-    m.glyphs = counted ? static_cast<std::uint8_t>(c.glyph_end - c.glyph_start) : 0;
+    const std::uint32_t glyphs = c.glyph_end - c.glyph_start;  // past 8 when the end is below the start
+    m.glyphs = glyphs < 8 ? static_cast<std::uint8_t>(glyphs) : 0;
     return m;
   }
   static Block block_of(const Cluster& c) {
@@ -477,10 +499,13 @@ struct LineLayout {
 // `clusters` (the list the line was filled from) summed again from its first position.
 class LinePositions {
  public:
-  LinePositions(const ClusterList& clusters, const LineLayout& line);
+  LinePositions() = default;
+  LinePositions(const ClusterList& clusters, const LineLayout& line) { assign(clusters, line); }
   LinePositions(const LinePositions&) = delete;
   LinePositions& operator=(const LinePositions&) = delete;
   LinePositions(LinePositions&&) = default;  // the array moves with its storage
+  // Takes the positions of another line, reusing the storage of the last.
+  void assign(const ClusterList& clusters, const LineLayout& line);
 
   std::span<const float> span() const { return view_; }
   operator std::span<const float>() const { return view_; }
@@ -499,6 +524,9 @@ class LinePositions {
 // positions to `out`.
 void replay_positions(const ClusterList& clusters, std::size_t first, std::size_t count, float start,
                       std::vector<float>& out);
+// Whether replaying the advances of clusters from `first` onto positions.front() gives back
+// every later position bit for bit (positions.size() - 1 clusters).
+bool positions_replay(const ClusterList& clusters, std::size_t first, std::span<const float> positions);
 
 // ---- Marks ----
 

@@ -345,19 +345,21 @@ class PieceWriter {
   std::size_t write(std::size_t first, std::size_t last, std::size_t g, ClusterList& clusters, GlyphList& glyphs,
                     std::size_t glyph_base) const {
     const std::vector<ShaperGlyph>& shaped = shaped_.glyphs;
+    std::size_t glyph_at = glyph_base + glyphs.size();
     for (std::size_t s = first; s < last; ++s) {
       const std::size_t gs = start_of(s);
       const std::size_t ge = end_of(s);
       Cluster cl;
-      cl.glyph_start = static_cast<std::uint32_t>(glyph_base + glyphs.size());
+      cl.glyph_start = static_cast<std::uint32_t>(glyph_at);
       double pen = 0;
       while (g < shaped.size() && shaped[g].cluster < ge) {
         const auto& sg = shaped[g];
         glyphs.push_back({sg.glyph, static_cast<float>(sg.x_offset * kh_ + pen), static_cast<float>(sg.y_offset * k_)});
         pen += sg.x_advance * kh_;
         ++g;
+        ++glyph_at;
       }
-      cl.glyph_end = static_cast<std::uint32_t>(glyph_base + glyphs.size());
+      cl.glyph_end = static_cast<std::uint32_t>(glyph_at);
       cl.start = static_cast<std::uint32_t>(offset_ + gs);
       cl.end = static_cast<std::uint32_t>(offset_ + ge);
       cl.style = style_;

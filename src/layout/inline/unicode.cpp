@@ -146,6 +146,9 @@ bool is_ascii_alnum(unsigned char c) { return (c >= '0' && c <= '9') || is_ascii
 // . , ; : ! ? only between a letter or digit and a space (or the end) and hyphens only
 // between two letters: there the line breaking algorithm allows a break after every run of
 // spaces and after every hyphen, and nowhere else. False for any other text.
+// The longest text whose simple opportunities are listed while it is checked.
+constexpr std::size_t kListedBreaksUpTo = 16384;
+
 template <class Out>
 bool simple_line_breaks(std::string_view text, Out&& out) {
   const std::size_t n = text.size();
@@ -170,14 +173,32 @@ bool simple_line_breaks(std::string_view text, Out&& out) {
   return true;
 }
 
+// Hands the opportunities of simple text to `take`; false, with nothing handed, for any other
+// text. A short text's are listed while it is checked; a longer one is checked first and read
+// again, so that the list a thread keeps stays small.
+bool take_simple_line_breaks(std::string_view text, const std::function<void(std::size_t)>& take) {
+  if (text.size() > kListedBreaksUpTo) {
+    if (!simple_line_breaks(text, [](std::size_t) {})) return false;
+    simple_line_breaks(text, take);
+    return true;
+  }
+  // The list's storage is kept for the thread's next text (a `take` that breaks text itself
+  // finds it taken and makes its own).
+  thread_local std::vector<std::size_t> kept;
+  std::vector<std::size_t> found = std::move(kept);
+  found.clear();
+  const bool simple = simple_line_breaks(text, [&](std::size_t b) { found.push_back(b); });
+  if (simple) {
+    for (const std::size_t b : found) take(b);
+  }
+  kept = std::move(found);
+  return simple;
+}
+
 }  // namespace
 
 void for_each_line_break(std::string_view text, const std::function<void(std::size_t)>& take) {
-  if (text.empty()) return;
-  if (simple_line_breaks(text, [](std::size_t) {})) {
-    simple_line_breaks(text, take);
-    return;
-  }
+  if (text.empty() || take_simple_line_breaks(text, take)) return;
   if (!boundaries(iterators().line, text, take)) take(text.size());
 }
 

@@ -89,6 +89,10 @@ class LinePainter {
     }
     equations_sorted_ = std::is_sorted(layout.equations.begin(), layout.equations.end(),
                                        [](const auto& a, const auto& b) { return a.object < b.object; });
+    backgrounds_ = std::any_of(layout.run_styles.begin(), layout.run_styles.end(), [](const RunStyle& style) {
+      const doc::EffectiveCharFormat* f = style.format.get();
+      return f && (f->highlight || f->shading || f->border);
+    });
   }
 
   // Keeps the proofing marks that reach into the text [from, to) of the lines to be painted,
@@ -103,7 +107,7 @@ class LinePainter {
     const LineLayout& line = layout_.lines[index];
     first_ = line.cluster_start;
     last_ = std::max(first_, std::min<std::uint64_t>(line.cluster_end, layout_.clusters.size()));
-    xs_.emplace(layout_.clusters, line);
+    xs_.assign(layout_.clusters, line);
     if (!comments_.empty()) comment_shading(index, line, frame);
     backgrounds(line, frame);
     if (layout_.label && index == layout_.label->line) list_label(frame);
@@ -135,6 +139,7 @@ class LinePainter {
 
   // Highlight or shading behind each cluster, and boxes around runs of clusters with one border.
   void backgrounds(const LineLayout& line, const LineFrame& frame) {
+    if (!backgrounds_) return;
     struct Box {
       const doc::Border* border = nullptr;
       float left = 0, right = 0;
@@ -145,11 +150,11 @@ class LinePainter {
       box = Box{};
     };
     for (std::uint64_t c = first_; c < last_; ++c) {
-      const Cluster& cluster = layout_.clusters[c];
-      const RunStyle* style = style_of(cluster.style);
-      if (cluster.kind == ClusterKind::ZeroWidth || !style) continue;
+      if (layout_.clusters.kind(c) == ClusterKind::ZeroWidth) continue;
+      const RunStyle* style = style_of(layout_.clusters.style(c));
+      if (!style) continue;
       const doc::EffectiveCharFormat* f = style->format.get();
-      const ClusterExtent e = cluster_extent(line, *xs_, c);
+      const ClusterExtent e = cluster_extent(line, xs_, c);
       const float x0 = e.x0 + frame.x_offset;
       const float x1 = e.x1 + frame.x_offset;
       if (f && e.known) {
@@ -223,7 +228,7 @@ class LinePainter {
       const ClusterPlacement& p = line.placements.back();
       x = (p.level & 1) ? p.x - h.width : p.x + p.width;
     } else {
-      x = (xs_->empty() ? 0.0f : xs_->back()) - h.width;
+      x = (xs_.empty() ? 0.0f : xs_.back()) - h.width;
     }
     Item::GlyphRun run = styled_run(*style);
     run.glyphs.push_back({h.glyph, x + frame.x_offset, frame.baseline - style->baseline_shift});
@@ -232,25 +237,41 @@ class LinePainter {
   }
 
   const TextUnit* unit_of(std::uint64_t cluster) const {
+    if (layout_.text_units.empty()) return nullptr;
     const auto it = std::lower_bound(layout_.text_units.begin(), layout_.text_units.end(), cluster,
                                      [](const TextUnit& u, std::uint64_t c) { return u.cluster < c; });
     return it != layout_.text_units.end() && it->cluster == cluster ? &*it : nullptr;
   }
 
-  // Appends the text a cluster shows: its display text, else its paragraph bytes when they
-  // start and end on character boundaries.
-  void append_cluster_text(const Cluster& cluster, const TextUnit* unit, std::string& text) const {
-    if (unit) {
-      text += unit->text;
-      return;
+  // The paragraph bytes of a run's clusters, appended to its text: each cluster's when they
+  // start and end on character boundaries. Touching ranges are appended as one.
+  class PendingText {
+   public:
+    PendingText(std::string_view all, std::string& text) : all_(all), text_(text) {}
+    // The text's size with what is pending.
+    std::size_t size() const { return text_.size() + (to_ - from_); }
+    void add(std::uint64_t start, std::uint64_t end) {
+      if (!(start <= end && end <= all_.size() && base::utf8::is_char_boundary(all_, start) &&
+            base::utf8::is_char_boundary(all_, end))) {
+        return;
+      }
+      if (start != to_) {
+        flush();
+        from_ = start;
+      }
+      to_ = end;
     }
-    if (!paragraph_) return;
-    const std::string_view all = paragraph_->text;
-    if (cluster.start <= cluster.end && cluster.end <= all.size() && base::utf8::is_char_boundary(all, cluster.start) &&
-        base::utf8::is_char_boundary(all, cluster.end)) {
-      text.append(all.substr(cluster.start, cluster.end - cluster.start));
+    void flush() {
+      text_.append(all_.substr(from_, to_ - from_));
+      from_ = to_ = 0;
     }
-  }
+
+   private:
+    std::string_view all_;
+    std::string& text_;
+    std::size_t from_ = 0;  // the paragraph bytes [from_, to_) not yet appended
+    std::size_t to_ = 0;
+  };
 
   // Glyph sources of one cluster's glyphs, as byte ranges of the run text whose cluster part
   // is [begin, end).
@@ -283,9 +304,9 @@ class LinePainter {
 
   void text(const LineLayout& line, const LineFrame& frame) {
     for (std::uint64_t g0 = first_; g0 < last_;) {
-      const std::uint16_t style_index = layout_.clusters[g0].style;
+      const std::uint16_t style_index = layout_.clusters.style(g0);
       std::uint64_t g1 = g0 + 1;
-      while (g1 < last_ && layout_.clusters[g1].style == style_index) ++g1;
+      while (g1 < last_ && layout_.clusters.style(g1) == style_index) ++g1;
       if (const RunStyle* style = style_of(style_index); style && style->format) {
         text_run(line, frame, *style, g0, g1);
       }
@@ -298,7 +319,7 @@ class LinePainter {
     const RunReview review = run_review(f, options_, colors_);
     if (review.hidden) return;
     if (review.caret) {
-      const ClusterExtent e = cluster_extent(line, *xs_, g0);
+      const ClusterExtent e = cluster_extent(line, xs_, g0);
       if (e.known) paint_deletion_caret(e.x0 + frame.x_offset, frame.baseline, s.size, *review.color, alpha_, out_);
       return;
     }
@@ -306,31 +327,46 @@ class LinePainter {
     const float y = frame.baseline - s.baseline_shift;
 
     Item::GlyphRun run;
+    reserve_run(g0, g1, run);
     std::vector<FallbackRun> fallback_runs;
+    PendingText pending(paragraph_ ? std::string_view(paragraph_->text) : std::string_view(), run.text);
     for (std::uint64_t c = g0; c < g1; ++c) {
-      const Cluster& cluster = layout_.clusters[c];
-      if (cluster.kind != ClusterKind::Text && cluster.kind != ClusterKind::Space) continue;
-      const float x = cluster_extent(line, *xs_, c).x0 + frame.x_offset;
+      const ClusterKind kind = layout_.clusters.kind(c);
+      if (kind != ClusterKind::Text && kind != ClusterKind::Space) continue;
+      const Cluster cluster = layout_.clusters[c];
+      const float x = cluster_extent(line, xs_, c).x0 + frame.x_offset;
       const TextUnit* unit = unit_of(c);
       if (unit && !unit->glyph_styles.empty()) {
+        pending.flush();
         mixed_unit(*unit, cluster, x, y, run, fallback_runs);
         continue;
       }
-      const std::uint64_t begin = run.text.size();
-      append_cluster_text(cluster, unit, run.text);
+      const std::uint64_t begin = pending.size();
+      if (unit) {
+        pending.flush();
+        run.text += unit->text;
+      } else {
+        pending.add(cluster.start, cluster.end);
+      }
       const std::size_t glyph_end = std::min<std::size_t>(cluster.glyph_end, layout_.glyphs.size());
       const std::size_t glyph_start = std::min<std::size_t>(cluster.glyph_start, glyph_end);
       for (std::size_t k = glyph_start; k < glyph_end; ++k) {
         const ShapedGlyph& g = layout_.glyphs[k];
         run.glyphs.push_back({g.glyph, x + g.x, y - g.y});
       }
-      add_sources(run.sources, unit, glyph_end - glyph_start, run.text, begin);
+      const std::size_t count = glyph_end - glyph_start;
+      if (count == 1 || (count > 1 && !unit)) {
+        // Every glyph stands for the whole cluster text.
+        const std::uint64_t end = pending.size();
+        for (std::size_t k = 0; k < count; ++k) run.sources.emplace_back(begin, end);
+      } else {
+        pending.flush();
+        add_sources(run.sources, unit, count, run.text, begin);
+      }
     }
-    fallback_runs.insert(fallback_runs.begin(), FallbackRun{0, std::move(run), SIZE_MAX});
-    for (std::size_t k = 0; k < fallback_runs.size(); ++k) {
-      Item::GlyphRun& r = fallback_runs[k].run;
-      if (r.glyphs.empty()) continue;
-      const RunStyle& rs = k == 0 ? s : *style_of(fallback_runs[k].style);
+    pending.flush();
+    const auto finish_run = [&](Item::GlyphRun& r, const RunStyle& rs) {
+      if (r.glyphs.empty()) return;
       if (review.hash_glyphs && rs.face) {
         const std::uint32_t hash = rs.face->glyph_id(U'#');
         for (PlacedGlyph& g : r.glyphs) g.glyph = hash;
@@ -343,8 +379,24 @@ class LinePainter {
       r.synthetic_italic = rs.synthetic_italic || review.synthetic_italic;
       r.color = color;
       out_.push_back(std::move(r));
-    }
+    };
+    finish_run(run, s);
+    for (FallbackRun& other : fallback_runs) finish_run(other.run, *style_of(other.style));
     decorations(line, frame, s, f, review, color, g0, g1);
+  }
+
+  // Room for the glyphs, sources and text of clusters [g0, g1) of a line: about one glyph a
+  // cluster and the paragraph bytes they cover.
+  void reserve_run(std::uint64_t g0, std::uint64_t g1, Item::GlyphRun& run) const {
+    const Cluster first = layout_.clusters[g0];
+    const Cluster last = layout_.clusters[g1 - 1];
+    if (last.glyph_end > first.glyph_start && last.glyph_end <= layout_.glyphs.size()) {
+      run.glyphs.reserve(last.glyph_end - first.glyph_start);
+      run.sources.reserve(last.glyph_end - first.glyph_start);
+    }
+    if (paragraph_ && last.end > first.start && last.end <= paragraph_->text.size()) {
+      run.text.reserve(last.end - first.start);
+    }
   }
 
   // A run of glyphs of one fallback face inside substituted text, with its run style.
@@ -413,7 +465,7 @@ class LinePainter {
     const float under_y = frame.baseline - s.baseline_shift + 0.12f * s.size;
     const float strike_y = frame.baseline - s.baseline_shift - 0.28f * s.size;
     const doc::Rgb under_color = f.underlineColor.value_or(color);
-    for (auto [x0, x1] : line.cluster_spans(*xs_, g0, end)) {
+    for (auto [x0, x1] : line.cluster_spans(xs_, g0, end)) {
       x0 += frame.x_offset;
       x1 += frame.x_offset;
       if (!(x1 > x0)) continue;
@@ -450,8 +502,8 @@ class LinePainter {
         break;
     }
     for (std::uint64_t c = g0; c < g1; ++c) {
-      if (layout_.clusters[c].kind != ClusterKind::Text) continue;
-      const ClusterExtent e = cluster_extent(line, *xs_, c);
+      if (layout_.clusters.kind(c) != ClusterKind::Text) continue;
+      const ClusterExtent e = cluster_extent(line, xs_, c);
       if (!e.known) continue;
       const float a = e.x0 + frame.x_offset;
       const float b = e.x1 + frame.x_offset;
@@ -481,7 +533,7 @@ class LinePainter {
       const RunStyle* style = style_of(layout_.clusters[mark.cluster].style);
       const char32_t ch = leader_char(mark.leader);
       if (!style || !style->face || ch == 0) continue;
-      const ClusterExtent e = cluster_extent(line, *xs_, mark.cluster);
+      const ClusterExtent e = cluster_extent(line, xs_, mark.cluster);
       if (!e.known) continue;
       const fonts::fontdb::Face& face = *style->face;
       const std::uint32_t glyph = face.glyph_id(ch);
@@ -510,14 +562,21 @@ class LinePainter {
     return it != eqs.end() ? &*it : nullptr;
   }
 
+  // The objects of the line's clusters, in cluster order; a cluster listed twice is drawn with
+  // its first entry, as object_of finds it.
   void objects(const LineLayout& line, const LineFrame& frame) {
-    for (std::uint64_t c = first_; c < last_; ++c) {
-      const Cluster& cluster = layout_.clusters[c];
-      const ObjectCluster& oc = layout_.object_of(static_cast<std::size_t>(c));
-      if (cluster.kind != ClusterKind::Object || !(oc.ascent > 0)) continue;
+    const std::vector<ObjectCluster>& listed = layout_.object_clusters;
+    auto it = std::lower_bound(listed.begin(), listed.end(), first_,
+                               [](const ObjectCluster& o, std::uint64_t c) { return o.cluster < c; });
+    for (; it != listed.end() && it->cluster < last_; ++it) {
+      const ObjectCluster& oc = *it;
+      if (it != listed.begin() && (it - 1)->cluster == oc.cluster) continue;
+      const std::uint64_t c = oc.cluster;
+      if (layout_.clusters.kind(c) != ClusterKind::Object || !(oc.ascent > 0)) continue;
       if (oc.object_index >= paragraph_->objects.size()) continue;
+      const Cluster cluster = layout_.clusters[c];
       const doc::InlineObject& obj = paragraph_->objects[oc.object_index];
-      const float x = cluster_extent(line, *xs_, c).x0 + frame.x_offset;
+      const float x = cluster_extent(line, xs_, c).x0 + frame.x_offset;
       if (obj.is<doc::InlineObject::Equation>()) {
         if (const InlineEquation* laid = equation_of(oc.object_index)) {
           paint_math_items(laid->box.items, x, frame.baseline, alpha_, options_.interactive, out_);
@@ -551,9 +610,10 @@ class LinePainter {
   std::vector<const ProofMark*> marks_;
   ParagraphEndMark end_mark_;
   bool equations_sorted_ = true;
+  bool backgrounds_ = false;  // some run style has a highlight, shading or border
   std::uint64_t first_ = 0;  // the current line's clusters [first_, last_) that exist
   std::uint64_t last_ = 0;
-  std::optional<LinePositions> xs_;  // the current line's positions
+  LinePositions xs_;  // the current line's positions
 };
 
 }  // namespace

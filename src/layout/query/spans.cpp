@@ -18,7 +18,18 @@ void replay_positions(const ClusterList& clusters, std::size_t first, std::size_
   }
 }
 
-LinePositions::LinePositions(const ClusterList& clusters, const LineLayout& line) : view_(line.positions) {
+bool positions_replay(const ClusterList& clusters, std::size_t first, std::span<const float> positions) {
+  if (positions.empty()) return true;
+  float x = positions.front();
+  for (std::size_t k = 1; k < positions.size(); ++k) {
+    x += clusters.advance(first + k - 1);
+    if (std::bit_cast<std::uint32_t>(x) != std::bit_cast<std::uint32_t>(positions[k])) return false;
+  }
+  return true;
+}
+
+void LinePositions::assign(const ClusterList& clusters, const LineLayout& line) {
+  view_ = line.positions;
   if (!line.replayed || line.positions.empty()) return;
   const std::size_t count = line.cluster_end - line.cluster_start;
   if (line.cluster_end > clusters.size() || line.cluster_end < line.cluster_start) return;

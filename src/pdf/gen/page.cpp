@@ -239,8 +239,7 @@ std::uint32_t PageRecorder::add_group(Content content, const double bbox[4]) {
   return number;
 }
 
-bool PageRecorder::claim_text(EmbeddedFont& font, std::uint16_t glyph, std::string_view text) {
-  if (const std::string* claimed = font.claimed_text(glyph)) return *claimed == text;
+bool PageRecorder::claim_new_text(EmbeddedFont& font, std::uint16_t glyph, std::string_view text) {
   if (final_claims_) return font.claim_text(glyph, text);
   // The pages before this one may claim the glyph yet; the document checks when it adds it.
   if (!EmbeddedFont::claimable(text)) return false;

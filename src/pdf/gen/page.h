@@ -170,7 +170,19 @@ class PageRecorder {
   bool has_image(ImageId id) const { return id < image_limit_; }
   std::uint32_t gstate(int fill_alpha, int stroke_alpha);
   std::uint32_t add_group(Content content, const double bbox[4]);
-  bool claim_text(EmbeddedFont& font, std::uint16_t glyph, std::string_view text);
+  // Whether the glyph may show the text through the ToUnicode map; a glyph already claimed
+  // (nearly every one after the first pages) is answered here, a new claim by claim_new_text.
+  bool claim_text(EmbeddedFont& font, std::uint16_t glyph, std::string_view text) {
+    if (const std::string* claimed = font.claimed_text(glyph)) {
+      if (claimed->size() != text.size()) return false;
+      for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((*claimed)[i] != text[i]) return false;
+      }
+      return true;
+    }
+    return claim_new_text(font, glyph, text);
+  }
+  bool claim_new_text(EmbeddedFont& font, std::uint16_t glyph, std::string_view text);
 
   std::shared_ptr<const ResourceNumbers> known_;
   const bool final_claims_;

@@ -32,6 +32,50 @@ Transform multiply(const Transform& m, const Transform& n) {
           m.c * n.b + m.d * n.d, m.e * n.a + m.f * n.c + n.e, m.e * n.b + m.f * n.d + n.f};
 }
 
+// Bytes for the end of a string, gathered here and appended a batch at a time, so that a
+// glyph's few bytes cost no append of their own. Writers that append to the string itself
+// take it through flushed().
+class Tail {
+ public:
+  explicit Tail(std::string& out) : out_(out) {}
+  ~Tail() { flush(); }
+  Tail(const Tail&) = delete;
+  Tail& operator=(const Tail&) = delete;
+
+  void put(char c) {
+    *room(1) = c;
+    ++used_;
+  }
+  void put(std::string_view s) {
+    if (s.size() > sizeof buffer_) {
+      flushed().append(s);
+      return;
+    }
+    std::copy(s.begin(), s.end(), room(s.size()));
+    used_ += s.size();
+  }
+  // Room for n bytes (at most the buffer's size) past what was put; wrote(k) takes k of them.
+  char* room(std::size_t n) {
+    if (n > sizeof buffer_ - used_) flush();
+    return buffer_ + used_;
+  }
+  void wrote(std::size_t n) { used_ += n; }
+  std::string& flushed() {
+    flush();
+    return out_;
+  }
+
+ private:
+  void flush() {
+    out_.append(buffer_, used_);
+    used_ = 0;
+  }
+
+  std::string& out_;
+  char buffer_[512];
+  std::size_t used_ = 0;
+};
+
 bool finite(const Transform& t) {
   return std::isfinite(t.a) && std::isfinite(t.b) && std::isfinite(t.c) && std::isfinite(t.d) && std::isfinite(t.e) &&
          std::isfinite(t.f);
@@ -328,19 +372,20 @@ void Surface::draw_glyphs(FontId font_id, float size, float x, float y, std::spa
     return;
   }
   apply_paint(fill, stroke);
-  std::string& o = ops();
-  o.reserve(o.size() + glyphs.size() * 12 + 96);
+  std::string& ops_text = ops();
+  ops_text.reserve(ops_text.size() + glyphs.size() * 12 + 96);
   const int render = fill && stroke ? 2 : (stroke ? 1 : 0);
-  o += "BT\n";
+  ops_text += "BT\n";
   put_resource('F', font_id);
-  o += ' ';
-  put_real(o, size, 3);
-  o += " Tf\n";
+  ops_text += ' ';
+  put_real(ops_text, size, 3);
+  ops_text += " Tf\n";
   if (state_.render != render) {
     state_.render = render;
-    put_int(o, render);
-    o += " Tr\n";
+    put_int(ops_text, render);
+    ops_text += " Tr\n";
   }
+  Tail o(ops_text);
 
   bool in_array = false;
   bool in_hex = false;
@@ -350,8 +395,8 @@ void Surface::draw_glyphs(FontId font_id, float size, float x, float y, std::spa
   double target = x;                         // where the next glyph's origin belongs
   double pen = x;                            // where the text matrix puts it
   auto close_array = [&] {
-    if (in_hex) o += '>';
-    if (in_array) o += "] TJ\n";
+    if (in_hex) o.put('>');
+    if (in_array) o.put("] TJ\n");
     in_hex = false;
     in_array = false;
   };
@@ -367,9 +412,9 @@ void Surface::draw_glyphs(FontId font_id, float size, float x, float y, std::spa
     const bool actual = !(j - i == 1 && recorder_.claim_text(*font, first_glyph, piece));
     if (actual) {
       close_array();
-      o += "/Span << /ActualText ";
-      put_text_string(o, piece);
-      o += " >> BDC\n";
+      o.put("/Span << /ActualText ");
+      put_text_string(o.flushed(), piece);
+      o.put(" >> BDC\n");
     }
     for (std::size_t k = i; k < j; ++k) {
       const TextGlyph& g = glyphs[k];
@@ -380,18 +425,23 @@ void Surface::draw_glyphs(FontId font_id, float size, float x, float y, std::spa
         rise = r;
         pen = target;
         positioned = true;
-        o += "1 0 0 -1 ";
-        put_real(o, target, 3);
-        o += ' ';
-        put_real(o, y - rise, 3);
-        o += " Tm\n";
+        o.put("1 0 0 -1 ");
+        put_real(o.flushed(), target, 3);
+        o.put(' ');
+        put_real(o.flushed(), y - rise, 3);
+        o.put(" Tm\n");
       }
       if (!in_array) {
-        o += '[';
+        o.put('[');
         in_array = true;
       }
-      const char hex[5] = {'<', kHex[(gid >> 12) & 15], kHex[(gid >> 8) & 15], kHex[(gid >> 4) & 15], kHex[gid & 15]};
-      o.append(in_hex ? hex + 1 : hex, in_hex ? 4 : 5);
+      char* hex = o.room(5);
+      if (!in_hex) *hex++ = '<';
+      hex[0] = kHex[(gid >> 12) & 15];
+      hex[1] = kHex[(gid >> 8) & 15];
+      hex[2] = kHex[(gid >> 4) & 15];
+      hex[3] = kHex[gid & 15];
+      o.wrote(in_hex ? 4 : 5);
       in_hex = true;
       font->use(gid);
       pen += font->width(gid) / 1000.0 * size;
@@ -401,20 +451,20 @@ void Surface::draw_glyphs(FontId font_id, float size, float x, float y, std::spa
       if (std::abs(hundredths) < 4.5) continue;
       const double adjust = std::round(hundredths) / 100.0;
       if (std::abs(adjust) >= 0.05 && std::abs(adjust) < 1e7) {
-        o += '>';
+        o.put('>');
         in_hex = false;
-        put_real(o, adjust, 2);
+        put_real(o.flushed(), adjust, 2);
         pen -= adjust * size / 1000.0;
       }
     }
     if (actual) {
       close_array();
-      o += "EMC\n";
+      o.put("EMC\n");
     }
     i = j;
   }
   close_array();
-  o += "ET\n";
+  o.put("ET\n");
 }
 
 std::optional<std::uint32_t> Surface::begin_mark(Mark mark) {
