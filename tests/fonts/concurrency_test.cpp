@@ -2,13 +2,32 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "fonts/font_fixture.h"
 #include "fonts/fontdb.h"
 
 namespace fonts::fontdb {
 namespace {
+
+// What `ask` answers on each of `count` threads released at once.
+std::vector<std::string> raced(std::size_t count, const std::function<std::string(std::size_t)>& ask) {
+  std::vector<std::string> answers(count);
+  std::atomic<std::size_t> waiting{count};
+  std::vector<std::thread> threads;
+  for (std::size_t t = 0; t < count; ++t) {
+    threads.emplace_back([&, t] {
+      waiting.fetch_sub(1);
+      while (waiting.load() > 0) std::this_thread::yield();
+      answers[t] = ask(t);
+    });
+  }
+  for (auto& th : threads) th.join();
+  return answers;
+}
 
 TEST(FontDbThreads, ConcurrentLookupsAgree) {
   fonts_test::TempDir dir;
@@ -64,18 +83,10 @@ TEST(FontDbThreads, ConcurrentFallbackToAFileAllFindIt) {
   for (int round = 0; round < 12; ++round) {
     FontDb db({dir.path()});
     const std::uint32_t primary = db.faces()[0]->id;
-    std::vector<std::string> families(8);
-    std::atomic<std::size_t> waiting{families.size()};
-    std::vector<std::thread> threads;
-    for (std::size_t t = 0; t < families.size(); ++t) {
-      threads.emplace_back([&, t] {
-        waiting.fetch_sub(1);
-        while (waiting.load() > 0) std::this_thread::yield();
-        const auto face = db.fallback_face(kOnlyInSerif, primary, false, false);
-        families[t] = face ? face->family : "(none)";
-      });
-    }
-    for (auto& th : threads) th.join();
+    const std::vector<std::string> families = raced(8, [&](std::size_t) {
+      const auto face = db.fallback_face(kOnlyInSerif, primary, false, false);
+      return face ? face->family : "(none)";
+    });
     for (const auto& family : families) EXPECT_EQ(family, "DejaVu Serif") << "round " << round;
   }
 }
@@ -89,20 +100,12 @@ TEST(FontDbThreads, FallbackIgnoresFamiliesOtherThreadsLoad) {
   for (int round = 0; round < 12; ++round) {
     FontDb db({dir.path()});
     const std::uint32_t primary = db.faces()[0]->id;
-    std::vector<std::string> families(8);
-    std::atomic<std::size_t> waiting{families.size()};
-    std::vector<std::thread> threads;
-    for (std::size_t t = 0; t < families.size(); ++t) {
-      threads.emplace_back([&, t] {
-        waiting.fetch_sub(1);
-        while (waiting.load() > 0) std::this_thread::yield();
-        if (t % 2 == 0) db.ensure_family("Zzz Sans");
-        const auto envelope = db.fallback_face(0x2709, primary, false, false);
-        const auto beh = db.fallback_face(0x0628, primary, false, false);
-        families[t] = (envelope ? envelope->family : "(none)") + "/" + (beh ? beh->family : "(none)");
-      });
-    }
-    for (auto& th : threads) th.join();
+    const std::vector<std::string> families = raced(8, [&](std::size_t t) {
+      if (t % 2 == 0) db.ensure_family("Zzz Sans");
+      const auto envelope = db.fallback_face(0x2709, primary, false, false);
+      const auto beh = db.fallback_face(0x0628, primary, false, false);
+      return (envelope ? envelope->family : "(none)") + "/" + (beh ? beh->family : "(none)");
+    });
     for (const auto& family : families) EXPECT_EQ(family, "DejaVu Sans/DejaVu Sans") << "round " << round;
   }
 }
