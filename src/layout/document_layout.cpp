@@ -715,6 +715,7 @@ class DriverRun {
       stretches_.wait();
       store_planned(cache_, std::move(making_->made));
       ahead_end_ = making_->end;
+      planned_end_ = making_->end;
       making_.reset();
     } else {
       ahead_end_ = d_.body.size();
@@ -722,24 +723,25 @@ class DriverRun {
     make_stretch();
   }
 
-  // Plans the blocks after the last planned one, about kAheadTextBytes of text, and starts
-  // laying them out on the workers.
+  // Plans the blocks after the last planned one, about kAheadTextBytes of text, and lays them
+  // out, on the workers: pagination takes the stretch's end and layouts when it reaches it.
   void make_stretch() {
     if (planned_end_ >= d_.body.size()) return;
-    std::size_t end = planned_end_;
-    std::uint64_t bytes = 0;
-    while (end < d_.body.size() && bytes < kAheadTextBytes && end - planned_end_ < kAheadBlocks) {
-      if (const doc::BlockPtr& b = d_.body[end]) {
-        doc::visit_paragraphs(*b, 0, [&](const doc::Paragraph& p) { bytes += p.text.size() + 1; });
-      }
-      ++end;
-    }
     making_ = std::make_unique<Stretch>();
-    making_->end = end;
-    making_->planned = plan_body_ahead(d_, ctx_.styles, sections_, entries_, planned_end_, end, ahead_counters_);
-    planned_end_ = end;
-    stretches_.run([stretch = making_.get(), ctx = ahead_ctx_.get()] {
-      stretch->made = lay_out_plan_ahead(*ctx, stretch->planned);
+    // The plan's counters are read and advanced by this stretch alone: the next one starts
+    // after pagination has waited for it.
+    stretches_.run([this, stretch = making_.get(), first = planned_end_] {
+      std::size_t end = first;
+      std::uint64_t bytes = 0;
+      while (end < d_.body.size() && bytes < kAheadTextBytes && end - first < kAheadBlocks) {
+        if (const doc::BlockPtr& b = d_.body[end]) {
+          doc::visit_paragraphs(*b, 0, [&](const doc::Paragraph& p) { bytes += p.text.size() + 1; });
+        }
+        ++end;
+      }
+      stretch->end = end;
+      stretch->planned = plan_body_ahead(d_, ahead_ctx_->styles, sections_, entries_, first, end, ahead_counters_);
+      stretch->made = lay_out_plan_ahead(*ahead_ctx_, stretch->planned);
     });
   }
 

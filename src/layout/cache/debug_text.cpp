@@ -7,6 +7,7 @@
 
 #include "base/float_text.h"
 #include "doc/enum_names.h"
+#include "layout/length.h"
 
 namespace layout {
 
@@ -145,6 +146,8 @@ std::string debug_text(const CellText& cell) {
   w.out += " }";
   return std::move(w.out);
 }
+
+std::uint64_t cell_text_digest(const CellText& cell) { return text_digest(debug_text(cell)); }
 
 std::string debug_text(std::span<const Exclusion> exclusions) {
   Writer w;

@@ -2,6 +2,7 @@
 // values give different texts; the texts are only hashed and compared within one process.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 
@@ -15,6 +16,8 @@ std::string debug_text(const doc::CharProps& props);
 std::string debug_text(const doc::ParaProps& props);
 // The record "CellText" with its fields "para" and "chr".
 std::string debug_text(const CellText& cell);
+// The digest the paragraph cache keys a cell's layers by: that of their debug text.
+std::uint64_t cell_text_digest(const CellText& cell);
 std::string debug_text(std::span<const Exclusion> exclusions);
 // Seven parts joined by "|": text, left indent, hanging indent, suffix, alignment, tab
 // position and character properties.

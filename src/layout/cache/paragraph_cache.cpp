@@ -167,7 +167,7 @@ ParagraphKey make_key(const LayoutContext& ctx, const doc::Paragraph& p, float w
   if (label) key.label_digest = text_digest(debug_text(*label));
   key.stamp = p.stamp;
   key.width = std::bit_cast<std::uint32_t>(width);
-  key.cell_digest = cell_text ? text_digest(debug_text(*cell_text)) : 0;
+  key.cell_digest = !cell_text ? 0 : cell_text->digest != 0 ? cell_text->digest : cell_text_digest(*cell_text);
   key.notes_digest = scan.note_ref ? ctx.notes_digest : 0;
   key.exclusion_digest = exclusions.empty() ? 0 : text_digest(debug_text(exclusions));
   key.equation_start = scan.rows > 0 ? equation_start : 0;

@@ -696,8 +696,11 @@ struct Exclusion {
 struct CellText {
   doc::ParaProps para;
   doc::CharProps chr;
+  // The digest of its debug text, made once with the layers by whoever keeps the record for
+  // the many lookups of its cells; 0 when not made, and the lookup makes it each time.
+  std::uint64_t digest = 0;
 
-  friend bool operator==(const CellText&, const CellText&) = default;
+  friend bool operator==(const CellText& a, const CellText& b) { return a.para == b.para && a.chr == b.chr; }
 };
 
 using NoteNumbers = std::unordered_map<std::uint32_t, std::uint32_t>;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "doc/document.h"
+#include "layout/cache/debug_text.h"
 
 namespace layout {
 
@@ -40,6 +41,7 @@ const CellText* CellTextCache::get(const doc::ResolvedTableStyle& style, const C
     record->chr.overlay(p.totalChr);
   }
   record->para = style.para;
+  record->digest = cell_text_digest(*record);
   const CellText* out = record.get();
   records_.emplace_back(g, std::move(record));
   return out;
