@@ -135,7 +135,7 @@ class Callback<R(A...)> {
     return std::invoke(*std::launder(static_cast<const F*>(f)), std::forward<A>(a)...);
   }
 
-  alignas(std::max_align_t) unsigned char store_[kCapacity] = {};
+  alignas(std::max_align_t) unsigned char store_[kCapacity];
   R (*call_)(const void*, A...) = nullptr;
 };
 
