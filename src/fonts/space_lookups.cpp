@@ -223,7 +223,10 @@ bool table_is_local(hb_face_t* face, hb_tag_t tag, bool positioning, hb_codepoin
     const std::uint16_t t = l.type;
     const bool one_glyph = positioning ? t == 1 : (t == 1 || t == 2 || t == 3);
     if (one_glyph && positioning) continue;  // moves a glyph by itself
-    if (!one_glyph && (l.flags & kIgnoreBaseGlyphs)) return false;  // could pass over a space
+    // A lookup that passes over base glyphs could pass over a space; attaching a mark looks
+    // only at the glyphs right before it, whatever the flags.
+    const bool attaches_mark = positioning && t >= 4 && t <= 6;
+    if (!one_glyph && !attaches_mark && (l.flags & kIgnoreBaseGlyphs)) return false;
     const bool known = positioning ? (t >= 1 && t <= 8) : (t >= 1 && t <= 8 && t != 7);
     if (!known) return false;
     const bool holds = lookup_holds(face, tag, i, space);

@@ -133,14 +133,16 @@ const fonts::fontdb::Face& face_file(const std::string& path) {
   return *fonts::fontdb::shared_face(face);
 }
 
-// Caladea kerns the space with its neighbours and nothing else; Carlito's contextual
-// alternates look at spaces, and so do DejaVu's substitutions.
+// Caladea kerns the space with its neighbours and nothing else, and so does Liberation, whose
+// mark attachments pass over base glyphs by their flags; Carlito's contextual alternates look
+// at spaces, and so do DejaVu's substitutions.
 TEST(SpaceLookups, RealFacesReachAcrossASpaceAsTheirTablesSay) {
   struct Case {
     const char* path;
     bool local;
   };
   for (const Case& c : {Case{"/usr/share/fonts/truetype/crosextra/Caladea-Regular.ttf", true},
+                        Case{"/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf", true},
                         Case{"/usr/share/fonts/truetype/crosextra/Carlito-Regular.ttf", false},
                         Case{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", false}}) {
     EXPECT_EQ(fonts::fontdb::space_lookups_are_local(face_file(c.path)), c.local) << c.path;
