@@ -64,12 +64,9 @@ void regroup_logical(std::vector<ShaperGlyph>& glyphs, std::size_t from) {
   std::copy(sorted.begin(), sorted.end(), glyphs.begin() + static_cast<std::ptrdiff_t>(from));
 }
 
-// Appends the glyphs of text[from, to) shaped in one direction; cluster values are offsets in
-// `text`, which also serves as the shaping context.
-void shape_stretch(const fonts::fontdb::Face& face, std::string_view text, std::size_t from, std::size_t to,
-                   bool upper, bool rtl, std::vector<ShaperGlyph>& out, const hb_feature_t* feature = nullptr) {
-  hb_buffer_t* buf = thread_buffer();
-  hb_buffer_reset(buf);
+// Puts text[from, to) in the buffer, cluster values being offsets in `text`, which also
+// serves as the context of the characters unless they are upper-cased.
+void add_text(hb_buffer_t* buf, std::string_view text, std::size_t from, std::size_t to, bool upper) {
   if (upper) {
     hb_buffer_set_content_type(buf, HB_BUFFER_CONTENT_TYPE_UNICODE);
     for (std::size_t i = from; i < to;) {
@@ -81,6 +78,15 @@ void shape_stretch(const fonts::fontdb::Face& face, std::string_view text, std::
     hb_buffer_add_utf8(buf, text.data(), static_cast<int>(text.size()), static_cast<unsigned>(from),
                        static_cast<int>(to - from));
   }
+}
+
+// Appends the glyphs of text[from, to) shaped in one direction; cluster values are offsets in
+// `text`, which also serves as the shaping context.
+void shape_stretch(const fonts::fontdb::Face& face, std::string_view text, std::size_t from, std::size_t to,
+                   bool upper, bool rtl, std::vector<ShaperGlyph>& out, const hb_feature_t* feature = nullptr) {
+  hb_buffer_t* buf = thread_buffer();
+  hb_buffer_reset(buf);
+  add_text(buf, text, from, to, upper);
   hb_buffer_set_direction(buf, rtl ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
   hb_buffer_set_script(buf, guess_script(text.substr(from, to - from)));
   hb_shape(face.shaper_font(), buf, feature, feature ? 1 : 0);
@@ -211,16 +217,7 @@ std::optional<WordEnds> shape_alone(const fonts::fontdb::Face& face, std::string
   hb_buffer_reset(buf);
   hb_buffer_set_flags(buf, HB_BUFFER_FLAG_PRODUCE_UNSAFE_TO_CONCAT);
   const std::string_view piece = text.substr(from, to + after - from);
-  if (upper) {
-    hb_buffer_set_content_type(buf, HB_BUFFER_CONTENT_TYPE_UNICODE);
-    for (std::size_t i = 0; i < piece.size();) {
-      const auto ch = unicode::decode(piece, i);
-      hb_buffer_add(buf, unicode::upper_first(ch.c), static_cast<unsigned>(i));
-      i += ch.length;
-    }
-  } else {
-    hb_buffer_add_utf8(buf, piece.data(), static_cast<int>(piece.size()), 0, static_cast<int>(piece.size()));
-  }
+  add_text(buf, piece, 0, piece.size(), upper);
   hb_buffer_set_direction(buf, HB_DIRECTION_LTR);
   hb_buffer_set_script(buf, script);
   hb_shape(face.shaper_font(), buf, nullptr, 0);
