@@ -37,17 +37,6 @@ const std::vector<const fonts::fontdb::Face*>& faces() {
   return *list;
 }
 
-bool same(const std::vector<layout::ShaperGlyph>& a, const std::vector<layout::ShaperGlyph>& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (a[i].cluster != b[i].cluster || a[i].glyph != b[i].glyph || a[i].x_advance != b[i].x_advance ||
-        a[i].x_offset != b[i].x_offset || a[i].y_offset != b[i].y_offset) {
-      return false;
-    }
-  }
-  return true;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -62,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   layout::shape_text_whole(face, text, upper, direction, whole);
   for (int round = 0; round < 2; ++round) {
     layout::shape_text(face, text, upper, direction, words);
-    if (!same(whole, words)) __builtin_trap();
+    if (whole != words) __builtin_trap();
   }
   return 0;
 }

@@ -25,17 +25,6 @@ const fonts::fontdb::Face* face_file(const std::string& path) {
   return face ? fonts::fontdb::shared_face(face) : nullptr;
 }
 
-bool same(const std::vector<ShaperGlyph>& a, const std::vector<ShaperGlyph>& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (a[i].cluster != b[i].cluster || a[i].glyph != b[i].glyph || a[i].x_advance != b[i].x_advance ||
-        a[i].x_offset != b[i].x_offset || a[i].y_offset != b[i].y_offset) {
-      return false;
-    }
-  }
-  return true;
-}
-
 // Caladea kerns spaces with their neighbours (words join everywhere), Carlito's contextual
 // alternates look at spaces (words join where the shaper says so), DejaVu substitutes and
 // kerns around spaces, Liberation kerns through its old table as well.
@@ -80,7 +69,7 @@ TEST(WordShapes, TextsFromWordsAreShapedAsWhole) {
             std::vector<ShaperGlyph> words;
             layout::shape_text_whole(*face, text, upper, direction, whole);
             layout::shape_text(*face, text, upper, direction, words);
-            EXPECT_TRUE(same(whole, words)) << path << " upper " << upper << " round " << round << ": " << text;
+            EXPECT_TRUE(whole == words) << path << " upper " << upper << " round " << round << ": " << text;
           }
         }
       }

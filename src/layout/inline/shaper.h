@@ -16,6 +16,7 @@ struct ShaperGlyph {
   std::int32_t x_advance = 0;
   std::int32_t x_offset = 0;
   std::int32_t y_offset = 0;
+  friend bool operator==(const ShaperGlyph&, const ShaperGlyph&) = default;
 };
 
 enum class ShapeDirection : std::uint8_t {
