@@ -52,6 +52,7 @@ const char* const kTexts[] = {
     "x",
     " ",
     "2 x 3 and 10 x 20 cm",  // Inter's contextual alternates make a multiplication sign of "x"
+    "soft\xC2\xAD hyphen zero\xE2\x80\x8B width \xE2\x80\x8Djoiner \xE2\x80\x8B",  // invisible characters by spaces
 };
 
 TEST(WordShapes, TextsFromWordsAreShapedAsWhole) {
