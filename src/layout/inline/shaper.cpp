@@ -130,9 +130,9 @@ bool settled_without_shaping(const fonts::fontdb::Face& face, std::string_view t
 }
 
 // Words: texts in a script the shaper's default rules serve (so no character's shape depends
-// on text outside its buffer but through the font's lookups), left to right, are cut after each
-// run of spaces and put together from words shaped once (layout/inline/word_shapes.h). A word
-// is shaped in a buffer of its own with the character after it, and the same glyphs as shaping
+// on text outside its buffer but through the font's lookups), left to right, are cut at runs of
+// spaces and put together from words shaped once (layout/inline/word_shapes.h). A word is
+// shaped in a buffer of its own with the character after it, and the same glyphs as shaping
 // the whole text are certain in one of two ways:
 // - near faces, whose lookups reach across a space only to adjust its neighbours
 //   (fonts/space_lookups.h): the text is cut before each run of spaces, so that a word carries
