@@ -1,11 +1,18 @@
 #include "layout/inline/shaper.h"
 
+#include <hb-ot.h>
 #include <hb.h>
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
 
+#include "fonts/space_lookups.h"
 #include "layout/inline/unicode.h"
+#include "layout/inline/word_shapes.h"
 
 namespace layout {
 
@@ -57,12 +64,9 @@ void regroup_logical(std::vector<ShaperGlyph>& glyphs, std::size_t from) {
   std::copy(sorted.begin(), sorted.end(), glyphs.begin() + static_cast<std::ptrdiff_t>(from));
 }
 
-// Appends the glyphs of text[from, to) shaped in one direction; cluster values are offsets in
-// `text`, which also serves as the shaping context.
-void shape_stretch(const fonts::fontdb::Face& face, std::string_view text, std::size_t from, std::size_t to,
-                   bool upper, bool rtl, std::vector<ShaperGlyph>& out, const hb_feature_t* feature = nullptr) {
-  hb_buffer_t* buf = thread_buffer();
-  hb_buffer_reset(buf);
+// Puts text[from, to) in the buffer, cluster values being offsets in `text`, which also
+// serves as the context of the characters unless they are upper-cased.
+void add_text(hb_buffer_t* buf, std::string_view text, std::size_t from, std::size_t to, bool upper) {
   if (upper) {
     hb_buffer_set_content_type(buf, HB_BUFFER_CONTENT_TYPE_UNICODE);
     for (std::size_t i = from; i < to;) {
@@ -74,6 +78,15 @@ void shape_stretch(const fonts::fontdb::Face& face, std::string_view text, std::
     hb_buffer_add_utf8(buf, text.data(), static_cast<int>(text.size()), static_cast<unsigned>(from),
                        static_cast<int>(to - from));
   }
+}
+
+// Appends the glyphs of text[from, to) shaped in one direction; cluster values are offsets in
+// `text`, which also serves as the shaping context.
+void shape_stretch(const fonts::fontdb::Face& face, std::string_view text, std::size_t from, std::size_t to,
+                   bool upper, bool rtl, std::vector<ShaperGlyph>& out, const hb_feature_t* feature = nullptr) {
+  hb_buffer_t* buf = thread_buffer();
+  hb_buffer_reset(buf);
+  add_text(buf, text, from, to, upper);
   hb_buffer_set_direction(buf, rtl ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
   hb_buffer_set_script(buf, guess_script(text.substr(from, to - from)));
   hb_shape(face.shaper_font(), buf, feature, feature ? 1 : 0);
@@ -116,16 +129,240 @@ bool settled_without_shaping(const fonts::fontdb::Face& face, std::string_view t
   return true;
 }
 
+// Words: texts in a script the shaper's default rules serve (so no character's shape depends
+// on text outside its buffer but through the font's lookups), left to right, are cut at runs of
+// spaces and put together from words shaped once (layout/inline/word_shapes.h). A word is
+// shaped in a buffer of its own with the character after it, and the same glyphs as shaping
+// the whole text are certain in one of two ways:
+// - near faces, whose lookups reach across a space only to adjust its neighbours
+//   (fonts/space_lookups.h): the text is cut before each run of spaces, so that a word carries
+//   the spaces before it and is shaped with the space after it, and every word joins its
+//   neighbours;
+// - other faces: the text is cut after each run of spaces, the shaper is asked to flag where
+//   joining texts could change glyphs, and a word joins a neighbour only where both are clear
+//   of that flag, which the shaper guarantees gives what shaping the joined text gives.
+// A stretch of words between joins that are not clear is shaped alone in the same way; when
+// its own ends are not clear either, the text is shaped whole.
+
+bool words_script(hb_script_t script) {
+  return script == HB_SCRIPT_LATIN || script == HB_SCRIPT_GREEK || script == HB_SCRIPT_CYRILLIC ||
+         script == HB_SCRIPT_INVALID;
+}
+
+enum class WordMode : std::uint8_t { None, Near, Flagged };
+
+// None when a lookup picks alternates at random (the choice runs on through the buffer), or the
+// face is shaped by tables the flags are not reliably made for (the state-machine tables, or the
+// old kerning table without positioning).
+WordMode word_mode(const fonts::fontdb::Face& face) {
+  hb_face_t* f = face.shaper_face();
+  const auto has_table = [f](hb_tag_t tag) {
+    hb_blob_t* blob = hb_face_reference_table(f, tag);
+    const bool has = hb_blob_get_length(blob) != 0;
+    hb_blob_destroy(blob);
+    return has;
+  };
+  if (has_table(HB_TAG('m', 'o', 'r', 'x')) || has_table(HB_TAG('m', 'o', 'r', 't')) ||
+      has_table(HB_TAG('k', 'e', 'r', 'x'))) {
+    return WordMode::None;
+  }
+  if (has_table(HB_TAG('k', 'e', 'r', 'n')) && !hb_ot_layout_has_positioning(f)) return WordMode::None;
+  unsigned count = hb_ot_layout_table_get_feature_tags(f, HB_OT_TAG_GSUB, 0, nullptr, nullptr);
+  std::vector<hb_tag_t> tags(count);
+  hb_ot_layout_table_get_feature_tags(f, HB_OT_TAG_GSUB, 0, &count, tags.data());
+  if (std::find(tags.begin(), tags.begin() + count, HB_TAG('r', 'a', 'n', 'd')) != tags.begin() + count) {
+    return WordMode::None;
+  }
+  return fonts::fontdb::space_lookups_are_local(face) ? WordMode::Near : WordMode::Flagged;
+}
+
+// Per thread and face: how words are joined, and whether they are worth trying. A face whose
+// words seldom join is shaped whole after a trial, which gives the same glyphs.
+struct FaceWords {
+  WordMode mode = WordMode::None;
+  std::uint32_t texts = 0;
+  std::uint32_t unjoined = 0;
+};
+
+// The mode of each face, worked out once for the process.
+WordMode shared_word_mode(const fonts::fontdb::Face& face) {
+  static std::mutex mutex;
+  static auto* modes = new std::unordered_map<std::uint32_t, WordMode>;  // lives as long as the process
+  {
+    const std::lock_guard lock(mutex);
+    if (const auto it = modes->find(face.id); it != modes->end()) return it->second;
+  }
+  const WordMode mode = word_mode(face);
+  const std::lock_guard lock(mutex);
+  return modes->try_emplace(face.id, mode).first->second;
+}
+
+FaceWords& face_words(const fonts::fontdb::Face& face) {
+  thread_local std::unordered_map<std::uint32_t, FaceWords> faces;
+  const auto [it, added] = faces.try_emplace(face.id);
+  if (added) it->second.mode = shared_word_mode(face);
+  return it->second;
+}
+
+constexpr std::size_t kLongestWord = 48;  // bytes; longer words are not kept
+
+// Shapes text[from, to) in a buffer of its own, followed by the `after` bytes that follow it,
+// and appends its glyphs with clusters counted from the start of `text`. Gives the stretch's
+// ends as flagged; nullopt when the glyphs of [from, to) are not exactly those before the
+// first glyph of what follows.
+std::optional<WordEnds> shape_alone(const fonts::fontdb::Face& face, std::string_view text, std::size_t from,
+                                    std::size_t to, std::size_t after, bool upper, hb_script_t script,
+                                    std::vector<ShaperGlyph>& out) {
+  hb_buffer_t* buf = thread_buffer();
+  hb_buffer_reset(buf);
+  hb_buffer_set_flags(buf, HB_BUFFER_FLAG_PRODUCE_UNSAFE_TO_CONCAT);
+  const std::string_view piece = text.substr(from, to + after - from);
+  add_text(buf, piece, 0, piece.size(), upper);
+  hb_buffer_set_direction(buf, HB_DIRECTION_LTR);
+  hb_buffer_set_script(buf, script);
+  hb_shape(face.shaper_font(), buf, nullptr, 0);
+  unsigned n = 0;
+  const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &n);
+  const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, nullptr);
+  const auto own_to = static_cast<std::uint32_t>(to - from);
+  unsigned last = 0;
+  while (last < n && info[last].cluster < own_to) ++last;
+  if (last == 0) return std::nullopt;
+  if (after != 0 && (last == n || info[last].cluster != own_to)) return std::nullopt;
+  for (unsigned i = last; i < n; ++i) {
+    if (info[i].cluster < own_to) return std::nullopt;
+  }
+  const auto flag_clear = [&](unsigned i) {
+    return (hb_glyph_info_get_glyph_flags(&info[i]) & HB_GLYPH_FLAG_UNSAFE_TO_CONCAT) == 0;
+  };
+  const WordEnds ends{flag_clear(0), after == 0 || flag_clear(last)};
+  const auto offset = static_cast<std::uint32_t>(from);
+  out.reserve(out.size() + last);
+  for (unsigned i = 0; i < last; ++i) {
+    out.push_back({info[i].cluster + offset, info[i].codepoint, pos[i].x_advance, pos[i].x_offset, pos[i].y_offset});
+  }
+  return ends;
+}
+
+// Where the word that starts at `i` ends: for near faces at the next run of spaces after a
+// character that is not one; for others after that run, at a character that decodes as
+// itself. The text's size when no word follows.
+std::size_t next_word(std::string_view text, std::size_t i, bool near) {
+  if (near) {
+    while (i < text.size() && text[i] == ' ') ++i;
+    const std::size_t space = text.find(' ', i);
+    return space == std::string_view::npos ? text.size() : space;
+  }
+  while (true) {
+    const std::size_t space = text.find(' ', i);
+    if (space == std::string_view::npos) return text.size();
+    std::size_t j = space;
+    while (j < text.size() && text[j] == ' ') ++j;
+    if (j == text.size()) return j;
+    if (unicode::decode(text, j).c != U'\uFFFD') return j;
+    i = j;
+  }
+}
+
+// Shapes the text from its words, as described above; false (and `out` as it was) when a
+// stretch of it cannot be joined, which leaves the text to be shaped whole.
+bool shape_by_words(const fonts::fontdb::Face& face, std::string_view text, bool upper, hb_script_t script,
+                    std::vector<ShaperGlyph>& out) {
+  FaceWords& fw = face_words(face);
+  constexpr std::uint32_t kTrial = 64;
+  if (fw.mode == WordMode::None || (fw.texts >= kTrial && fw.unjoined * 2 > fw.texts)) return false;
+  ++fw.texts;
+  const bool near = fw.mode == WordMode::Near;
+
+  WordShapes& table = WordShapes::local();
+  thread_local std::string key;
+  thread_local std::vector<ShaperGlyph> word;
+  const std::size_t first = out.size();
+  const auto length_at = [&](std::size_t i) { return i < text.size() ? unicode::decode(text, i).length : 0; };
+  // Joins are certain for near faces; for others both sides must be clear.
+  const auto valid = [&](const std::optional<WordEnds>& ends, std::size_t from) {
+    return ends && (near || ((from == 0 || ends->start_clear) && ends->end_clear));
+  };
+  // The stretch being joined: words from `from` whose joins are not clear, glyphs from `glyphs`.
+  struct Stretch {
+    std::size_t from = 0;
+    std::size_t glyphs = 0;
+    std::size_t words = 0;
+    bool kept = true;
+  } stretch{0, first, 0, true};
+  bool unjoined = false;
+  // A stretch of one kept word has its glyphs already; any other is shaped alone.
+  const auto close = [&](std::size_t end) {
+    if (stretch.words == 1 && stretch.kept) return true;
+    unjoined = true;
+    out.resize(stretch.glyphs);
+    const auto ends = shape_alone(face, text, stretch.from, end, length_at(end), upper, script, out);
+    return valid(ends, stretch.from);
+  };
+  bool end_clear = false;  // of the word before
+  for (std::size_t from = 0; from < text.size();) {
+    const std::size_t to = next_word(text, from, near);
+    const std::size_t after = length_at(to);
+    WordEnds ends;
+    word.clear();
+    bool kept = false;
+    if (to - from <= kLongestWord) {
+      const char32_t next = after ? unicode::decode(text, to).c : 0;
+      WordShapes::make_key(face.id, script, upper ? 1 : 0, next, text.substr(from, to - from), key);
+      kept = table.append(key, static_cast<std::uint32_t>(from), word, ends);
+      if (!kept) {
+        const auto alone = shape_alone(face, text, from, to, after, upper, script, word);
+        if (alone) {
+          ends = *alone;
+          if (near) ends = {true, true};
+          for (auto& g : word) g.cluster -= static_cast<std::uint32_t>(from);
+          table.keep(key, word.data(), word.size(), ends);
+          for (auto& g : word) g.cluster += static_cast<std::uint32_t>(from);
+          kept = true;
+        } else {
+          word.clear();
+        }
+      }
+    }
+    if (from == 0 || (end_clear && kept && ends.start_clear)) {
+      if (from != 0 && !close(from)) {
+        out.resize(first);
+        ++fw.unjoined;
+        return false;
+      }
+      stretch = {from, out.size(), 0, true};
+    }
+    ++stretch.words;
+    stretch.kept = stretch.kept && kept;
+    out.insert(out.end(), word.begin(), word.end());
+    end_clear = kept && ends.end_clear;
+    from = to;
+  }
+  if (!close(text.size())) {
+    out.resize(first);
+    ++fw.unjoined;
+    return false;
+  }
+  if (unjoined) ++fw.unjoined;
+  return true;
+}
+
 }  // namespace
 
-void shape_text(const fonts::fontdb::Face& face, std::string_view text, bool upper, ShapeDirection direction,
-                std::vector<ShaperGlyph>& out) {
+namespace {
+
+void shape(const fonts::fontdb::Face& face, std::string_view text, bool upper, ShapeDirection direction,
+           bool by_words, std::vector<ShaperGlyph>& out) {
   if (settled_without_shaping(face, text, upper, out)) return;
-  if (direction != ShapeDirection::Auto) {
-    shape_stretch(face, text, 0, text.size(), upper, direction == ShapeDirection::RightToLeft, out);
+  if (direction == ShapeDirection::RightToLeft) {
+    shape_stretch(face, text, 0, text.size(), upper, true, out);
     return;
   }
-  if (!unicode::has_strong_rtl(text)) {
+  if (direction == ShapeDirection::LeftToRight || !unicode::has_strong_rtl(text)) {
+    if (by_words) {
+      const hb_script_t script = guess_script(text);
+      if (words_script(script) && shape_by_words(face, text, upper, script, out)) return;
+    }
     shape_stretch(face, text, 0, text.size(), upper, false, out);
     return;
   }
@@ -148,6 +385,18 @@ void shape_text(const fonts::fontdb::Face& face, std::string_view text, bool upp
     i += ch.length;
   }
   shape_stretch(face, text, start, text.size(), upper, dir == 1, out);
+}
+
+}  // namespace
+
+void shape_text(const fonts::fontdb::Face& face, std::string_view text, bool upper, ShapeDirection direction,
+                std::vector<ShaperGlyph>& out) {
+  shape(face, text, upper, direction, true, out);
+}
+
+void shape_text_whole(const fonts::fontdb::Face& face, std::string_view text, bool upper, ShapeDirection direction,
+                      std::vector<ShaperGlyph>& out) {
+  shape(face, text, upper, direction, false, out);
 }
 
 void shape_math_text(const fonts::fontdb::Face& face, std::string_view text, int script_level,

@@ -16,6 +16,7 @@ struct ShaperGlyph {
   std::int32_t x_advance = 0;
   std::int32_t x_offset = 0;
   std::int32_t y_offset = 0;
+  friend bool operator==(const ShaperGlyph&, const ShaperGlyph&) = default;
 };
 
 enum class ShapeDirection : std::uint8_t {
@@ -28,8 +29,14 @@ enum class ShapeDirection : std::uint8_t {
 // `upper` is set. Right-to-left output is regrouped into logical order (runs of glyphs of one
 // cluster sorted by cluster, each run keeping its order). A face the shaper cannot use gives
 // one glyph per character from the character map.
+// Left-to-right text in the common alphabetic scripts is put together from words shaped once
+// and kept (layout/inline/word_shapes.h) wherever the shaper shows that joining them gives the
+// same glyphs as shaping the text whole.
 void shape_text(const fonts::fontdb::Face& face, std::string_view text, bool upper, ShapeDirection direction,
                 std::vector<ShaperGlyph>& out);
+// The same in one call of the shaper for the whole text, never from words.
+void shape_text_whole(const fonts::fontdb::Face& face, std::string_view text, bool upper, ShapeDirection direction,
+                      std::vector<ShaperGlyph>& out);
 
 // Shapes an equation text left to right; at script levels 1 and 2 the feature "ssty" is set
 // to the level over the whole text (script-size glyph variants).

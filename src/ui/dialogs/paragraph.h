@@ -14,7 +14,7 @@
 #include "ui/toolkit/dialog_ui.h"
 
 namespace doc {
-struct Paragraph;
+class Paragraph;
 }
 
 namespace ui {

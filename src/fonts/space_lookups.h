@@ -1,0 +1,53 @@
+// How far a face's OpenType lookups reach across a space. When no substitution touches the
+// space glyph and the only positioning that does adjusts one glyph or a pair of neighbours
+// (without the second one of the pair being passed over), shaping a text gives the same glyphs
+// as shaping each word with one character of the text on either side of it, and line layout
+// may put texts together from words shaped once.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "fonts/face.h"
+#include "fonts/sfnt.h"
+
+namespace fonts {
+
+namespace sfnt {
+
+// One lookup of a GSUB or GPOS table: its type (an extension lookup gives the type of the
+// subtables it holds), its flags and where its subtables start in the table.
+struct Lookup {
+  std::uint16_t type = 0;
+  std::uint16_t flags = 0;
+  std::vector<std::size_t> subtables;
+};
+
+// The lookup list of a GSUB (`positioning` false) or GPOS table; nullopt when the list, a
+// lookup or an extension does not fit, an extension's subtables are of different types, or the
+// lookups name more than 65,536 subtables in all.
+std::optional<std::vector<Lookup>> read_lookups(Bytes table, bool positioning);
+
+// The glyph's class in the class definition at `at`; 0 for a glyph it does not list, nullopt
+// when the definition does not fit or is of an unknown format.
+std::optional<std::uint16_t> glyph_class(Bytes table, std::size_t at, std::uint32_t glyph);
+
+// Whether a contextual subtable that matches by classes (format 2 of lookup types GSUB 5 and 6,
+// GPOS 7 and 8) can match `glyph` through class 0 (every glyph its class definitions do not
+// list), which no glyph set of the lookup shows; also true when the subtable does not fit, or
+// reading it would take more than `budget` values (the values read are taken from it: offsets
+// may point many times at the same rules).
+bool class_zero_may_match(Bytes table, std::size_t subtable, bool chained, std::uint32_t glyph, std::size_t& budget);
+
+}  // namespace sfnt
+
+namespace fontdb {
+
+// Whether text in the face may be cut after a space and shaped a word at a time with one
+// character of context on each side (see above). Worked out from the face's tables each call.
+bool space_lookups_are_local(const Face& face);
+
+}  // namespace fontdb
+
+}  // namespace fonts

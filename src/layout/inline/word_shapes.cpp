@@ -1,0 +1,148 @@
+#include "layout/inline/word_shapes.h"
+
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <unordered_map>
+
+namespace layout {
+
+namespace {
+
+// A generation of the table holds at most this many bytes of keys and glyphs; the table keeps
+// two, the words of the older one moving to the newer when looked up.
+constexpr std::size_t kGenerationBytes = 256 * 1024;
+
+struct Hash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+// A glyph as kept: the cluster within its word (words are short) and 16-bit values, which a
+// face's glyph numbers and positions in font units fit; a word whose values do not is not kept.
+struct PackedGlyph {
+  std::uint16_t cluster;
+  std::uint16_t glyph;
+  std::int16_t x_advance;
+  std::int16_t x_offset;
+  std::int16_t y_offset;
+};
+
+bool fits16(std::int32_t v) {
+  return v >= std::numeric_limits<std::int16_t>::min() && v <= std::numeric_limits<std::int16_t>::max();
+}
+
+struct Word {
+  std::uint32_t at = 0;  // first glyph in the arena
+  std::uint16_t count = 0;
+  WordEnds ends;
+};
+
+struct Generation {
+  std::unordered_map<std::string, Word, Hash, std::equal_to<>> words;
+  std::vector<PackedGlyph> arena;
+  std::size_t bytes = 0;
+
+  void clear() {
+    words.clear();
+    arena.clear();
+    bytes = 0;
+  }
+  const Word* find(std::string_view key) const {
+    const auto it = words.find(key);
+    return it == words.end() ? nullptr : &it->second;
+  }
+  void add(const std::string& key, const PackedGlyph* glyphs, std::size_t count, WordEnds ends) {
+    const auto [it, added] = words.try_emplace(key);
+    if (!added) return;
+    it->second = {static_cast<std::uint32_t>(arena.size()), static_cast<std::uint16_t>(count), ends};
+    arena.insert(arena.end(), glyphs, glyphs + count);
+    bytes += key.size() + count * sizeof(PackedGlyph) + 64;  // about what a node takes
+  }
+};
+
+}  // namespace
+
+struct WordShapes::Words {
+  Generation young;
+  Generation old;
+
+  void add(const std::string& key, const PackedGlyph* glyphs, std::size_t count, WordEnds ends) {
+    if (young.bytes > kGenerationBytes) {
+      std::swap(old, young);
+      young.clear();
+    }
+    young.add(key, glyphs, count, ends);
+  }
+};
+
+WordShapes::WordShapes() : words_(std::make_unique<Words>()) {}
+WordShapes::~WordShapes() = default;
+
+WordShapes& WordShapes::local() {
+  thread_local WordShapes table;
+  return table;
+}
+
+void WordShapes::make_key(std::uint32_t face_id, std::uint32_t script, std::uint8_t way, char32_t next,
+                          std::string_view word, std::string& key) {
+  char head[13];
+  const auto next_value = static_cast<std::uint32_t>(next);
+  std::memcpy(head, &face_id, 4);
+  std::memcpy(head + 4, &script, 4);
+  std::memcpy(head + 8, &next_value, 4);
+  head[12] = static_cast<char>(way);
+  key.assign(head, sizeof head);
+  key.append(word);
+}
+
+bool WordShapes::append(const std::string& key, std::uint32_t offset, std::vector<ShaperGlyph>& out,
+                        WordEnds& ends) {
+  Words& w = *words_;
+  const Word* word = w.young.find(key);
+  const Generation* from = &w.young;
+  if (word == nullptr) {
+    word = w.old.find(key);
+    if (word == nullptr) return false;
+    from = &w.old;
+  }
+  ends = word->ends;
+  const PackedGlyph* g = from->arena.data() + word->at;
+  const std::size_t count = word->count;
+  out.reserve(out.size() + count);
+  for (std::size_t i = 0; i < count; ++i) {
+    out.push_back({g[i].cluster + offset, g[i].glyph, g[i].x_advance, g[i].x_offset, g[i].y_offset});
+  }
+  if (from == &w.old) {
+    // Moved to the newer generation; the older one's copy is dropped with it.
+    thread_local std::vector<PackedGlyph> copy;
+    copy.assign(g, g + count);
+    w.add(key, copy.data(), count, ends);
+  }
+  return true;
+}
+
+void WordShapes::keep(const std::string& key, const ShaperGlyph* glyphs, std::size_t count, WordEnds ends) {
+  if (count > std::numeric_limits<std::uint16_t>::max()) return;
+  thread_local std::vector<PackedGlyph> packed;
+  packed.clear();
+  for (std::size_t i = 0; i < count; ++i) {
+    const ShaperGlyph& g = glyphs[i];
+    if (g.cluster > 0xFFFF || g.glyph > 0xFFFF || !fits16(g.x_advance) || !fits16(g.x_offset) || !fits16(g.y_offset)) {
+      return;
+    }
+    packed.push_back({static_cast<std::uint16_t>(g.cluster), static_cast<std::uint16_t>(g.glyph),
+                      static_cast<std::int16_t>(g.x_advance), static_cast<std::int16_t>(g.x_offset),
+                      static_cast<std::int16_t>(g.y_offset)});
+  }
+  words_->add(key, packed.data(), count, ends);
+}
+
+void WordShapes::clear() {
+  words_->young.clear();
+  words_->old.clear();
+}
+
+std::size_t WordShapes::size() const { return words_->young.words.size() + words_->old.words.size(); }
+
+}  // namespace layout
