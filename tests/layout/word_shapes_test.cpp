@@ -81,11 +81,12 @@ TEST(WordShapes, TextsFromWordsAreShapedAsWhole) {
 
 // The words of the faces that join them were kept (the path is in use, not passed over).
 TEST(WordShapes, RunningTextIsTakenFromTheTable) {
+  const auto kept = [] { return layout::SharedWordShapes::instance().size() + layout::WordShapes::local().size(); };
   for (const char* path : {kFaces[0], kFaces[1]}) {
-    layout::WordShapes::local().clear();
+    const std::size_t before = kept();
     std::vector<ShaperGlyph> out;
     layout::shape_text(*face_file(path), kTexts[0], false, layout::ShapeDirection::Auto, out);
-    EXPECT_GE(layout::WordShapes::local().size(), 8u) << path;
+    EXPECT_GE(kept(), before + 8) << path;
   }
 }
 
