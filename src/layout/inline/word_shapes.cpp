@@ -1,7 +1,5 @@
 #include "layout/inline/word_shapes.h"
 
-#include <tbb/concurrent_unordered_map.h>
-
 #include <atomic>
 #include <cstring>
 #include <functional>
@@ -163,13 +161,31 @@ void WordShapes::clear() {
 
 std::size_t WordShapes::size() const { return words_->young.words.size() + words_->old.words.size(); }
 
+// Open addressing over a fixed array of slots, each set once from empty to an entry that never
+// changes, so that finding a word needs no lock and adding one only a compare-and-swap.
 struct SharedWordShapes::Words {
+  static constexpr std::size_t kSlots = 1 << 17;  // at most half of them filled
   struct Entry {
+    std::size_t hash;
+    std::string key;
     std::vector<PackedGlyph> glyphs;
     WordEnds ends;
   };
-  tbb::concurrent_unordered_map<std::string, Entry> map;
+  std::unique_ptr<std::atomic<Entry*>[]> slots{new std::atomic<Entry*>[kSlots]()};
+  std::atomic<std::size_t> count{0};
   std::atomic<std::size_t> bytes{0};
+
+  // The entry of `key`, or nullptr; `empty` is set to the first empty slot of its probe.
+  const Entry* find(const std::string& key, std::size_t hash, std::size_t* empty) const {
+    for (std::size_t i = hash & (kSlots - 1);; i = (i + 1) & (kSlots - 1)) {
+      const Entry* e = slots[i].load(std::memory_order_acquire);
+      if (e == nullptr) {
+        if (empty != nullptr) *empty = i;
+        return nullptr;
+      }
+      if (e->hash == hash && e->key == key) return e;
+    }
+  }
 };
 
 SharedWordShapes::SharedWordShapes() : words_(new Words) {}
@@ -181,23 +197,39 @@ SharedWordShapes& SharedWordShapes::instance() {
 
 bool SharedWordShapes::append(const std::string& key, std::uint32_t offset, std::vector<ShaperGlyph>& out,
                               WordEnds& ends) const {
-  const auto it = words_->map.find(key);
-  if (it == words_->map.end()) return false;
-  ends = it->second.ends;
-  unpack(it->second.glyphs.data(), it->second.glyphs.size(), offset, out);
+  const Words::Entry* e = words_->find(key, Hash{}(key), nullptr);
+  if (e == nullptr) return false;
+  ends = e->ends;
+  unpack(e->glyphs.data(), e->glyphs.size(), offset, out);
   return true;
 }
 
 bool SharedWordShapes::keep(const std::string& key, const ShaperGlyph* glyphs, std::size_t count, WordEnds ends) {
+  Words& w = *words_;
   const std::size_t bytes = entry_bytes(key.size(), count);
-  if (words_->bytes.load(std::memory_order_relaxed) + bytes > kSharedBytes) return false;
-  Words::Entry entry;
-  if (!pack(glyphs, count, entry.glyphs)) return false;
-  entry.ends = ends;
-  if (words_->map.emplace(key, std::move(entry)).second) words_->bytes.fetch_add(bytes, std::memory_order_relaxed);
-  return true;
+  if (w.bytes.load(std::memory_order_relaxed) + bytes > kSharedBytes ||
+      w.count.load(std::memory_order_relaxed) >= Words::kSlots / 2) {
+    return false;
+  }
+  auto entry = std::make_unique<Words::Entry>();
+  if (!pack(glyphs, count, entry->glyphs)) return false;
+  entry->hash = Hash{}(key);
+  entry->key = key;
+  entry->ends = ends;
+  std::size_t slot = 0;
+  while (w.find(key, entry->hash, &slot) == nullptr) {
+    Words::Entry* expected = nullptr;
+    if (w.slots[slot].compare_exchange_strong(expected, entry.get(), std::memory_order_acq_rel)) {
+      entry.release();
+      w.count.fetch_add(1, std::memory_order_relaxed);
+      w.bytes.fetch_add(bytes, std::memory_order_relaxed);
+      return true;
+    }
+    // Another thread filled the slot first: look again from the start of the probe.
+  }
+  return true;  // kept already
 }
 
-std::size_t SharedWordShapes::size() const { return words_->map.size(); }
+std::size_t SharedWordShapes::size() const { return words_->count.load(std::memory_order_relaxed); }
 
 }  // namespace layout
