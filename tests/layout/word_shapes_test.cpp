@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fonts/face.h"
@@ -81,12 +83,40 @@ TEST(WordShapes, TextsFromWordsAreShapedAsWhole) {
 
 // The words of the faces that join them were kept (the path is in use, not passed over).
 TEST(WordShapes, RunningTextIsTakenFromTheTable) {
+  const auto kept = [] { return layout::SharedWordShapes::instance().size() + layout::WordShapes::local().size(); };
   for (const char* path : {kFaces[0], kFaces[1]}) {
-    layout::WordShapes::local().clear();
+    const std::size_t before = kept();
     std::vector<ShaperGlyph> out;
     layout::shape_text(*face_file(path), kTexts[0], false, layout::ShapeDirection::Auto, out);
-    EXPECT_GE(layout::WordShapes::local().size(), 8u) << path;
+    EXPECT_GE(kept(), before + 8) << path;
   }
+}
+
+// Threads that shape the same texts at once fill the shared table together and read each
+// other's words, and every text still comes out as shaped whole.
+TEST(WordShapes, ThreadsShareTheirWords) {
+  const fonts::fontdb::Face* face = face_file(kFaces[0]);
+  ASSERT_NE(face, nullptr);
+  std::vector<std::vector<ShaperGlyph>> whole(std::size(kTexts));
+  for (std::size_t i = 0; i < std::size(kTexts); ++i) {
+    layout::shape_text_whole(*face, kTexts[i], false, layout::ShapeDirection::Auto, whole[i]);
+  }
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&, t] {
+      std::vector<ShaperGlyph> out;
+      for (int round = 0; round < 20; ++round) {
+        for (std::size_t i = 0; i < std::size(kTexts); ++i) {
+          const std::size_t k = (i + static_cast<std::size_t>(t)) % std::size(kTexts);
+          layout::shape_text(*face, kTexts[k], false, layout::ShapeDirection::Auto, out);
+          if (out != whole[k]) ++wrong;
+        }
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST(WordShapes, TheTableKeepsWordsInUseAndWhatFitsItsForm) {

@@ -274,6 +274,7 @@ bool shape_by_words(const fonts::fontdb::Face& face, std::string_view text, bool
   ++fw.texts;
   const bool near = fw.mode == WordMode::Near;
 
+  SharedWordShapes& shared = SharedWordShapes::instance();
   WordShapes& table = WordShapes::local();
   thread_local std::string key;
   thread_local std::vector<ShaperGlyph> word;
@@ -309,14 +310,15 @@ bool shape_by_words(const fonts::fontdb::Face& face, std::string_view text, bool
     if (to - from <= kLongestWord) {
       const char32_t next = after ? unicode::decode(text, to).c : 0;
       WordShapes::make_key(face.id, script, upper ? 1 : 0, next, text.substr(from, to - from), key);
-      kept = table.append(key, static_cast<std::uint32_t>(from), word, ends);
+      kept = shared.append(key, static_cast<std::uint32_t>(from), word, ends) ||
+             table.append(key, static_cast<std::uint32_t>(from), word, ends);
       if (!kept) {
         const auto alone = shape_alone(face, text, from, to, after, upper, script, word);
         if (alone) {
           ends = *alone;
           if (near) ends = {true, true};
           for (auto& g : word) g.cluster -= static_cast<std::uint32_t>(from);
-          table.keep(key, word.data(), word.size(), ends);
+          if (!shared.keep(key, word.data(), word.size(), ends)) table.keep(key, word.data(), word.size(), ends);
           for (auto& g : word) g.cluster += static_cast<std::uint32_t>(from);
           kept = true;
         } else {

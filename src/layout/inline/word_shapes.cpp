@@ -1,5 +1,6 @@
 #include "layout/inline/word_shapes.h"
 
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -9,8 +10,10 @@ namespace layout {
 
 namespace {
 
-// A generation of the table holds at most this many bytes of keys and glyphs; the table keeps
-// two, the words of the older one moving to the newer when looked up.
+// The shared table holds at most this many bytes of keys and glyphs.
+constexpr std::size_t kSharedBytes = 6 * 1024 * 1024;
+// A generation of a thread's table holds at most this many; the table keeps two, the words of
+// the older one moving to the newer when looked up.
 constexpr std::size_t kGenerationBytes = 256 * 1024;
 
 struct Hash {
@@ -30,6 +33,33 @@ struct PackedGlyph {
 
 bool fits16(std::int32_t v) {
   return v >= std::numeric_limits<std::int16_t>::min() && v <= std::numeric_limits<std::int16_t>::max();
+}
+
+// The glyphs in their compact form; false when one does not fit it.
+bool pack(const ShaperGlyph* glyphs, std::size_t count, std::vector<PackedGlyph>& out) {
+  out.clear();
+  if (count > std::numeric_limits<std::uint16_t>::max()) return false;
+  for (std::size_t i = 0; i < count; ++i) {
+    const ShaperGlyph& g = glyphs[i];
+    if (g.cluster > 0xFFFF || g.glyph > 0xFFFF || !fits16(g.x_advance) || !fits16(g.x_offset) || !fits16(g.y_offset)) {
+      return false;
+    }
+    out.push_back({static_cast<std::uint16_t>(g.cluster), static_cast<std::uint16_t>(g.glyph),
+                   static_cast<std::int16_t>(g.x_advance), static_cast<std::int16_t>(g.x_offset),
+                   static_cast<std::int16_t>(g.y_offset)});
+  }
+  return true;
+}
+
+void unpack(const PackedGlyph* g, std::size_t count, std::uint32_t offset, std::vector<ShaperGlyph>& out) {
+  out.reserve(out.size() + count);
+  for (std::size_t i = 0; i < count; ++i) {
+    out.push_back({g[i].cluster + offset, g[i].glyph, g[i].x_advance, g[i].x_offset, g[i].y_offset});
+  }
+}
+
+std::size_t entry_bytes(std::size_t key, std::size_t glyphs) {
+  return key + glyphs * sizeof(PackedGlyph) + 64;  // about what a node takes
 }
 
 struct Word {
@@ -57,7 +87,7 @@ struct Generation {
     if (!added) return;
     it->second = {static_cast<std::uint32_t>(arena.size()), static_cast<std::uint16_t>(count), ends};
     arena.insert(arena.end(), glyphs, glyphs + count);
-    bytes += key.size() + count * sizeof(PackedGlyph) + 64;  // about what a node takes
+    bytes += entry_bytes(key.size(), count);
   }
 };
 
@@ -109,10 +139,7 @@ bool WordShapes::append(const std::string& key, std::uint32_t offset, std::vecto
   ends = word->ends;
   const PackedGlyph* g = from->arena.data() + word->at;
   const std::size_t count = word->count;
-  out.reserve(out.size() + count);
-  for (std::size_t i = 0; i < count; ++i) {
-    out.push_back({g[i].cluster + offset, g[i].glyph, g[i].x_advance, g[i].x_offset, g[i].y_offset});
-  }
+  unpack(g, count, offset, out);
   if (from == &w.old) {
     // Moved to the newer generation; the older one's copy is dropped with it.
     thread_local std::vector<PackedGlyph> copy;
@@ -123,19 +150,8 @@ bool WordShapes::append(const std::string& key, std::uint32_t offset, std::vecto
 }
 
 void WordShapes::keep(const std::string& key, const ShaperGlyph* glyphs, std::size_t count, WordEnds ends) {
-  if (count > std::numeric_limits<std::uint16_t>::max()) return;
   thread_local std::vector<PackedGlyph> packed;
-  packed.clear();
-  for (std::size_t i = 0; i < count; ++i) {
-    const ShaperGlyph& g = glyphs[i];
-    if (g.cluster > 0xFFFF || g.glyph > 0xFFFF || !fits16(g.x_advance) || !fits16(g.x_offset) || !fits16(g.y_offset)) {
-      return;
-    }
-    packed.push_back({static_cast<std::uint16_t>(g.cluster), static_cast<std::uint16_t>(g.glyph),
-                      static_cast<std::int16_t>(g.x_advance), static_cast<std::int16_t>(g.x_offset),
-                      static_cast<std::int16_t>(g.y_offset)});
-  }
-  words_->add(key, packed.data(), count, ends);
+  if (pack(glyphs, count, packed)) words_->add(key, packed.data(), count, ends);
 }
 
 void WordShapes::clear() {
@@ -144,5 +160,76 @@ void WordShapes::clear() {
 }
 
 std::size_t WordShapes::size() const { return words_->young.words.size() + words_->old.words.size(); }
+
+// Open addressing over a fixed array of slots, each set once from empty to an entry that never
+// changes, so that finding a word needs no lock and adding one only a compare-and-swap.
+struct SharedWordShapes::Words {
+  static constexpr std::size_t kSlots = 1 << 17;  // at most half of them filled
+  struct Entry {
+    std::size_t hash;
+    std::string key;
+    std::vector<PackedGlyph> glyphs;
+    WordEnds ends;
+  };
+  std::unique_ptr<std::atomic<Entry*>[]> slots{new std::atomic<Entry*>[kSlots]()};
+  std::atomic<std::size_t> count{0};
+  std::atomic<std::size_t> bytes{0};
+
+  // The entry of `key`, or nullptr; `empty` is set to the first empty slot of its probe.
+  const Entry* find(const std::string& key, std::size_t hash, std::size_t* empty) const {
+    for (std::size_t i = hash & (kSlots - 1);; i = (i + 1) & (kSlots - 1)) {
+      const Entry* e = slots[i].load(std::memory_order_acquire);
+      if (e == nullptr) {
+        if (empty != nullptr) *empty = i;
+        return nullptr;
+      }
+      if (e->hash == hash && e->key == key) return e;
+    }
+  }
+};
+
+SharedWordShapes::SharedWordShapes() : words_(new Words) {}
+
+SharedWordShapes& SharedWordShapes::instance() {
+  static auto* table = new SharedWordShapes;  // lives as long as the process: workers may use it at exit
+  return *table;
+}
+
+bool SharedWordShapes::append(const std::string& key, std::uint32_t offset, std::vector<ShaperGlyph>& out,
+                              WordEnds& ends) const {
+  const Words::Entry* e = words_->find(key, Hash{}(key), nullptr);
+  if (e == nullptr) return false;
+  ends = e->ends;
+  unpack(e->glyphs.data(), e->glyphs.size(), offset, out);
+  return true;
+}
+
+bool SharedWordShapes::keep(const std::string& key, const ShaperGlyph* glyphs, std::size_t count, WordEnds ends) {
+  Words& w = *words_;
+  const std::size_t bytes = entry_bytes(key.size(), count);
+  if (w.bytes.load(std::memory_order_relaxed) + bytes > kSharedBytes ||
+      w.count.load(std::memory_order_relaxed) >= Words::kSlots / 2) {
+    return false;
+  }
+  auto entry = std::make_unique<Words::Entry>();
+  if (!pack(glyphs, count, entry->glyphs)) return false;
+  entry->hash = Hash{}(key);
+  entry->key = key;
+  entry->ends = ends;
+  std::size_t slot = 0;
+  while (w.find(key, entry->hash, &slot) == nullptr) {
+    Words::Entry* expected = nullptr;
+    if (w.slots[slot].compare_exchange_strong(expected, entry.get(), std::memory_order_acq_rel)) {
+      entry.release();
+      w.count.fetch_add(1, std::memory_order_relaxed);
+      w.bytes.fetch_add(bytes, std::memory_order_relaxed);
+      return true;
+    }
+    // Another thread filled the slot first: look again from the start of the probe.
+  }
+  return true;  // kept already
+}
+
+std::size_t SharedWordShapes::size() const { return words_->count.load(std::memory_order_relaxed); }
 
 }  // namespace layout

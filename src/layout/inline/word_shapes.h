@@ -4,9 +4,10 @@
 // by the character that came after it, with what the shaper said of both ends: whether text put
 // before the word, or after that character, could have changed them. Only words whose both
 // ends are clear are joined to their neighbours; see shape_text.
-// Each thread has a table of its own, so that looking a word up takes no lock. It holds a
-// bounded number of bytes in two generations: once the newer is full it becomes the older and
-// the words still used move on as they are looked up.
+// The words are kept first in one table that every thread reads without a lock, until it
+// holds a bounded number of bytes; after that each thread keeps more in a table of its own,
+// also bounded, in two generations: once the newer is full it becomes the older and the words
+// still used move on as they are looked up.
 #pragma once
 
 #include <cstddef>
@@ -23,6 +24,23 @@ namespace layout {
 struct WordEnds {
   bool start_clear = false;  // text put before the word changes none of its glyphs
   bool end_clear = false;    // text after the following character changes none of them
+};
+
+// The table every thread shares; words are added until it is full, and never taken out.
+class SharedWordShapes {
+ public:
+  // As WordShapes::append.
+  bool append(const std::string& key, std::uint32_t offset, std::vector<ShaperGlyph>& out, WordEnds& ends) const;
+  // Keeps the word; false when the table is full or the glyphs do not fit its compact form.
+  bool keep(const std::string& key, const ShaperGlyph* glyphs, std::size_t count, WordEnds ends);
+  std::size_t size() const;  // words kept
+
+  static SharedWordShapes& instance();
+
+ private:
+  struct Words;
+  SharedWordShapes();
+  Words* words_;
 };
 
 class WordShapes {
