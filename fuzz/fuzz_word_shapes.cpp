@@ -9,17 +9,21 @@
 #include <string_view>
 #include <vector>
 
+#include "fonts/builtin_fonts.h"
 #include "fonts/face.h"
 #include "layout/inline/shaper.h"
 
 namespace {
 
-const fonts::fontdb::Face* face_file(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<std::uint8_t> data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  auto face = fonts::fontdb::Face::parse(fonts::fontdb::FontData::owned(std::move(data)), 0, path, "Regular",
+const fonts::fontdb::Face* face_of(std::vector<std::uint8_t> data, const char* name) {
+  auto face = fonts::fontdb::Face::parse(fonts::fontdb::FontData::owned(std::move(data)), 0, name, "Regular",
                                          std::nullopt, {});
   return face ? fonts::fontdb::shared_face(face) : nullptr;
+}
+
+const fonts::fontdb::Face* face_file(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  return face_of({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}, path);
 }
 
 const std::vector<const fonts::fontdb::Face*>& faces() {
@@ -31,6 +35,11 @@ const std::vector<const fonts::fontdb::Face*>& faces() {
                              "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
                              "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf"}) {
       if (const auto* face = face_file(path)) out.push_back(face);
+    }
+    // Source Sans 3 and Source Serif 4, compiled in.
+    for (const std::size_t i : {0, 4}) {
+      const auto& font = fonts::fontdb::builtin_fonts()[i];
+      if (const auto* face = face_of({font.bytes.begin(), font.bytes.end()}, "compiled in")) out.push_back(face);
     }
     return out;
   }());

@@ -197,12 +197,62 @@ struct GlyphSets {
   GlyphSets& operator=(const GlyphSets&) = delete;
 };
 
-// Whether any glyph set of the lookup (what it matches before, at and after the glyphs it
-// changes, and what it puts in their place) holds `glyph`.
-bool lookup_holds(hb_face_t* face, hb_tag_t table, unsigned index, hb_codepoint_t glyph) {
+// Where a lookup's glyph sets hold a glyph: among what it matches before or after the glyphs
+// it changes, or among those glyphs and what it puts in their place.
+struct Holds {
+  bool context = false;
+  bool changed = false;
+  bool any() const { return context || changed; }
+};
+
+Holds lookup_holds(hb_face_t* face, hb_tag_t table, unsigned index, hb_codepoint_t glyph) {
   GlyphSets g;
   hb_ot_layout_lookup_collect_glyphs(face, table, index, g.sets[0], g.sets[1], g.sets[2], g.sets[3]);
-  return std::any_of(std::begin(g.sets), std::end(g.sets), [glyph](hb_set_t* s) { return hb_set_has(s, glyph); });
+  return {hb_set_has(g.sets[0], glyph) || hb_set_has(g.sets[2], glyph),
+          hb_set_has(g.sets[1], glyph) || hb_set_has(g.sets[3], glyph)};
+}
+
+// The lookups the shaper applies to left-to-right text in the scripts laid out by words, with
+// no features asked for and no language, at the face's coordinates.
+std::vector<bool> applied_lookups(hb_face_t* face, hb_tag_t table, const std::vector<int>& coords, std::size_t count) {
+  std::vector<bool> applied(count, false);
+  hb_set_t* set = hb_set_create();
+  for (const hb_script_t script : {HB_SCRIPT_LATIN, HB_SCRIPT_GREEK, HB_SCRIPT_CYRILLIC, HB_SCRIPT_INVALID}) {
+    hb_segment_properties_t props = HB_SEGMENT_PROPERTIES_DEFAULT;
+    props.direction = HB_DIRECTION_LTR;
+    props.script = script;
+    hb_shape_plan_t* plan = hb_shape_plan_create_cached2(face, &props, nullptr, 0, coords.data(),
+                                                         static_cast<unsigned>(coords.size()), nullptr);
+    hb_ot_shape_plan_collect_lookups(plan, table, set);
+    hb_shape_plan_destroy(plan);
+  }
+  for (hb_codepoint_t i = HB_SET_VALUE_INVALID; hb_set_next(set, &i);) {
+    if (i < count) applied[i] = true;
+  }
+  hb_set_destroy(set);
+  return applied;
+}
+
+// The lookups that only the fraction features name. The shaper applies those to the digits and
+// fraction slash of a fraction alone, so a space is only ever their context.
+std::vector<bool> fraction_lookups(hb_face_t* face, hb_tag_t table, std::size_t count) {
+  std::vector<bool> fraction(count, false);
+  std::vector<bool> other(count, false);
+  unsigned features = hb_ot_layout_table_get_feature_tags(face, table, 0, nullptr, nullptr);
+  std::vector<hb_tag_t> tags(features);
+  hb_ot_layout_table_get_feature_tags(face, table, 0, &features, tags.data());
+  for (unsigned f = 0; f < features; ++f) {
+    const bool is_fraction = tags[f] == HB_TAG('f', 'r', 'a', 'c') || tags[f] == HB_TAG('n', 'u', 'm', 'r') ||
+                             tags[f] == HB_TAG('d', 'n', 'o', 'm');
+    unsigned n = hb_ot_layout_feature_get_lookups(face, table, f, 0, nullptr, nullptr);
+    std::vector<unsigned> indices(n);
+    hb_ot_layout_feature_get_lookups(face, table, f, 0, &n, indices.data());
+    for (unsigned k = 0; k < n; ++k) {
+      if (indices[k] < count) (is_fraction ? fraction : other)[indices[k]] = true;
+    }
+  }
+  for (std::size_t i = 0; i < count; ++i) fraction[i] = fraction[i] && !other[i];
+  return fraction;
 }
 
 bool has_feature(hb_face_t* face, hb_tag_t table, hb_tag_t feature) {
@@ -212,13 +262,17 @@ bool has_feature(hb_face_t* face, hb_tag_t table, hb_tag_t feature) {
   return std::find(tags.begin(), tags.begin() + count, feature) != tags.begin() + count;
 }
 
-bool table_is_local(hb_face_t* face, hb_tag_t tag, bool positioning, hb_codepoint_t space) {
+bool table_is_local(hb_face_t* face, hb_tag_t tag, bool positioning, hb_codepoint_t space,
+                    const std::vector<int>& coords) {
   std::size_t budget = 1 << 20;  // values of class-matched rules read, in all
   const Blob blob(face, tag);
   const sfnt::Bytes bytes = blob.bytes();
   const auto lookups = sfnt::read_lookups(bytes, positioning);
   if (!lookups) return false;
+  const std::vector<bool> applied = applied_lookups(face, tag, coords, lookups->size());
+  const std::vector<bool> fraction = fraction_lookups(face, tag, lookups->size());
   for (unsigned i = 0; i < lookups->size(); ++i) {
+    if (!applied[i]) continue;
     const sfnt::Lookup& l = (*lookups)[i];
     const std::uint16_t t = l.type;
     const bool one_glyph = positioning ? t == 1 : (t == 1 || t == 2 || t == 3);
@@ -229,7 +283,9 @@ bool table_is_local(hb_face_t* face, hb_tag_t tag, bool positioning, hb_codepoin
     if (!one_glyph && !attaches_mark && (l.flags & kIgnoreBaseGlyphs)) return false;
     const bool known = positioning ? (t >= 1 && t <= 8) : (t >= 1 && t <= 8 && t != 7);
     if (!known) return false;
-    const bool holds = lookup_holds(face, tag, i, space);
+    const Holds where = lookup_holds(face, tag, i, space);
+    if (fraction[i] && where.context) return false;
+    const bool holds = !fraction[i] && where.any();
     if (!positioning && holds) return false;  // a substitution touches the space
     if (positioning && t == 2) {
       // A pair whose second glyph is adjusted too is passed over as a whole, so which pairs
@@ -269,7 +325,8 @@ bool space_lookups_are_local(const Face& face) {
   // may carry state along the text.
   const Blob kern(hb, HB_TAG('k', 'e', 'r', 'n'));
   if (!kern.bytes().empty() && !has_feature(hb, HB_OT_TAG_GPOS, HB_TAG('k', 'e', 'r', 'n'))) return false;
-  return table_is_local(hb, HB_OT_TAG_GSUB, false, space) && table_is_local(hb, HB_OT_TAG_GPOS, true, space);
+  return table_is_local(hb, HB_OT_TAG_GSUB, false, space, face.coords) &&
+         table_is_local(hb, HB_OT_TAG_GPOS, true, space, face.coords);
 }
 
 }  // namespace fontdb

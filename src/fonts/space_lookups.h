@@ -1,8 +1,8 @@
-// How far a face's OpenType lookups reach across a space. When no substitution touches the
-// space glyph and the only positioning that does adjusts one glyph or a pair of neighbours
-// (without the second one of the pair being passed over), shaping a text gives the same glyphs
-// as shaping each word with one character of the text on either side of it, and line layout
-// may put texts together from words shaped once.
+// How far a face's OpenType lookups reach across a space. When no substitution the shaper
+// applies by default touches the space glyph and the only positioning that does adjusts one
+// glyph or a pair of neighbours (without the second one of the pair being passed over), shaping
+// a text gives the same glyphs as shaping each word with the spaces before it and one after,
+// and line layout may put texts together from words shaped once.
 #pragma once
 
 #include <cstdint>
@@ -44,8 +44,9 @@ bool class_zero_may_match(Bytes table, std::size_t subtable, bool chained, std::
 
 namespace fontdb {
 
-// Whether text in the face may be cut after a space and shaped a word at a time with one
-// character of context on each side (see above). Worked out from the face's tables each call.
+// Whether text in the face may be cut before each run of spaces and shaped a word at a time
+// (see above), for left-to-right text in Latin, Greek and Cyrillic with no features asked for.
+// Worked out from the face's tables each call.
 bool space_lookups_are_local(const Face& face);
 
 }  // namespace fontdb

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "fonts/builtin_fonts.h"
+
 namespace {
 
 using fonts::sfnt::Bytes;
@@ -124,18 +126,22 @@ TEST(LayoutLookups, ClassZeroInAContextMatchesEveryGlyphTheDefinitionsLeaveOut) 
   EXPECT_EQ(budget, 0u);
 }
 
-const fonts::fontdb::Face& face_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<std::uint8_t> data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  auto face = fonts::fontdb::Face::parse(fonts::fontdb::FontData::owned(std::move(data)), 0, path, "Regular",
+const fonts::fontdb::Face& face_of(std::vector<std::uint8_t> data, const std::string& name) {
+  auto face = fonts::fontdb::Face::parse(fonts::fontdb::FontData::owned(std::move(data)), 0, name, "Regular",
                                          std::nullopt, {});
-  EXPECT_TRUE(face) << path;
+  EXPECT_TRUE(face) << name;
   return *fonts::fontdb::shared_face(face);
 }
 
+const fonts::fontdb::Face& face_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return face_of({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}, path);
+}
+
 // Caladea kerns the space with its neighbours and nothing else, and so does Liberation, whose
-// mark attachments pass over base glyphs by their flags; Carlito's contextual alternates look
-// at spaces, and so do DejaVu's substitutions.
+// mark attachments pass over base glyphs by their flags. DejaVu substitutes spaces only in
+// features the shaper does not apply unasked, Source Sans 3 only in its fractions, where a space
+// is never one of the glyphs changed. Carlito's and Inter's contextual alternates look at spaces.
 TEST(SpaceLookups, RealFacesReachAcrossASpaceAsTheirTablesSay) {
   struct Case {
     const char* path;
@@ -143,10 +149,14 @@ TEST(SpaceLookups, RealFacesReachAcrossASpaceAsTheirTablesSay) {
   };
   for (const Case& c : {Case{"/usr/share/fonts/truetype/crosextra/Caladea-Regular.ttf", true},
                         Case{"/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf", true},
+                        Case{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", true},
                         Case{"/usr/share/fonts/truetype/crosextra/Carlito-Regular.ttf", false},
-                        Case{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", false}}) {
+                        Case{"/usr/share/fonts/opentype/inter/Inter-Regular.otf", false}}) {
     EXPECT_EQ(fonts::fontdb::space_lookups_are_local(face_file(c.path)), c.local) << c.path;
   }
+  const auto& sans = fonts::fontdb::builtin_fonts()[0];  // Source Sans 3 Regular
+  EXPECT_TRUE(fonts::fontdb::space_lookups_are_local(
+      face_of({sans.bytes.begin(), sans.bytes.end()}, std::string(sans.file_name))));
 }
 
 }  // namespace

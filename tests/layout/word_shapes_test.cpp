@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "fonts/builtin_fonts.h"
 #include "fonts/face.h"
 #include "layout/inline/shaper.h"
 
@@ -19,17 +20,26 @@ namespace {
 
 using layout::ShaperGlyph;
 
+// A face of its own (words kept for another face do not serve it) from a font file, or from a
+// font compiled into the program when the path names one ("builtin:N").
 const fonts::fontdb::Face* face_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<std::uint8_t> data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::vector<std::uint8_t> data;
+  if (path.starts_with("builtin:")) {
+    const auto& font = fonts::fontdb::builtin_fonts()[std::stoul(path.substr(8))];
+    data.assign(font.bytes.begin(), font.bytes.end());
+  } else {
+    std::ifstream in(path, std::ios::binary);
+    data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
   auto face = fonts::fontdb::Face::parse(fonts::fontdb::FontData::owned(std::move(data)), 0, path, "Regular",
                                          std::nullopt, {});
   return face ? fonts::fontdb::shared_face(face) : nullptr;
 }
 
-// Caladea kerns spaces with their neighbours (words join everywhere), Carlito's contextual
-// alternates look at spaces (words join where the shaper says so), DejaVu substitutes and
-// kerns around spaces, Liberation kerns through its old table as well.
+// Caladea kerns spaces with their neighbours (words join everywhere), Carlito's and Inter's
+// contextual alternates look at spaces (words join where the shaper says so), DejaVu has
+// substitutions of spaces the shaper does not apply unasked, Liberation kerns through its old
+// table as well, Source Sans 3 and Source Serif 4 (compiled in) substitute spaces in fractions.
 const char* const kFaces[] = {
     "/usr/share/fonts/truetype/crosextra/Caladea-Regular.ttf",
     "/usr/share/fonts/truetype/crosextra/Carlito-Regular.ttf",
@@ -37,6 +47,8 @@ const char* const kFaces[] = {
     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
     "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf",
     "/usr/share/fonts/opentype/inter/Inter-Regular.otf",
+    "builtin:0",
+    "builtin:4",
 };
 
 const char* const kTexts[] = {
@@ -54,6 +66,7 @@ const char* const kTexts[] = {
     "x",
     " ",
     "2 x 3 and 10 x 20 cm",  // Inter's contextual alternates make a multiplication sign of "x"
+    "1\xE2\x81\x84" "2 cup, 3\xE2\x81\x84" "4 mile and 12 \xE2\x81\x84 34 or 5\xE2\x81\x84 x",  // fractions beside spaces
     "soft\xC2\xAD hyphen zero\xE2\x80\x8B width \xE2\x80\x8Djoiner \xE2\x80\x8B",  // invisible characters by spaces
 };
 

@@ -4,6 +4,7 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <mutex>
 #include <optional>
@@ -206,18 +207,24 @@ FaceWords& face_words(const fonts::fontdb::Face& face) {
 
 constexpr std::size_t kLongestWord = 48;  // bytes; longer words are not kept
 
-// Shapes text[from, to) in a buffer of its own, followed by the `after` bytes that follow it,
-// and appends its glyphs with clusters counted from the start of `text`. Gives the stretch's
-// ends as flagged; nullopt when the glyphs of [from, to) are not exactly those before the
-// first glyph of what follows.
+// Shapes text[from, to) in a buffer of its own, followed by the `after` bytes that follow it
+// (or by `stand_in` in their place when it is not 0), and appends its glyphs with clusters
+// counted from the start of `text`. Gives the stretch's ends as flagged; nullopt when the
+// glyphs of [from, to) are not exactly those before the first glyph of what follows.
 std::optional<WordEnds> shape_alone(const fonts::fontdb::Face& face, std::string_view text, std::size_t from,
-                                    std::size_t to, std::size_t after, bool upper, hb_script_t script,
-                                    std::vector<ShaperGlyph>& out) {
+                                    std::size_t to, std::size_t after, char32_t stand_in, bool upper,
+                                    hb_script_t script, std::vector<ShaperGlyph>& out) {
   hb_buffer_t* buf = thread_buffer();
   hb_buffer_reset(buf);
   hb_buffer_set_flags(buf, HB_BUFFER_FLAG_PRODUCE_UNSAFE_TO_CONCAT);
-  const std::string_view piece = text.substr(from, to + after - from);
-  add_text(buf, piece, 0, piece.size(), upper);
+  if (stand_in != 0) {
+    const std::string_view piece = text.substr(from, to - from);
+    add_text(buf, piece, 0, piece.size(), upper);
+    hb_buffer_add(buf, stand_in, static_cast<unsigned>(piece.size()));
+  } else {
+    const std::string_view piece = text.substr(from, to + after - from);
+    add_text(buf, piece, 0, piece.size(), upper);
+  }
   hb_buffer_set_direction(buf, HB_DIRECTION_LTR);
   hb_buffer_set_script(buf, script);
   hb_shape(face.shaper_font(), buf, nullptr, 0);
@@ -297,7 +304,7 @@ bool shape_by_words(const fonts::fontdb::Face& face, std::string_view text, bool
     if (stretch.words == 1 && stretch.kept) return true;
     unjoined = true;
     out.resize(stretch.glyphs);
-    const auto ends = shape_alone(face, text, stretch.from, end, length_at(end), upper, script, out);
+    const auto ends = shape_alone(face, text, stretch.from, end, length_at(end), 0, upper, script, out);
     return valid(ends, stretch.from);
   };
   bool end_clear = false;  // of the word before
@@ -308,12 +315,19 @@ bool shape_by_words(const fonts::fontdb::Face& face, std::string_view text, bool
     word.clear();
     bool kept = false;
     if (to - from <= kLongestWord) {
-      const char32_t next = after ? unicode::decode(text, to).c : 0;
+      // Where a word is followed by a letter or digit, what matters of it is only whether the
+      // cut before it is clear, which the shaper flags of whatever starts a word there (text
+      // after the cut cannot change what is before a clear cut); a stand-in letter serves
+      // them all. Another character is shaped as itself, so that one that would join the space
+      // before it in one cluster is seen to.
+      const char32_t following = after ? unicode::decode(text, to).c : 0;
+      const bool stood_in = !near && following < 0x80 && std::isalnum(static_cast<int>(following)) != 0;
+      const char32_t next = stood_in ? 1 : following;
       WordShapes::make_key(face.id, script, upper ? 1 : 0, next, text.substr(from, to - from), key);
       kept = shared.append(key, static_cast<std::uint32_t>(from), word, ends) ||
              table.append(key, static_cast<std::uint32_t>(from), word, ends);
       if (!kept) {
-        const auto alone = shape_alone(face, text, from, to, after, upper, script, word);
+        const auto alone = shape_alone(face, text, from, to, after, stood_in ? U'a' : 0, upper, script, word);
         if (alone) {
           ends = *alone;
           if (near) ends = {true, true};
