@@ -8,7 +8,7 @@
 #include "base/short_text.h"
 #include "base/utf8.h"
 
-template class nlohmann::basic_json<>;
+BASE_JSON_OUT_OF_LINE(template)
 
 namespace base {
 

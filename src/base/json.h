@@ -8,14 +8,50 @@
 // base/json_parse.h.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
-// The value type's members are compiled once, in json.cpp, instead of in every file that uses
-// them (the compiler may still inline the small ones).
-extern template class nlohmann::basic_json<>;
+// The value type's members that files call rather than inline are compiled once, in json.cpp,
+// instead of in every file that calls them; any other member is compiled where it is used.
+// (Compiling the whole class there cost more than these: its binary formats, patches and
+// pointers, which the system never uses.)
+#define BASE_JSON_OUT_OF_LINE(instantiate)                                                    \
+  instantiate nlohmann::json::basic_json(std::nullptr_t);                                     \
+  instantiate nlohmann::json::basic_json(nlohmann::detail::value_t);                          \
+  instantiate nlohmann::json::basic_json(nlohmann::json&&);                                   \
+  instantiate nlohmann::json::basic_json(const nlohmann::json&);                              \
+  instantiate nlohmann::json::basic_json(nlohmann::json::initializer_list_t, bool,            \
+                                         nlohmann::detail::value_t);                          \
+  instantiate nlohmann::json::~basic_json();                                                  \
+  instantiate nlohmann::json& nlohmann::json::operator=(nlohmann::json);                      \
+  instantiate nlohmann::json& nlohmann::json::operator[](nlohmann::json::object_t::key_type); \
+  instantiate nlohmann::json& nlohmann::json::operator[](nlohmann::json::size_type);          \
+  instantiate const nlohmann::json& nlohmann::json::operator[](nlohmann::json::size_type)     \
+      const;                                                                                  \
+  instantiate const nlohmann::json& nlohmann::json::operator[](                               \
+      const nlohmann::json::object_t::key_type&) const;                                      \
+  instantiate void nlohmann::json::push_back(nlohmann::json&&);                               \
+  instantiate void nlohmann::json::push_back(const nlohmann::json&);                          \
+  instantiate void nlohmann::json::push_back(nlohmann::json::initializer_list_t);             \
+  instantiate const nlohmann::json& nlohmann::json::back() const;                             \
+  instantiate nlohmann::json::string_t nlohmann::json::dump(int, char, bool,                  \
+                                                            nlohmann::detail::error_handler_t) \
+      const;                                                                                  \
+  instantiate nlohmann::json::const_iterator nlohmann::json::find(                            \
+      const nlohmann::json::object_t::key_type&) const;                                      \
+  instantiate nlohmann::json::size_type nlohmann::json::size() const;                         \
+  instantiate bool nlohmann::json::empty() const;                                             \
+  instantiate nlohmann::json::size_type nlohmann::json::max_size() const;                     \
+  instantiate const char* nlohmann::json::type_name() const;                                  \
+  instantiate bool nlohmann::json::operator==(const nlohmann::json&) const;                   \
+  instantiate bool nlohmann::json::operator!=(const nlohmann::json&) const;                   \
+  instantiate void nlohmann::json::assert_invariant(bool) const;                              \
+  instantiate nlohmann::json::json_value::json_value(nlohmann::detail::value_t);              \
+  instantiate void nlohmann::json::json_value::destroy(nlohmann::detail::value_t);
+BASE_JSON_OUT_OF_LINE(extern template)
 
 namespace base {
 

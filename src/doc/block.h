@@ -18,11 +18,13 @@ struct Block {
   std::variant<Paragraph, Table> value;
 
   Block() = default;
-  Block(const Paragraph& p) : value(p) {}       // NOLINT: implicit
-  Block(Paragraph&& p) : value(std::move(p)) {}  // NOLINT: implicit
-  Block(const Table& t) : value(t) {}           // NOLINT: implicit
-  Block(Table&& t) : value(std::move(t)) {}      // NOLINT: implicit
-  // Defined in blocks.cpp, as the document's are (see Document).
+  // These and the members below are defined in blocks.cpp, as the document's are (see
+  // Document): inline, every file that includes this header would compile the copies of a
+  // whole paragraph and table.
+  Block(const Paragraph& p);  // NOLINT: implicit
+  Block(Paragraph&& p);       // NOLINT: implicit
+  Block(const Table& t);      // NOLINT: implicit
+  Block(Table&& t);           // NOLINT: implicit
   ~Block();
   Block(const Block&);
   Block(Block&&) noexcept;

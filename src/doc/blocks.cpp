@@ -1,11 +1,16 @@
 #include "doc/blocks.h"
 
 #include <atomic>
+#include <utility>
 
 #include "doc/block.h"
 
 namespace doc {
 
+Block::Block(const Paragraph& p) : value(p) {}
+Block::Block(Paragraph&& p) : value(std::move(p)) {}
+Block::Block(const Table& t) : value(t) {}
+Block::Block(Table&& t) : value(std::move(t)) {}
 Block::~Block() = default;
 Block::Block(const Block&) = default;
 Block::Block(Block&&) noexcept = default;

@@ -28,6 +28,7 @@ std::uint64_t next_change_stamp() {
 
 // ---- Paragraph ----
 
+Paragraph::Paragraph() : stamp(next_change_stamp()) {}
 Paragraph::~Paragraph() = default;
 Paragraph::Paragraph(const Paragraph&) = default;
 Paragraph::Paragraph(Paragraph&&) noexcept = default;

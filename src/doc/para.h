@@ -100,9 +100,8 @@ class Paragraph {
   std::uint64_t stamp;               // change stamp; never saved, ignored by equality
 
   // Empty text, no runs, every property unset, no section break, a fresh stamp. Copies keep
-  // the stamp.
-  Paragraph() : stamp(next_change_stamp()) {}
-  // Defined in para.cpp, as the document's are (see Document).
+  // the stamp. Defined in para.cpp, as the document's are (see Document).
+  Paragraph();
   ~Paragraph();
   Paragraph(const Paragraph&);
   Paragraph(Paragraph&&) noexcept;

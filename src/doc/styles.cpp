@@ -190,6 +190,8 @@ std::optional<ResolvedTableStyle> StyleLookup::resolve_table_style(std::string_v
   return out;
 }
 
+StyleSheet StyleSheet::empty() { return {}; }
+
 const Style* StyleSheet::get(std::string_view id) const { return StyleLookup(*this, StyleLookup::Scanning{}).get(id); }
 
 const Style* StyleSheet::find(std::string_view key) const {

@@ -99,7 +99,7 @@ struct StyleSheet {
   std::vector<Style> styles;
 
   // No styles and empty defaults.
-  static StyleSheet empty() { return {}; }
+  static StyleSheet empty();
   // The sheet of a new document.
   static StyleSheet builtin();
 

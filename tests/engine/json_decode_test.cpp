@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "base/json_parse.h"
+#include "engine/json/write.h"
 
 namespace decode_test {
 
@@ -449,6 +451,46 @@ TEST(JsonDecode, EnumerationForms) {
   EXPECT_EQ(outcome(R"("x")", one), "unknown variant `x`, expected `only`");
   const json::Enum<int> none(std::vector<json::Variant<int>>{});
   EXPECT_EQ(outcome(R"("x")", none), "unknown variant `x`, there are no variants");
+}
+
+TEST(JsonDecode, NamedEnumerationWritesItsNames) {
+  const auto line = json::named<Line>();
+  EXPECT_EQ(json::to_value(Line::Dotted, line), Json("dotted"));
+  std::string text;
+  json::write_compact(text, Line::None, line);
+  EXPECT_EQ(text, R"("none")");
+  // A value past the names has no variant.
+  EXPECT_EQ(json::to_value(static_cast<Line>(7), line), Json(nullptr));
+}
+
+// A record keeps its own copies of keys and field actions: the texts and fields it was made
+// from may be gone when it reads and writes.
+TEST(JsonDecode, RecordOutlivesWhatItWasMadeFrom) {
+  struct Pair {
+    std::uint32_t first = 0;
+    std::optional<std::string> second;
+  };
+  const auto make = [] {
+    std::string first = std::string("fir") + "st-key-longer-than-a-short-string";
+    std::string second = std::string("sec") + "ond-key-longer-than-a-short-string";
+    return std::make_unique<json::Record<Pair>>(
+        "Pair", std::initializer_list<json::Field<Pair>>{
+                    {first, &Pair::first, json::u32},
+                    {second, &Pair::second, json::text, kOD, json::kUnset},
+                });
+  };
+  const std::unique_ptr<json::Record<Pair>> r = make();
+  EXPECT_EQ(r->key(1), "second-key-longer-than-a-short-string");
+  EXPECT_EQ(r->field_id("first-key-longer-than-a-short-string"), 0u);
+  const json::Result<Pair> p = json::from_value(
+      parse(R"({"first-key-longer-than-a-short-string": 7,
+                "second-key-longer-than-a-short-string": "x"})"),
+      *r);
+  ASSERT_TRUE(p.has_value());
+  EXPECT_EQ(p->first, 7u);
+  EXPECT_EQ(p->second, "x");
+  EXPECT_EQ(json::to_value(Pair{3, std::nullopt}, *r),
+            parse(R"({"first-key-longer-than-a-short-string": 3})"));
 }
 
 TEST(JsonDecode, AdjacentlyTaggedChoice) {

@@ -293,6 +293,12 @@ Status decode_fixed(Source& s, std::size_t n, std::string_view expected,
   return {};
 }
 
+void add_field(std::vector<FieldCore>& fields, std::string_view key, const FieldActions& actions) {
+  FieldCore& f = fields.emplace_back();
+  static_cast<FieldActions&>(f) = actions;
+  f.key = key;
+}
+
 RecordCore::RecordCore(std::string_view name, bool is_tuple, std::vector<FieldCore> fs)
     : expected(std::string(is_tuple ? "tuple struct " : "struct ").append(name)),
       tuple(is_tuple),
@@ -364,6 +370,28 @@ Status decode_enum(Source& s, const EnumCore& e,
     }
     return read(*i, nullptr);
   });
+}
+
+EnumCore plain_enum(std::span<const std::string_view> names) {
+  std::vector<std::pair<std::string, bool>> variants;
+  variants.reserve(names.size());
+  for (std::string_view name : names) variants.emplace_back(std::string(name), false);
+  return EnumCore(std::move(variants));
+}
+
+Status decode_plain(Source& s, const EnumCore& e, std::size_t& index) {
+  return decode_enum(s, e, [&](std::size_t i, Source*) {
+    index = i;
+    return Status{};
+  });
+}
+
+void write_plain(Sink& s, const EnumCore& e, std::size_t i) {
+  if (i >= e.names.size()) {
+    s.null();
+    return;
+  }
+  write_enum(s, e, i, [](Sink&) {});
 }
 
 Status decode_choice(Source& s, const ChoiceCore& c,

@@ -82,6 +82,7 @@
 #include <initializer_list>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -445,13 +446,20 @@ constexpr ArrayKind<K, N> array(K element) {
 
 namespace detail {
 
-struct FieldCore {
-  std::string key;
+// What a field does, apart from its key.
+struct FieldActions {
   Presence presence = Presence::Required;
-  std::function<Status(Source&, void*)> decode;    // reads the value into the record at void*
-  std::function<void(Sink&, const void*)> write;   // writes the value; empty: read only
-  std::function<bool(const void*)> omitted;        // whether a writer leaves it out; empty: never
+  Callback<Status(Source&, void*)> decode;   // reads the value into the record at void*
+  Callback<void(Sink&, const void*)> write;  // writes the value; empty: read only
+  Callback<bool(const void*)> omitted;       // whether a writer leaves it out; empty: never
 };
+
+struct FieldCore : FieldActions {
+  std::string key;
+};
+
+// Appends the field of `key` to a record's fields.
+void add_field(std::vector<FieldCore>& fields, std::string_view key, const FieldActions& actions);
 
 struct RecordCore {
   std::string expected;  // "struct Pos", "tuple struct Rgb"
@@ -490,20 +498,21 @@ template <class R>
 class Field {
  public:
   template <class M, Kind K>
-  Field(std::string key, M R::*member, K kind, Presence presence = Presence::Required,
+  Field(std::string_view key, M R::*member, K kind, Presence presence = Presence::Required,
         Omit omit = Omit::Never)
-      : core_{std::move(key), presence, {}, {}, {}} {
+      : key_(key) {
+    actions_.presence = presence;
     kind = detail::with_member_default(kind, member);
-    core_.decode = [member, kind](Source& s, void* rec) -> Status {
+    actions_.decode = [member, kind](Source& s, void* rec) -> Status {
       return detail::decode_into(s, kind, static_cast<R*>(rec)->*member);
     };
     if constexpr (WritableKind<K>) {
-      core_.write = [member, kind](Sink& s, const void* rec) {
+      actions_.write = [member, kind](Sink& s, const void* rec) {
         detail::write_from(s, kind, static_cast<const R*>(rec)->*member);
       };
     }
     if (omit != Omit::Never) {
-      core_.omitted = [member, omit](const void* rec) {
+      actions_.omitted = [member, omit](const void* rec) {
         return detail::omitted(static_cast<const R*>(rec)->*member, omit);
       };
     }
@@ -512,21 +521,26 @@ class Field {
   // Read only: writers leave the field out.
   template <Kind K, class Set>
     requires std::invocable<const Set&, R&, typename K::value_type&&>
-  Field(std::string key, K kind, Set set, Presence presence = Presence::Required)
-      : core_{std::move(key), presence, setter(kind, std::move(set)), {}, {}} {}
+  Field(std::string_view key, K kind, Set set, Presence presence = Presence::Required)
+      : key_(key) {
+    actions_.presence = presence;
+    actions_.decode = setter(kind, set);
+  }
 
   // `get(record)` gives the value to write.
   template <WritableKind K, class Get, class Set>
     requires std::invocable<const Set&, R&, typename K::value_type&&> &&
                  std::is_invocable_r_v<typename K::value_type, const Get&, const R&>
-  Field(std::string key, K kind, Get get, Set set, Presence presence = Presence::Required,
+  Field(std::string_view key, K kind, Get get, Set set, Presence presence = Presence::Required,
         Omit omit = Omit::Never)
-      : core_{std::move(key), presence, setter(kind, std::move(set)), {}, {}} {
-    core_.write = [kind, get](Sink& s, const void* rec) {
+      : key_(key) {
+    actions_.presence = presence;
+    actions_.decode = setter(kind, set);
+    actions_.write = [kind, get](Sink& s, const void* rec) {
       kind.write(s, get(*static_cast<const R*>(rec)));
     };
     if (omit != Omit::Never) {
-      core_.omitted = [get, omit](const void* rec) {
+      actions_.omitted = [get, omit](const void* rec) {
         return detail::omitted(get(*static_cast<const R*>(rec)), omit);
       };
     }
@@ -536,7 +550,7 @@ class Field {
   friend class Record<R>;
 
   template <Kind K, class Set>
-  static std::function<Status(Source&, void*)> setter(K kind, Set set) {
+  static Callback<Status(Source&, void*)> setter(K kind, Set set) {
     return [kind, set](Source& s, void* rec) -> Status {
       typename K::value_type v{};
       if (Status st = kind.decode(s, v); !st) return st;
@@ -545,7 +559,10 @@ class Field {
     };
   }
 
-  detail::FieldCore core_;
+  // The key is the table's text until the record keeps its own copy: a field lives only in
+  // the list that makes its record.
+  std::string_view key_;
+  detail::FieldActions actions_;
 };
 
 enum class RecordForm : std::uint8_t {
@@ -587,7 +604,7 @@ class Record {
   static std::vector<detail::FieldCore> cores(std::initializer_list<Field<R>> fields) {
     std::vector<detail::FieldCore> out;
     out.reserve(fields.size());
-    for (const Field<R>& f : fields) out.push_back(f.core_);
+    for (const Field<R>& f : fields) detail::add_field(out, f.key_, f.actions_);
     return out;
   }
 
@@ -708,9 +725,9 @@ class Variant {
 
   std::string name_;
   E value_{};
-  std::function<Status(Source&, E&)> content_;  // empty for a plain variant
-  std::function<const void*(const E&)> take_;    // the content of a value of this variant
-  std::function<void(Sink&, const void*)> put_;  // writes a content
+  Callback<Status(Source&, E&)> content_;  // empty for a plain variant
+  Callback<const void*(const E&)> take_;    // the content of a value of this variant
+  Callback<void(Sink&, const void*)> put_;  // writes a content
 };
 
 // An enumeration given by name: "string or map". Also a kind; a value that is no variant is
@@ -787,18 +804,45 @@ class Choice {
   detail::ChoiceCore core_;
 };
 
-// The plain enumeration of the names `doc::EnumNames<E>` gives, in their order.
+namespace detail {
+
+// The core of the plain enumeration whose value i is named names[i].
+EnumCore plain_enum(std::span<const std::string_view> names);
+// Reads a plain variant's index.
+Status decode_plain(Source& s, const EnumCore& e, std::size_t& index);
+// Writes the variant of index `i`; null past the last one.
+void write_plain(Sink& s, const EnumCore& e, std::size_t i);
+
+}  // namespace detail
+
+// The plain enumeration of the names `doc::EnumNames<E>` gives, in their order: a kind like
+// Enum<E>, whose work is done by the name table alone.
 template <class E>
-const Enum<E>& named_enum() {
-  static const Enum<E> e = [] {
-    const auto& names = doc::EnumNames<E>::names;
-    std::vector<Variant<E>> vs;
-    vs.reserve(names.size());
-    for (std::size_t i = 0; i < names.size(); ++i) {
-      vs.emplace_back(std::string(names[i]), static_cast<E>(i));
-    }
-    return Enum<E>(std::move(vs), [](const E& v) { return static_cast<std::size_t>(v); });
-  }();
+class NamedEnum {
+ public:
+  using value_type = E;
+
+  NamedEnum() : core_(detail::plain_enum(doc::EnumNames<E>::names)) {}
+  NamedEnum(const NamedEnum&) = delete;
+  NamedEnum& operator=(const NamedEnum&) = delete;
+
+  Status decode(Source& s, E& out) const {
+    std::size_t i = 0;
+    if (Status st = detail::decode_plain(s, core_, i); !st) return st;
+    out = static_cast<E>(i);
+    return {};
+  }
+  void write(Sink& s, const E& v) const {
+    detail::write_plain(s, core_, static_cast<std::size_t>(v));
+  }
+
+ private:
+  detail::EnumCore core_;
+};
+
+template <class E>
+const NamedEnum<E>& named_enum() {
+  static const NamedEnum<E> e;
   return e;
 }
 
@@ -845,7 +889,7 @@ constexpr Ref<Choice<R>> choice(const Choice<R>& (*get)()) {
   return {nullptr, get};
 }
 template <class E>
-constexpr Ref<Enum<E>> named() {
+constexpr Ref<NamedEnum<E>> named() {
   return {nullptr, &named_enum<E>};
 }
 

@@ -82,11 +82,11 @@ inline bool is_false(const bool& b) { return !b; }
 // the record's start value.
 template <class R, class V, WritableKind K>
 requires std::is_same_v<typename K::value_type, V> Field<R> shown(
-    std::string key, V R::*m, K kind, std::type_identity_t<bool (*)(const V&)> show,
+    std::string_view key, V R::*m, K kind, std::type_identity_t<bool (*)(const V&)> show,
     Presence presence = Presence::Defaulted) {
   using L = Lens<V>;
   return Field<R>(
-      std::move(key), LensKind<K>{kind},
+      key, LensKind<K>{kind},
       [m, show](const R& r) -> L {
         const V& v = r.*m;
         return show(v) ? L{&v, std::nullopt} : L{};
@@ -297,9 +297,9 @@ Status decode_tagged(Source& s, const TaggedCore& t, const std::vector<bool>& ha
 template <class E>
 struct TaggedVariant {
   std::string name;
-  std::function<Status(Source&, E&)> read;     // empty: no fields
-  std::function<void(Sink&, const E&)> write;  // the fields' members
-  std::function<void(E&)> make_empty;          // a variant without fields
+  Callback<Status(Source&, E&)> read;     // empty: no fields
+  Callback<void(Sink&, const E&)> write;  // the fields' members
+  Callback<void(E&)> make_empty;          // a variant without fields
 };
 
 // A Tagged descriptor over E, whose variant is the std::variant `Access::get(e)`: a kind.

@@ -184,10 +184,10 @@ const Record<doc::MPhant>& phant_record() {
 
 // A member of `MathProps` that is always written: its default when unset.
 template <class V, WritableKind K>
-Field<doc::MathProps> settled(std::string key, std::optional<V> doc::MathProps::*m, K kind,
+Field<doc::MathProps> settled(std::string_view key, std::optional<V> doc::MathProps::*m, K kind,
                               V fallback) {
   return Field<doc::MathProps>(
-      std::move(key), kind,
+      key, kind,
       [m, fallback](const doc::MathProps& p) { return (p.*m).value_or(fallback); },
       [m](doc::MathProps& p, V&& v) { p.*m = std::move(v); }, kDef);
 }

@@ -41,6 +41,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -98,6 +99,44 @@ class FunctionRef<R(A...)> {
  private:
   void* obj_;
   R (*call_)(void*, A...);
+};
+
+// An owning callable for a small functor that copies as bytes (a lambda capturing member
+// pointers, kinds and function pointers), for the descriptor tables: held in place and called
+// through one function pointer, so a functor type costs one small function, and a table of
+// them is copied and dropped as plain data.
+template <class Sig>
+class Callback;
+
+template <class R, class... A>
+class Callback<R(A...)> {
+ public:
+  static constexpr std::size_t kCapacity = 48;
+
+  Callback() = default;
+  template <class F>
+    requires(!std::is_same_v<std::remove_cvref_t<F>, Callback> &&
+             std::is_invocable_r_v<R, const F&, A...>)
+  Callback(F f) noexcept  // NOLINT: implicit, like std::function
+      : call_(&invoke<F>) {
+    static_assert(std::is_trivially_copyable_v<F> && std::is_trivially_destructible_v<F>,
+                  "a callback holds only functors that copy as bytes");
+    static_assert(sizeof(F) <= kCapacity && alignof(F) <= alignof(std::max_align_t),
+                  "functor too large for a callback");
+    ::new (static_cast<void*>(store_)) F(f);
+  }
+
+  explicit operator bool() const { return call_ != nullptr; }
+  R operator()(A... a) const { return call_(store_, std::forward<A>(a)...); }
+
+ private:
+  template <class F>
+  static R invoke(const void* f, A... a) {
+    return std::invoke(*std::launder(static_cast<const F*>(f)), std::forward<A>(a)...);
+  }
+
+  alignas(std::max_align_t) unsigned char store_[kCapacity];
+  R (*call_)(const void*, A...) = nullptr;
 };
 
 class Source {
