@@ -212,12 +212,14 @@ Holds lookup_holds(hb_face_t* face, hb_tag_t table, unsigned index, hb_codepoint
           hb_set_has(g.sets[1], glyph) || hb_set_has(g.sets[3], glyph)};
 }
 
+constexpr hb_script_t kWordScripts[] = {HB_SCRIPT_LATIN, HB_SCRIPT_GREEK, HB_SCRIPT_CYRILLIC, HB_SCRIPT_INVALID};
+
 // The lookups the shaper applies to left-to-right text in the scripts laid out by words, with
 // no features asked for and no language, at the face's coordinates.
 std::vector<bool> applied_lookups(hb_face_t* face, hb_tag_t table, const std::vector<int>& coords, std::size_t count) {
   std::vector<bool> applied(count, false);
   hb_set_t* set = hb_set_create();
-  for (const hb_script_t script : {HB_SCRIPT_LATIN, HB_SCRIPT_GREEK, HB_SCRIPT_CYRILLIC, HB_SCRIPT_INVALID}) {
+  for (const hb_script_t script : kWordScripts) {
     hb_segment_properties_t props = HB_SEGMENT_PROPERTIES_DEFAULT;
     props.direction = HB_DIRECTION_LTR;
     props.script = script;
@@ -312,6 +314,10 @@ bool table_is_local(hb_face_t* face, hb_tag_t tag, bool positioning, hb_codepoin
 
 }  // namespace
 
+bool script_shaped_by_words(hb_script_t script) {
+  return std::find(std::begin(kWordScripts), std::end(kWordScripts), script) != std::end(kWordScripts);
+}
+
 bool space_lookups_are_local(const Face& face) {
   hb_face_t* hb = face.shaper_face();
   if (hb == nullptr) return false;
@@ -327,6 +333,19 @@ bool space_lookups_are_local(const Face& face) {
   if (!kern.bytes().empty() && !has_feature(hb, HB_OT_TAG_GPOS, HB_TAG('k', 'e', 'r', 'n'))) return false;
   return table_is_local(hb, HB_OT_TAG_GSUB, false, space, face.coords) &&
          table_is_local(hb, HB_OT_TAG_GPOS, true, space, face.coords);
+}
+
+WordJoins word_joins(const Face& face) {
+  hb_face_t* hb = face.shaper_face();
+  if (hb == nullptr) return WordJoins::None;
+  for (const hb_tag_t tag : {HB_TAG('m', 'o', 'r', 'x'), HB_TAG('m', 'o', 'r', 't'), HB_TAG('k', 'e', 'r', 'x')}) {
+    if (!Blob(hb, tag).bytes().empty()) return WordJoins::None;
+  }
+  if (!Blob(hb, HB_TAG('k', 'e', 'r', 'n')).bytes().empty() && !hb_ot_layout_has_positioning(hb)) {
+    return WordJoins::None;
+  }
+  if (has_feature(hb, HB_OT_TAG_GSUB, HB_TAG('r', 'a', 'n', 'd'))) return WordJoins::None;
+  return space_lookups_are_local(face) ? WordJoins::Anywhere : WordJoins::Flagged;
 }
 
 }  // namespace fontdb

@@ -44,10 +44,25 @@ bool class_zero_may_match(Bytes table, std::size_t subtable, bool chained, std::
 
 namespace fontdb {
 
+// The scripts whose left-to-right text line layout puts together from words: the shaper's
+// default rules serve them, so no character's shape depends on text outside its buffer but
+// through the font's lookups. A text of no particular script counts as one of them.
+bool script_shaped_by_words(hb_script_t script);
+
 // Whether text in the face may be cut before each run of spaces and shaped a word at a time
-// (see above), for left-to-right text in Latin, Greek and Cyrillic with no features asked for.
-// Worked out from the face's tables each call.
+// (see above), for left-to-right text in those scripts with no features asked for. Worked out
+// from the face's tables each call.
 bool space_lookups_are_local(const Face& face);
+
+// How words shaped apart may be joined in a face. Worked out from its tables each call.
+enum class WordJoins : std::uint8_t {
+  None,      // not at all: a lookup picks alternates at random (the choice runs on through the
+             // buffer), or the face is shaped by tables the shaper's flags are not reliably made
+             // for (the state-machine tables, or the old kerning table without positioning)
+  Anywhere,  // the space's lookups are local (above)
+  Flagged,   // only where the shaper flags the join clear on both sides
+};
+WordJoins word_joins(const Face& face);
 
 }  // namespace fontdb
 

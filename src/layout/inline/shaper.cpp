@@ -1,6 +1,5 @@
 #include "layout/inline/shaper.h"
 
-#include <hb-ot.h>
 #include <hb.h>
 
 #include <algorithm>
@@ -130,8 +129,7 @@ bool settled_without_shaping(const fonts::fontdb::Face& face, std::string_view t
   return true;
 }
 
-// Words: texts in a script the shaper's default rules serve (so no character's shape depends
-// on text outside its buffer but through the font's lookups), left to right, are cut at runs of
+// Words: left-to-right texts in the scripts shaped by words (fonts/space_lookups.h) are cut at runs of
 // spaces and put together from words shaped once (layout/inline/word_shapes.h). A word is
 // shaped in a buffer of its own with the character after it, and the same glyphs as shaping
 // the whole text are certain in one of two ways:
@@ -145,63 +143,31 @@ bool settled_without_shaping(const fonts::fontdb::Face& face, std::string_view t
 // A stretch of words between joins that are not clear is shaped alone in the same way; when
 // its own ends are not clear either, the text is shaped whole.
 
-bool words_script(hb_script_t script) {
-  return script == HB_SCRIPT_LATIN || script == HB_SCRIPT_GREEK || script == HB_SCRIPT_CYRILLIC ||
-         script == HB_SCRIPT_INVALID;
-}
-
-enum class WordMode : std::uint8_t { None, Near, Flagged };
-
-// None when a lookup picks alternates at random (the choice runs on through the buffer), or the
-// face is shaped by tables the flags are not reliably made for (the state-machine tables, or the
-// old kerning table without positioning).
-WordMode word_mode(const fonts::fontdb::Face& face) {
-  hb_face_t* f = face.shaper_face();
-  const auto has_table = [f](hb_tag_t tag) {
-    hb_blob_t* blob = hb_face_reference_table(f, tag);
-    const bool has = hb_blob_get_length(blob) != 0;
-    hb_blob_destroy(blob);
-    return has;
-  };
-  if (has_table(HB_TAG('m', 'o', 'r', 'x')) || has_table(HB_TAG('m', 'o', 'r', 't')) ||
-      has_table(HB_TAG('k', 'e', 'r', 'x'))) {
-    return WordMode::None;
-  }
-  if (has_table(HB_TAG('k', 'e', 'r', 'n')) && !hb_ot_layout_has_positioning(f)) return WordMode::None;
-  unsigned count = hb_ot_layout_table_get_feature_tags(f, HB_OT_TAG_GSUB, 0, nullptr, nullptr);
-  std::vector<hb_tag_t> tags(count);
-  hb_ot_layout_table_get_feature_tags(f, HB_OT_TAG_GSUB, 0, &count, tags.data());
-  if (std::find(tags.begin(), tags.begin() + count, HB_TAG('r', 'a', 'n', 'd')) != tags.begin() + count) {
-    return WordMode::None;
-  }
-  return fonts::fontdb::space_lookups_are_local(face) ? WordMode::Near : WordMode::Flagged;
-}
-
 // Per thread and face: how words are joined, and whether they are worth trying. A face whose
 // words seldom join is shaped whole after a trial, which gives the same glyphs.
 struct FaceWords {
-  WordMode mode = WordMode::None;
+  fonts::fontdb::WordJoins joins = fonts::fontdb::WordJoins::None;
   std::uint32_t texts = 0;
   std::uint32_t unjoined = 0;
 };
 
-// The mode of each face, worked out once for the process.
-WordMode shared_word_mode(const fonts::fontdb::Face& face) {
+// How each face's words join, worked out once for the process.
+fonts::fontdb::WordJoins shared_word_joins(const fonts::fontdb::Face& face) {
   static std::mutex mutex;
-  static auto* modes = new std::unordered_map<std::uint32_t, WordMode>;  // lives as long as the process
+  static auto* joins = new std::unordered_map<std::uint32_t, fonts::fontdb::WordJoins>;  // lives as long as the process
   {
     const std::lock_guard lock(mutex);
-    if (const auto it = modes->find(face.id); it != modes->end()) return it->second;
+    if (const auto it = joins->find(face.id); it != joins->end()) return it->second;
   }
-  const WordMode mode = word_mode(face);
+  const fonts::fontdb::WordJoins found = fonts::fontdb::word_joins(face);
   const std::lock_guard lock(mutex);
-  return modes->try_emplace(face.id, mode).first->second;
+  return joins->try_emplace(face.id, found).first->second;
 }
 
 FaceWords& face_words(const fonts::fontdb::Face& face) {
   thread_local std::unordered_map<std::uint32_t, FaceWords> faces;
   const auto [it, added] = faces.try_emplace(face.id);
-  if (added) it->second.mode = shared_word_mode(face);
+  if (added) it->second.joins = shared_word_joins(face);
   return it->second;
 }
 
@@ -209,11 +175,11 @@ constexpr std::size_t kLongestWord = 48;  // bytes; longer words are not kept
 
 // Shapes text[from, to) in a buffer of its own, followed by the `after` bytes that follow it
 // (or by `stand_in` in their place when it is not 0), and appends its glyphs with clusters
-// counted from the start of `text`. Gives the stretch's ends as flagged; nullopt when the
+// counted from `from` plus `offset`. Gives the stretch's ends as flagged; nullopt when the
 // glyphs of [from, to) are not exactly those before the first glyph of what follows.
 std::optional<WordEnds> shape_alone(const fonts::fontdb::Face& face, std::string_view text, std::size_t from,
                                     std::size_t to, std::size_t after, char32_t stand_in, bool upper,
-                                    hb_script_t script, std::vector<ShaperGlyph>& out) {
+                                    hb_script_t script, std::uint32_t offset, std::vector<ShaperGlyph>& out) {
   hb_buffer_t* buf = thread_buffer();
   hb_buffer_reset(buf);
   hb_buffer_set_flags(buf, HB_BUFFER_FLAG_PRODUCE_UNSAFE_TO_CONCAT);
@@ -243,7 +209,6 @@ std::optional<WordEnds> shape_alone(const fonts::fontdb::Face& face, std::string
     return (hb_glyph_info_get_glyph_flags(&info[i]) & HB_GLYPH_FLAG_UNSAFE_TO_CONCAT) == 0;
   };
   const WordEnds ends{flag_clear(0), after == 0 || flag_clear(last)};
-  const auto offset = static_cast<std::uint32_t>(from);
   out.reserve(out.size() + last);
   for (unsigned i = 0; i < last; ++i) {
     out.push_back({info[i].cluster + offset, info[i].codepoint, pos[i].x_advance, pos[i].x_offset, pos[i].y_offset});
@@ -277,16 +242,16 @@ bool shape_by_words(const fonts::fontdb::Face& face, std::string_view text, bool
                     std::vector<ShaperGlyph>& out) {
   FaceWords& fw = face_words(face);
   constexpr std::uint32_t kTrial = 64;
-  if (fw.mode == WordMode::None || (fw.texts >= kTrial && fw.unjoined * 2 > fw.texts)) return false;
+  if (fw.joins == fonts::fontdb::WordJoins::None || (fw.texts >= kTrial && fw.unjoined * 2 > fw.texts)) return false;
   ++fw.texts;
-  const bool near = fw.mode == WordMode::Near;
+  const bool near = fw.joins == fonts::fontdb::WordJoins::Anywhere;
 
   SharedWordShapes& shared = SharedWordShapes::instance();
   WordShapes& table = WordShapes::local();
   thread_local std::string key;
-  thread_local std::vector<ShaperGlyph> word;
+  thread_local std::vector<ShaperGlyph> word;  // clusters from the word's start
   const std::size_t first = out.size();
-  const auto length_at = [&](std::size_t i) { return i < text.size() ? unicode::decode(text, i).length : 0; };
+  const auto at = [&](std::size_t i) { return i < text.size() ? unicode::decode(text, i) : unicode::Char{}; };
   // Joins are certain for near faces; for others both sides must be clear.
   const auto valid = [&](const std::optional<WordEnds>& ends, std::size_t from) {
     return ends && (near || ((from == 0 || ends->start_clear) && ends->end_clear));
@@ -304,13 +269,14 @@ bool shape_by_words(const fonts::fontdb::Face& face, std::string_view text, bool
     if (stretch.words == 1 && stretch.kept) return true;
     unjoined = true;
     out.resize(stretch.glyphs);
-    const auto ends = shape_alone(face, text, stretch.from, end, length_at(end), 0, upper, script, out);
+    const auto ends = shape_alone(face, text, stretch.from, end, at(end).length, 0, upper, script,
+                                  static_cast<std::uint32_t>(stretch.from), out);
     return valid(ends, stretch.from);
   };
   bool end_clear = false;  // of the word before
   for (std::size_t from = 0; from < text.size();) {
     const std::size_t to = next_word(text, from, near);
-    const std::size_t after = length_at(to);
+    const unicode::Char following = at(to);
     WordEnds ends;
     word.clear();
     bool kept = false;
@@ -320,20 +286,16 @@ bool shape_by_words(const fonts::fontdb::Face& face, std::string_view text, bool
       // after the cut cannot change what is before a clear cut); a stand-in letter serves
       // them all. Another character is shaped as itself, so that one that would join the space
       // before it in one cluster is seen to.
-      const char32_t following = after ? unicode::decode(text, to).c : 0;
-      const bool stood_in = !near && following < 0x80 && std::isalnum(static_cast<int>(following)) != 0;
-      const char32_t next = stood_in ? 1 : following;
+      const bool stood_in = !near && following.c < 0x80 && std::isalnum(static_cast<int>(following.c)) != 0;
+      const char32_t next = stood_in ? 1 : following.c;
       WordShapes::make_key(face.id, script, upper ? 1 : 0, next, text.substr(from, to - from), key);
-      kept = shared.append(key, static_cast<std::uint32_t>(from), word, ends) ||
-             table.append(key, static_cast<std::uint32_t>(from), word, ends);
+      kept = shared.append(key, 0, word, ends) || table.append(key, 0, word, ends);
       if (!kept) {
-        const auto alone = shape_alone(face, text, from, to, after, stood_in ? U'a' : 0, upper, script, word);
+        const auto alone =
+            shape_alone(face, text, from, to, following.length, stood_in ? U'a' : 0, upper, script, 0, word);
         if (alone) {
-          ends = *alone;
-          if (near) ends = {true, true};
-          for (auto& g : word) g.cluster -= static_cast<std::uint32_t>(from);
+          ends = near ? WordEnds{true, true} : *alone;
           if (!shared.keep(key, word.data(), word.size(), ends)) table.keep(key, word.data(), word.size(), ends);
-          for (auto& g : word) g.cluster += static_cast<std::uint32_t>(from);
           kept = true;
         } else {
           word.clear();
@@ -350,7 +312,10 @@ bool shape_by_words(const fonts::fontdb::Face& face, std::string_view text, bool
     }
     ++stretch.words;
     stretch.kept = stretch.kept && kept;
-    out.insert(out.end(), word.begin(), word.end());
+    out.reserve(out.size() + word.size());
+    for (const ShaperGlyph& g : word) {
+      out.push_back({g.cluster + static_cast<std::uint32_t>(from), g.glyph, g.x_advance, g.x_offset, g.y_offset});
+    }
     end_clear = kept && ends.end_clear;
     from = to;
   }
@@ -377,7 +342,7 @@ void shape(const fonts::fontdb::Face& face, std::string_view text, bool upper, S
   if (direction == ShapeDirection::LeftToRight || !unicode::has_strong_rtl(text)) {
     if (by_words) {
       const hb_script_t script = guess_script(text);
-      if (words_script(script) && shape_by_words(face, text, upper, script, out)) return;
+      if (fonts::fontdb::script_shaped_by_words(script) && shape_by_words(face, text, upper, script, out)) return;
     }
     shape_stretch(face, text, 0, text.size(), upper, false, out);
     return;
