@@ -9,8 +9,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <spdlog/spdlog.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -25,6 +23,7 @@
 #include "base/log_target.h"
 #include "base/read_file.h"
 #include "base/settings_folder.h"
+#include "base/spdlog.h"
 #include "base/thread.h"
 #include "base/utf8.h"
 

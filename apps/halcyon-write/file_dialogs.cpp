@@ -1,7 +1,5 @@
 #include "file_dialogs.h"
 
-#include <spdlog/spdlog.h>
-
 #include <unistd.h>
 
 #include <cstdlib>
@@ -10,6 +8,7 @@
 #include <mutex>
 
 #include "base/log_target.h"
+#include "base/spdlog.h"
 #include "base/thread.h"
 #include "base/utf8.h"
 #include "engine/io_codecs.h"

@@ -1,9 +1,8 @@
 #include "graphics.h"
 
-#include <spdlog/spdlog.h>
-
 #include "base/ascii.h"
 #include "base/log_target.h"
+#include "base/spdlog.h"
 
 namespace halcyon_write::graphics {
 namespace {

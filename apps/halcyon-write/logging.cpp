@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <spdlog/sinks/sink.h>
-#include <spdlog/spdlog.h>
 
 #include <atomic>
 #include <cerrno>
@@ -15,6 +14,7 @@
 #include "base/ascii.h"
 #include "base/civil_date.h"
 #include "base/settings_folder.h"
+#include "base/spdlog.h"
 #include "base/thread.h"
 #include "base/utf8.h"
 

@@ -6,13 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <spdlog/spdlog.h>
-
 #include <cerrno>
 #include <cstring>
 #include <thread>
 
 #include "base/log_target.h"
+#include "base/spdlog.h"
 #include "base/thread.h"
 
 extern char** environ;

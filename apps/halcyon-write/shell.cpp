@@ -1,7 +1,6 @@
 #include "shell.h"
 
 #include <SDL.h>
-#include <spdlog/spdlog.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,6 +17,7 @@
 #include "base/log_target.h"
 #include "base/memory.h"
 #include "base/settings_folder.h"
+#include "base/spdlog.h"
 #include "control_server.h"
 #include "engine/sample.h"
 #include "formats/html_read.h"

@@ -11,9 +11,8 @@
 #include <new>
 #include <vector>
 
-#include <spdlog/spdlog.h>
-
 #include "base/json_text.h"
+#include "base/spdlog.h"
 #include "engine/io.h"
 #include "process_guards.h"
 #include "subcommands.h"

@@ -1,9 +1,9 @@
 #include "base/log_target.h"
 
-#include <spdlog/spdlog.h>
-
 #include <mutex>
 #include <string>
+
+#include "base/spdlog.h"
 
 namespace base {
 

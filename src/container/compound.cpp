@@ -11,7 +11,6 @@
 #include <gsf/gsf-output-memory.h>
 #include <gsf/gsf-output.h>
 #include <gsf/gsf-utils.h>
-#include <spdlog/spdlog.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -19,6 +18,7 @@
 #include <utility>
 
 #include "base/ascii.h"
+#include "base/spdlog.h"
 
 namespace container {
 namespace {

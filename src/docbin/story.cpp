@@ -1,12 +1,11 @@
 #include "docbin/story.h"
 
-#include <spdlog/spdlog.h>
-
 #include <algorithm>
 #include <optional>
 
 #include "base/log_target.h"
 #include "base/read_budget.h"
+#include "base/spdlog.h"
 #include "base/utf8.h"
 #include "docbin/styles.h"
 

@@ -1,6 +1,6 @@
 #include "fonts/log.h"
 
-#include <spdlog/spdlog.h>
+#include "base/spdlog.h"
 
 namespace fonts {
 

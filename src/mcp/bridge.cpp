@@ -8,8 +8,6 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include <spdlog/spdlog.h>
-
 #include <cerrno>
 #include <cstring>
 #include <iterator>
@@ -22,6 +20,7 @@
 #include "base/read_file.h"
 #include "base/settings_folder.h"
 #include "base/short_text.h"
+#include "base/spdlog.h"
 #include "base/utf8.h"
 #include "base/white_space.h"
 

@@ -3,8 +3,6 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include <spdlog/spdlog.h>
-
 #include <algorithm>
 #include <chrono>
 #include <array>
@@ -17,6 +15,7 @@
 #include "base/json_parse.h"
 #include "base/json_text.h"
 #include "base/log_target.h"
+#include "base/spdlog.h"
 #include "base/utf8.h"
 #include "base/white_space.h"
 #include "mcp/tools.h"

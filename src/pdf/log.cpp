@@ -1,10 +1,9 @@
 #include "pdf/log.h"
 
-#include <spdlog/spdlog.h>
-
 #include <memory>
 
 #include "base/log_target.h"
+#include "base/spdlog.h"
 
 namespace pdf::log {
 

@@ -1,11 +1,10 @@
 #include "proof/hyphen.h"
 
-#include <spdlog/spdlog.h>
-
 #include <algorithm>
 #include <mutex>
 
 #include "base/log_target.h"
+#include "base/spdlog.h"
 #include "base/utf8.h"
 #include "proof/builtin_data.h"
 #include "proof/unicode.h"

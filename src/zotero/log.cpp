@@ -1,8 +1,7 @@
 #include "zotero/log.h"
 
-#include <spdlog/spdlog.h>
-
 #include "base/log_target.h"
+#include "base/spdlog.h"
 
 namespace zotero::log {
 

@@ -2,8 +2,8 @@
 // paragraph marks.
 #include <gtest/gtest.h>
 #include <spdlog/sinks/ringbuffer_sink.h>
-#include <spdlog/spdlog.h>
 
+#include "base/spdlog.h"
 #include "doc_builder.h"
 #include "docbin/story.h"
 

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 #include <spdlog/sinks/ringbuffer_sink.h>
-#include <spdlog/spdlog.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "base/spdlog.h"
 #include "docx/package.h"
 
 namespace docx {

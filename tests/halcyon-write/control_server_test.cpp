@@ -20,13 +20,13 @@
 #include <vector>
 
 #include <spdlog/sinks/ringbuffer_sink.h>
-#include <spdlog/spdlog.h>
 
 #include "base/control_proof.h"
 #include "base/json_parse.h"
 #include "base/json_text.h"
 #include "base/log_target.h"
 #include "base/settings_folder.h"
+#include "base/spdlog.h"
 #include "control_client.h"
 #include "mcp/control_relay.h"
 #include "control_server.h"

@@ -1,6 +1,5 @@
 // The log sink: its filter, line form, early buffer, size cap, generations and failure hook.
 #include <gtest/gtest.h>
-#include <spdlog/spdlog.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "base/log_target.h"
+#include "base/spdlog.h"
 #include "base/thread.h"
 #include "logging.h"
 

@@ -7,11 +7,11 @@
 #include <string>
 
 #include <spdlog/sinks/ringbuffer_sink.h>
-#include <spdlog/spdlog.h>
 
 #include "base/control_proof.h"
 #include "base/json_text.h"
 #include "base/log_target.h"
+#include "base/spdlog.h"
 #include "mcp/bridge.h"
 #include "mcp/control_relay.h"
 #include "mcp/control_stand_in.h"

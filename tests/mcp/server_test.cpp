@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <spdlog/sinks/ringbuffer_sink.h>
-#include <spdlog/spdlog.h>
 
 #include <memory>
 #include <string>
@@ -13,6 +12,7 @@
 #include "base/json_parse.h"
 #include "base/json_text.h"
 #include "base/log_target.h"
+#include "base/spdlog.h"
 #include "mcp/fake_backend.h"
 #include "mcp/server.h"
 #include "program_services.h"

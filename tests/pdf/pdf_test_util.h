@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <hb.h>
 #include <spdlog/sinks/ringbuffer_sink.h>
-#include <spdlog/spdlog.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/spdlog.h"
 #include "fonts/face.h"
 #include "fonts/fontdb.h"
 #include "layout/display_list.h"

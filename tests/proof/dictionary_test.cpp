@@ -1,8 +1,8 @@
 // The stored dictionary's loader and the pattern set's parser.
 #include <gtest/gtest.h>
 #include <spdlog/sinks/ringbuffer_sink.h>
-#include <spdlog/spdlog.h>
 
+#include "base/spdlog.h"
 #include "base/utf8.h"
 #include "proof/dict.h"
 #include "proof/hyphen.h"

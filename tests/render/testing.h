@@ -4,7 +4,6 @@
 
 #include <png.h>
 #include <spdlog/sinks/ringbuffer_sink.h>
-#include <spdlog/spdlog.h>
 
 #include <array>
 #include <cstdint>
@@ -14,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/spdlog.h"
 #include "doc/document.h"
 #include "fonts/face.h"
 #include "layout/display_list.h"

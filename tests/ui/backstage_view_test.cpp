@@ -3,7 +3,6 @@
 // steps, and what the Options page's lists send.
 #include <gtest/gtest.h>
 #include <spdlog/sinks/ringbuffer_sink.h>
-#include <spdlog/spdlog.h>
 
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/spdlog.h"
 #include "commands/command_kit.h"
 #include "page_view_fixture.h"
 #include "ui/backstage/backstage.h"

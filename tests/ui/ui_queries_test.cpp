@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 #include <spdlog/sinks/ringbuffer_sink.h>
-#include <spdlog/spdlog.h>
 
 #include <string>
 #include <vector>
 
+#include "base/spdlog.h"
 #include "codecs/codecs.h"
 #include "ui/control/control.h"
 #include "ui/i18n/i18n.h"

@@ -1,11 +1,10 @@
 #include "ui/backstage/sidebar_art.h"
 
-#include <spdlog/spdlog.h>
-
 #include <cmath>
 #include <optional>
 
 #include "base/log_target.h"
+#include "base/spdlog.h"
 #include "render/picture.h"
 
 namespace ui::sidebar_art {

@@ -2,11 +2,11 @@
 // tab, File view, theme, effects, language, interface size, dialogs, the Save Changes answer,
 // printing and file dialogs). Ribbon controls, key tips, dialogs and the control channel all
 // reach them through `App::run_app_command`.
-#include <spdlog/spdlog.h>
 
 #include <cmath>
 
 #include "base/log_target.h"
+#include "base/spdlog.h"
 #include "commands/command_kit.h"
 #include "ui/backstage/print_preview.h"
 #include "ui/i18n/i18n.h"

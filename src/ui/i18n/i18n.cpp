@@ -1,13 +1,12 @@
 #include "ui/i18n/i18n.h"
 
-#include <spdlog/spdlog.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <mutex>
 
 #include "base/ascii.h"
 #include "base/log_target.h"
+#include "base/spdlog.h"
 #include "base/utf8.h"
 #include "ui/i18n/i18n_catalogs.h"
 

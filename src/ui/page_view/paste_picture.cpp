@@ -4,10 +4,9 @@
 #include <filesystem>
 #include <string>
 
-#include <spdlog/spdlog.h>
-
 #include "base/ascii.h"
 #include "base/log_target.h"
+#include "base/spdlog.h"
 #include "base/utf8.h"
 #include "base/base64.h"
 #include "render/png.h"

@@ -2,8 +2,8 @@
 // session. What a command does beyond the session's run of it is said in its rows
 // (command_rows.h), written by the code that owns each step; these functions find the rows and
 // run their steps in order around the session.
-#include <spdlog/spdlog.h>
 
+#include "base/spdlog.h"
 #include "ui/dialogs/dialog.h"
 #include "ui/shell/app.h"
 #include "ui/shell/command_rows.h"

@@ -2,7 +2,6 @@
 // replace it: AutoSave and whether it may write, the path this program saved to, the name of a
 // copy made from a template, what an opened file could not keep, the picture a file dialog
 // chose, and the files the mail merge reads and writes. Interface thread.
-#include <spdlog/spdlog.h>
 
 #include <algorithm>
 #include <array>
@@ -10,6 +9,7 @@
 #include "base/ascii.h"
 #include "base/json_text.h"
 #include "base/log_target.h"
+#include "base/spdlog.h"
 #include "commands/command_kit.h"
 #include "commands/objects/objects.h"
 #include "engine/json/pos.h"

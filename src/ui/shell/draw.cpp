@@ -1,9 +1,8 @@
 // The drawing half of every frame: which parts of the window exist and in which order.
-#include <spdlog/spdlog.h>
-
 #include <chrono>
 
 #include "base/log_target.h"
+#include "base/spdlog.h"
 #include "ui/backstage/backstage.h"
 #include "ui/dialogs/dialogs.h"
 #include "ui/i18n/i18n.h"

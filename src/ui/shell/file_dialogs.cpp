@@ -1,10 +1,9 @@
 #include "ui/shell/file_dialogs.h"
 
-#include <spdlog/spdlog.h>
-
 #include <algorithm>
 
 #include "base/log_target.h"
+#include "base/spdlog.h"
 #include "engine/io_codecs.h"
 #include "ui/i18n/i18n.h"
 #include "ui/shell/app.h"

@@ -1,12 +1,11 @@
 // The frame pump: the non-drawing half of every frame.
-#include <spdlog/spdlog.h>
-
 #include <cmath>
 
 #include "base/ascii.h"
 #include "base/base64.h"
 #include "base/log_target.h"
 #include "base/memory.h"
+#include "base/spdlog.h"
 #include "engine/io.h"
 #include "render/picture.h"
 #include "ui/i18n/i18n.h"

@@ -7,7 +7,6 @@
 #include <imgui_internal.h>
 #include <imgui_impl_sdl.h>
 #include <imgui_stdlib.h>
-#include <spdlog/spdlog.h>
 
 #include <algorithm>
 #include <chrono>
@@ -21,6 +20,7 @@
 #include <unistd.h>
 
 #include "base/log_target.h"
+#include "base/spdlog.h"
 #include "render/picture.h"
 #include "ui/toolkit/dialog_ui_imgui.h"
 #include "ui/shell/program_icon.h"

@@ -1,12 +1,12 @@
 #include "ui/shell/zotero.h"
 
-#include <spdlog/spdlog.h>
 #include <sys/socket.h>
 
 #include <chrono>
 #include <system_error>
 
 #include "base/log_target.h"
+#include "base/spdlog.h"
 #include "base/thread.h"
 #include "ui/toolkit/dialog_ui.h"
 #include "ui/i18n/i18n.h"

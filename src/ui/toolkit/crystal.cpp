@@ -1,10 +1,9 @@
 #include "ui/toolkit/crystal.h"
 
-#include <spdlog/spdlog.h>
-
 #include <array>
 
 #include "base/log_target.h"
+#include "base/spdlog.h"
 #include "render/picture.h"
 #include "ui/shell/program_icon.h"
 #include "ui/toolkit/palette.h"

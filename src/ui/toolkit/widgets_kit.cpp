@@ -5,10 +5,9 @@
 #include <cstdio>
 #include <variant>
 
-#include <spdlog/spdlog.h>
-
 #include "base/ascii.h"
 #include "base/log_target.h"
+#include "base/spdlog.h"
 #include "base/unicode_case.h"
 #include "ui/i18n/i18n.h"
 #include "ui/toolkit/icons.h"
