@@ -8,6 +8,14 @@
 #include "doc/props_merge.h"
 
 namespace doc {
+
+CharProps::CharProps() noexcept = default;
+CharProps::CharProps(const CharProps&) = default;
+CharProps::CharProps(CharProps&&) noexcept = default;
+CharProps& CharProps::operator=(const CharProps&) = default;
+CharProps& CharProps::operator=(CharProps&&) noexcept = default;
+CharProps::~CharProps() = default;
+
 namespace {
 
 using props_merge::clamped_or;

@@ -173,6 +173,16 @@ struct CharProps {
   Box<PropChange<CharProps>> fmtChange;
 
   // Every field compared; floats exactly, so a record holding a NaN equals nothing.
+
+  // Defined beside the model's code: files that make, copy, move or drop one call a function
+  // instead of compiling the member-wise code again.
+  CharProps() noexcept;
+  CharProps(const CharProps&);
+  CharProps(CharProps&&) noexcept;
+  CharProps& operator=(const CharProps&);
+  CharProps& operator=(CharProps&&) noexcept;
+  ~CharProps();
+
   friend bool operator==(const CharProps&, const CharProps&) = default;
 
   bool is_default() const;

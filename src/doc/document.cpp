@@ -81,6 +81,7 @@ std::vector<Rgb> default_theme_colors() {
   };
 }
 
+Document::Document() = default;
 Document::~Document() = default;
 Document::Document(const Document&) = default;
 Document::Document(Document&&) noexcept = default;

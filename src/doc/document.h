@@ -226,10 +226,10 @@ struct Document {
   // order of NotKept; not content, so copies carry it and comparisons ignore it.
   std::vector<NotKept> notKept;
 
+  // Defined in document.cpp: the files that make, copy, move or drop a document call one
+  // function each instead of compiling the member-wise code of every part of the model again.
   // An empty record: no blocks, no styles. Readers fill it; see create() for a new document.
-  Document() = default;
-  // Defined in document.cpp: the files that copy, move or drop a document call one function
-  // each instead of compiling the member-wise code of every part of the model again.
+  Document();
   ~Document();
   Document(const Document&);
   Document(Document&&) noexcept;

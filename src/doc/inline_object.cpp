@@ -12,6 +12,16 @@
 
 namespace doc {
 
+static_assert(std::is_nothrow_move_constructible_v<InlineObject::Value> &&
+              std::is_nothrow_move_assignable_v<InlineObject::Value>);
+InlineObject::InlineObject() = default;
+InlineObject::InlineObject(const InlineObject&) = default;
+InlineObject::InlineObject(InlineObject&&) noexcept = default;
+InlineObject& InlineObject::operator=(const InlineObject&) = default;
+InlineObject& InlineObject::operator=(InlineObject&&) noexcept = default;
+InlineObject::~InlineObject() = default;
+bool operator==(const InlineObject&, const InlineObject&) = default;
+
 std::string_view InlineObject::type_name() const { return kInlineObjectTypes[value.index()]; }
 
 namespace {

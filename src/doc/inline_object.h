@@ -221,7 +221,14 @@ struct InlineObject {
                              Opaque>;
   Value value;
 
-  InlineObject() = default;
+  // Copies, moves and comparisons visit all fourteen kinds; they are compiled once, in the
+  // model, rather than in every file that copies a paragraph.
+  InlineObject();
+  InlineObject(const InlineObject&);
+  InlineObject(InlineObject&&) noexcept;
+  InlineObject& operator=(const InlineObject&);
+  InlineObject& operator=(InlineObject&&) noexcept;
+  ~InlineObject();
   template <class T>
     requires std::is_constructible_v<Value, T&&>
   InlineObject(T&& v) : value(std::forward<T>(v)) {}  // NOLINT: implicit from a variant
@@ -248,7 +255,7 @@ struct InlineObject {
 
   // Every field compared: texts byte for byte, floats exactly, shared records by value, group
   // children in order.
-  friend bool operator==(const InlineObject&, const InlineObject&) = default;
+  friend bool operator==(const InlineObject&, const InlineObject&);
 };
 
 // Values of the tag "type", in the order of InlineObject::Value.

@@ -6,6 +6,16 @@
 
 namespace doc {
 
+static_assert(std::is_nothrow_move_constructible_v<MNodeVariant> &&
+              std::is_nothrow_move_assignable_v<MNodeVariant>);
+MNode::MNode() = default;
+MNode::MNode(const MNode&) = default;
+MNode::MNode(MNode&&) noexcept = default;
+MNode& MNode::operator=(const MNode&) = default;
+MNode& MNode::operator=(MNode&&) noexcept = default;
+MNode::~MNode() = default;
+bool operator==(const MNode&, const MNode&) = default;
+
 MRun MRun::from_text(std::string text) {
   MRun r;
   r.text = std::move(text);

@@ -275,6 +275,14 @@ using MNodeVariant = std::variant<MRun, MFrac, MScript, MRad, MNary, MDelim, MFu
 // A node of an equation: a value with structural equality (a NaN run size equals nothing).
 struct MNode : MNodeVariant {
   using MNodeVariant::MNodeVariant;
+  // Copies, moves and comparisons visit all sixteen kinds; they are compiled once, in the
+  // model, rather than in every file that copies a paragraph.
+  MNode();
+  MNode(const MNode&);
+  MNode(MNode&&) noexcept;
+  MNode& operator=(const MNode&);
+  MNode& operator=(MNode&&) noexcept;
+  ~MNode();
 
   MKind kind() const { return static_cast<MKind>(index()); }
   bool is_run() const { return index() == 0; }
@@ -358,7 +366,7 @@ struct MNode : MNodeVariant {
   // first; at most 64 levels deep and 10000 lists.
   static std::vector<std::vector<MathStep>> collect_slot_paths(const MList& root);
 
-  friend bool operator==(const MNode&, const MNode&) = default;
+  friend bool operator==(const MNode&, const MNode&);
 };
 
 // ---- Equations and settings ----

@@ -7,6 +7,14 @@
 #include "doc/props_merge.h"
 
 namespace doc {
+
+ParaProps::ParaProps() noexcept = default;
+ParaProps::ParaProps(const ParaProps&) = default;
+ParaProps::ParaProps(ParaProps&&) noexcept = default;
+ParaProps& ParaProps::operator=(const ParaProps&) = default;
+ParaProps& ParaProps::operator=(ParaProps&&) noexcept = default;
+ParaProps::~ParaProps() = default;
+
 namespace {
 
 using props_merge::clamped_or;

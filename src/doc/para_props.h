@@ -130,6 +130,15 @@ struct ParaProps {
   Box<NumChange> numChange;
   Box<PropChange<ParaProps>> fmtChange;
 
+  // Defined beside the model's code: files that make, copy, move or drop one call a function
+  // instead of compiling the member-wise code again.
+  ParaProps() noexcept;
+  ParaProps(const ParaProps&);
+  ParaProps(ParaProps&&) noexcept;
+  ParaProps& operator=(const ParaProps&);
+  ParaProps& operator=(ParaProps&&) noexcept;
+  ~ParaProps();
+
   friend bool operator==(const ParaProps&, const ParaProps&) = default;
 
   bool is_default() const;

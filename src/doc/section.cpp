@@ -4,6 +4,14 @@
 #include <cmath>
 
 namespace doc {
+
+SectionProps::SectionProps() noexcept = default;
+SectionProps::SectionProps(const SectionProps&) = default;
+SectionProps::SectionProps(SectionProps&&) noexcept = default;
+SectionProps& SectionProps::operator=(const SectionProps&) = default;
+SectionProps& SectionProps::operator=(SectionProps&&) noexcept = default;
+SectionProps::~SectionProps() = default;
+
 namespace {
 
 constexpr std::uint32_t kMaxColumns = 45;

@@ -109,6 +109,15 @@ struct SectionProps {
   std::optional<DocGrid> docGrid;
   Box<PropChange<SectionProps>> fmtChange;
 
+  // Defined beside the model's code: files that make, copy, move or drop one call a function
+  // instead of compiling the member-wise code again.
+  SectionProps() noexcept;
+  SectionProps(const SectionProps&);
+  SectionProps(SectionProps&&) noexcept;
+  SectionProps& operator=(const SectionProps&);
+  SectionProps& operator=(SectionProps&&) noexcept;
+  ~SectionProps();
+
   friend bool operator==(const SectionProps&, const SectionProps&) = default;
 
   // One (x, width) pair per text column, x from the start of the text area, in points.

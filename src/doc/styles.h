@@ -56,6 +56,15 @@ struct TableStyleParts {
   // every other field set there replaces this one's.
   void overlay(const TableStyleParts& other);
 
+  // Defined beside the model's code: files that make, copy, move or drop one call a function
+  // instead of compiling the member-wise code again.
+  TableStyleParts() noexcept;
+  TableStyleParts(const TableStyleParts&);
+  TableStyleParts(TableStyleParts&&) noexcept;
+  TableStyleParts& operator=(const TableStyleParts&);
+  TableStyleParts& operator=(TableStyleParts&&) noexcept;
+  ~TableStyleParts();
+
   friend bool operator==(const TableStyleParts&, const TableStyleParts&) = default;
 };
 
@@ -79,6 +88,15 @@ struct Style {
                                  CharProps chr);
   static Style builtin_table(std::string id, std::string name, TableStyleParts parts);
 
+  // Defined beside the model's code: files that make, copy, move or drop one call a function
+  // instead of compiling the member-wise code again.
+  Style() noexcept;
+  Style(const Style&);
+  Style(Style&&) noexcept;
+  Style& operator=(const Style&);
+  Style& operator=(Style&&) noexcept;
+  ~Style();
+
   friend bool operator==(const Style&, const Style&) = default;
 };
 
@@ -87,6 +105,15 @@ struct ResolvedTableStyle {
   ParaProps para;
   CharProps chr;
   TableStyleParts parts;
+
+  // Defined beside the model's code: files that make, copy, move or drop one call a function
+  // instead of compiling the member-wise code again.
+  ResolvedTableStyle() noexcept;
+  ResolvedTableStyle(const ResolvedTableStyle&);
+  ResolvedTableStyle(ResolvedTableStyle&&) noexcept;
+  ResolvedTableStyle& operator=(const ResolvedTableStyle&);
+  ResolvedTableStyle& operator=(ResolvedTableStyle&&) noexcept;
+  ~ResolvedTableStyle();
 
   friend bool operator==(const ResolvedTableStyle&, const ResolvedTableStyle&) = default;
 };
@@ -139,6 +166,15 @@ struct StyleSheet {
   // Removes the first style with the id; its dependants take over its parent and lose
   // `next` and `linked` references to it.
   std::optional<Style> remove_style(std::string_view id);
+
+  // Defined beside the model's code: files that make, copy, move or drop one call a function
+  // instead of compiling the member-wise code again.
+  StyleSheet() noexcept;
+  StyleSheet(const StyleSheet&);
+  StyleSheet(StyleSheet&&) noexcept;
+  StyleSheet& operator=(const StyleSheet&);
+  StyleSheet& operator=(StyleSheet&&) noexcept;
+  ~StyleSheet();
 
   friend bool operator==(const StyleSheet&, const StyleSheet&) = default;
 };

@@ -8,6 +8,27 @@
 
 namespace doc {
 
+CellProps::CellProps() noexcept = default;
+CellProps::CellProps(const CellProps&) = default;
+CellProps::CellProps(CellProps&&) noexcept = default;
+CellProps& CellProps::operator=(const CellProps&) = default;
+CellProps& CellProps::operator=(CellProps&&) noexcept = default;
+CellProps::~CellProps() = default;
+
+Cell::Cell() noexcept = default;
+Cell::Cell(const Cell&) = default;
+Cell::Cell(Cell&&) noexcept = default;
+Cell& Cell::operator=(const Cell&) = default;
+Cell& Cell::operator=(Cell&&) noexcept = default;
+Cell::~Cell() = default;
+
+Table::Table() noexcept = default;
+Table::Table(const Table&) = default;
+Table::Table(Table&&) noexcept = default;
+Table& Table::operator=(const Table&) = default;
+Table& Table::operator=(Table&&) noexcept = default;
+Table::~Table() = default;
+
 namespace {
 
 // Content that survives a merge: tables and paragraphs with text; empty paragraphs go.

@@ -28,6 +28,15 @@ struct Cell {
   // Default properties (span 1) and one empty paragraph.
   static Cell create();
 
+  // Defined beside the model's code: files that make, copy, move or drop one call a function
+  // instead of compiling the member-wise code again.
+  Cell() noexcept;
+  Cell(const Cell&);
+  Cell(Cell&&) noexcept;
+  Cell& operator=(const Cell&);
+  Cell& operator=(Cell&&) noexcept;
+  ~Cell();
+
   friend bool operator==(const Cell&, const Cell&) = default;
 };
 
@@ -83,6 +92,15 @@ struct Table {
   // cell starting at its grid column continues the one above (row 0 is never looked at),
   // and down while the next row's continues it. (row, row) when the cell takes part in none.
   std::pair<std::size_t, std::size_t> vmerge_range(std::size_t row, std::size_t cell) const;
+
+  // Defined beside the model's code: files that make, copy, move or drop one call a function
+  // instead of compiling the member-wise code again.
+  Table() noexcept;
+  Table(const Table&);
+  Table(Table&&) noexcept;
+  Table& operator=(const Table&);
+  Table& operator=(Table&&) noexcept;
+  ~Table();
 
   friend bool operator==(const Table&, const Table&) = default;
 };
