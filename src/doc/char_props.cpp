@@ -9,12 +9,7 @@
 
 namespace doc {
 
-CharProps::CharProps() noexcept = default;
-CharProps::CharProps(const CharProps&) = default;
-CharProps::CharProps(CharProps&&) noexcept = default;
-CharProps& CharProps::operator=(const CharProps&) = default;
-CharProps& CharProps::operator=(CharProps&&) noexcept = default;
-CharProps::~CharProps() = default;
+DOC_DEFAULT_MEMBERS(CharProps);
 
 namespace {
 

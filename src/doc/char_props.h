@@ -13,6 +13,7 @@
 #include "doc/color.h"
 #include "doc/enum_names.h"
 #include "doc/interned_text.h"
+#include "doc/out_of_line.h"
 
 namespace doc {
 
@@ -174,14 +175,7 @@ struct CharProps {
 
   // Every field compared; floats exactly, so a record holding a NaN equals nothing.
 
-  // Defined beside the model's code: files that make, copy, move or drop one call a function
-  // instead of compiling the member-wise code again.
-  CharProps() noexcept;
-  CharProps(const CharProps&);
-  CharProps(CharProps&&) noexcept;
-  CharProps& operator=(const CharProps&);
-  CharProps& operator=(CharProps&&) noexcept;
-  ~CharProps();
+  DOC_OUT_OF_LINE_MEMBERS(CharProps);
 
   friend bool operator==(const CharProps&, const CharProps&) = default;
 

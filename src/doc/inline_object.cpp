@@ -14,12 +14,7 @@ namespace doc {
 
 static_assert(std::is_nothrow_move_constructible_v<InlineObject::Value> &&
               std::is_nothrow_move_assignable_v<InlineObject::Value>);
-InlineObject::InlineObject() = default;
-InlineObject::InlineObject(const InlineObject&) = default;
-InlineObject::InlineObject(InlineObject&&) noexcept = default;
-InlineObject& InlineObject::operator=(const InlineObject&) = default;
-InlineObject& InlineObject::operator=(InlineObject&&) noexcept = default;
-InlineObject::~InlineObject() = default;
+DOC_DEFAULT_MEMBERS(InlineObject);
 bool operator==(const InlineObject&, const InlineObject&) = default;
 
 std::string_view InlineObject::type_name() const { return kInlineObjectTypes[value.index()]; }

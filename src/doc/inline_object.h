@@ -21,6 +21,7 @@
 #include "doc/freeform.h"
 #include "doc/graphic.h"
 #include "doc/math.h"
+#include "doc/out_of_line.h"
 
 namespace doc {
 
@@ -221,14 +222,8 @@ struct InlineObject {
                              Opaque>;
   Value value;
 
-  // Copies, moves and comparisons visit all fourteen kinds; they are compiled once, in the
-  // model, rather than in every file that copies a paragraph.
-  InlineObject();
-  InlineObject(const InlineObject&);
-  InlineObject(InlineObject&&) noexcept;
-  InlineObject& operator=(const InlineObject&);
-  InlineObject& operator=(InlineObject&&) noexcept;
-  ~InlineObject();
+  // Copies, moves and comparisons visit all fourteen kinds: compiled once, in the model.
+  DOC_OUT_OF_LINE_MEMBERS(InlineObject);
   template <class T>
     requires std::is_constructible_v<Value, T&&>
   InlineObject(T&& v) : value(std::forward<T>(v)) {}  // NOLINT: implicit from a variant

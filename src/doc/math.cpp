@@ -8,12 +8,7 @@ namespace doc {
 
 static_assert(std::is_nothrow_move_constructible_v<MNodeVariant> &&
               std::is_nothrow_move_assignable_v<MNodeVariant>);
-MNode::MNode() = default;
-MNode::MNode(const MNode&) = default;
-MNode::MNode(MNode&&) noexcept = default;
-MNode& MNode::operator=(const MNode&) = default;
-MNode& MNode::operator=(MNode&&) noexcept = default;
-MNode::~MNode() = default;
+DOC_DEFAULT_MEMBERS(MNode);
 bool operator==(const MNode&, const MNode&) = default;
 
 MRun MRun::from_text(std::string text) {

@@ -18,6 +18,7 @@
 
 #include "doc/color.h"
 #include "doc/enum_names.h"
+#include "doc/out_of_line.h"
 
 namespace doc {
 
@@ -275,14 +276,8 @@ using MNodeVariant = std::variant<MRun, MFrac, MScript, MRad, MNary, MDelim, MFu
 // A node of an equation: a value with structural equality (a NaN run size equals nothing).
 struct MNode : MNodeVariant {
   using MNodeVariant::MNodeVariant;
-  // Copies, moves and comparisons visit all sixteen kinds; they are compiled once, in the
-  // model, rather than in every file that copies a paragraph.
-  MNode();
-  MNode(const MNode&);
-  MNode(MNode&&) noexcept;
-  MNode& operator=(const MNode&);
-  MNode& operator=(MNode&&) noexcept;
-  ~MNode();
+  // Copies, moves and comparisons visit all sixteen kinds: compiled once, in the model.
+  DOC_OUT_OF_LINE_MEMBERS(MNode);
 
   MKind kind() const { return static_cast<MKind>(index()); }
   bool is_run() const { return index() == 0; }

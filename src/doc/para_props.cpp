@@ -8,12 +8,7 @@
 
 namespace doc {
 
-ParaProps::ParaProps() noexcept = default;
-ParaProps::ParaProps(const ParaProps&) = default;
-ParaProps::ParaProps(ParaProps&&) noexcept = default;
-ParaProps& ParaProps::operator=(const ParaProps&) = default;
-ParaProps& ParaProps::operator=(ParaProps&&) noexcept = default;
-ParaProps::~ParaProps() = default;
+DOC_DEFAULT_MEMBERS(ParaProps);
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "doc/char_props.h"
 #include "doc/color.h"
 #include "doc/enum_names.h"
+#include "doc/out_of_line.h"
 
 namespace doc {
 
@@ -130,14 +131,7 @@ struct ParaProps {
   Box<NumChange> numChange;
   Box<PropChange<ParaProps>> fmtChange;
 
-  // Defined beside the model's code: files that make, copy, move or drop one call a function
-  // instead of compiling the member-wise code again.
-  ParaProps() noexcept;
-  ParaProps(const ParaProps&);
-  ParaProps(ParaProps&&) noexcept;
-  ParaProps& operator=(const ParaProps&);
-  ParaProps& operator=(ParaProps&&) noexcept;
-  ~ParaProps();
+  DOC_OUT_OF_LINE_MEMBERS(ParaProps);
 
   friend bool operator==(const ParaProps&, const ParaProps&) = default;
 

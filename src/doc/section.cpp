@@ -5,12 +5,7 @@
 
 namespace doc {
 
-SectionProps::SectionProps() noexcept = default;
-SectionProps::SectionProps(const SectionProps&) = default;
-SectionProps::SectionProps(SectionProps&&) noexcept = default;
-SectionProps& SectionProps::operator=(const SectionProps&) = default;
-SectionProps& SectionProps::operator=(SectionProps&&) noexcept = default;
-SectionProps::~SectionProps() = default;
+DOC_DEFAULT_MEMBERS(SectionProps);
 
 namespace {
 

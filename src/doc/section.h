@@ -13,6 +13,7 @@
 #include "doc/char_props.h"
 #include "doc/enum_names.h"
 #include "doc/numbering.h"
+#include "doc/out_of_line.h"
 #include "doc/para_props.h"
 
 namespace doc {
@@ -109,14 +110,7 @@ struct SectionProps {
   std::optional<DocGrid> docGrid;
   Box<PropChange<SectionProps>> fmtChange;
 
-  // Defined beside the model's code: files that make, copy, move or drop one call a function
-  // instead of compiling the member-wise code again.
-  SectionProps() noexcept;
-  SectionProps(const SectionProps&);
-  SectionProps(SectionProps&&) noexcept;
-  SectionProps& operator=(const SectionProps&);
-  SectionProps& operator=(SectionProps&&) noexcept;
-  ~SectionProps();
+  DOC_OUT_OF_LINE_MEMBERS(SectionProps);
 
   friend bool operator==(const SectionProps&, const SectionProps&) = default;
 

@@ -13,33 +13,10 @@
 
 namespace doc {
 
-TableStyleParts::TableStyleParts() noexcept = default;
-TableStyleParts::TableStyleParts(const TableStyleParts&) = default;
-TableStyleParts::TableStyleParts(TableStyleParts&&) noexcept = default;
-TableStyleParts& TableStyleParts::operator=(const TableStyleParts&) = default;
-TableStyleParts& TableStyleParts::operator=(TableStyleParts&&) noexcept = default;
-TableStyleParts::~TableStyleParts() = default;
-
-Style::Style() noexcept = default;
-Style::Style(const Style&) = default;
-Style::Style(Style&&) noexcept = default;
-Style& Style::operator=(const Style&) = default;
-Style& Style::operator=(Style&&) noexcept = default;
-Style::~Style() = default;
-
-ResolvedTableStyle::ResolvedTableStyle() noexcept = default;
-ResolvedTableStyle::ResolvedTableStyle(const ResolvedTableStyle&) = default;
-ResolvedTableStyle::ResolvedTableStyle(ResolvedTableStyle&&) noexcept = default;
-ResolvedTableStyle& ResolvedTableStyle::operator=(const ResolvedTableStyle&) = default;
-ResolvedTableStyle& ResolvedTableStyle::operator=(ResolvedTableStyle&&) noexcept = default;
-ResolvedTableStyle::~ResolvedTableStyle() = default;
-
-StyleSheet::StyleSheet() noexcept = default;
-StyleSheet::StyleSheet(const StyleSheet&) = default;
-StyleSheet::StyleSheet(StyleSheet&&) noexcept = default;
-StyleSheet& StyleSheet::operator=(const StyleSheet&) = default;
-StyleSheet& StyleSheet::operator=(StyleSheet&&) noexcept = default;
-StyleSheet::~StyleSheet() = default;
+DOC_DEFAULT_MEMBERS(TableStyleParts);
+DOC_DEFAULT_MEMBERS(Style);
+DOC_DEFAULT_MEMBERS(ResolvedTableStyle);
+DOC_DEFAULT_MEMBERS(StyleSheet);
 
 namespace {
 

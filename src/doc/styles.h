@@ -14,6 +14,7 @@
 #include "doc/char_props.h"
 #include "doc/color.h"
 #include "doc/enum_names.h"
+#include "doc/out_of_line.h"
 #include "doc/para_props.h"
 
 namespace doc {
@@ -56,14 +57,7 @@ struct TableStyleParts {
   // every other field set there replaces this one's.
   void overlay(const TableStyleParts& other);
 
-  // Defined beside the model's code: files that make, copy, move or drop one call a function
-  // instead of compiling the member-wise code again.
-  TableStyleParts() noexcept;
-  TableStyleParts(const TableStyleParts&);
-  TableStyleParts(TableStyleParts&&) noexcept;
-  TableStyleParts& operator=(const TableStyleParts&);
-  TableStyleParts& operator=(TableStyleParts&&) noexcept;
-  ~TableStyleParts();
+  DOC_OUT_OF_LINE_MEMBERS(TableStyleParts);
 
   friend bool operator==(const TableStyleParts&, const TableStyleParts&) = default;
 };
@@ -88,14 +82,7 @@ struct Style {
                                  CharProps chr);
   static Style builtin_table(std::string id, std::string name, TableStyleParts parts);
 
-  // Defined beside the model's code: files that make, copy, move or drop one call a function
-  // instead of compiling the member-wise code again.
-  Style() noexcept;
-  Style(const Style&);
-  Style(Style&&) noexcept;
-  Style& operator=(const Style&);
-  Style& operator=(Style&&) noexcept;
-  ~Style();
+  DOC_OUT_OF_LINE_MEMBERS(Style);
 
   friend bool operator==(const Style&, const Style&) = default;
 };
@@ -106,14 +93,7 @@ struct ResolvedTableStyle {
   CharProps chr;
   TableStyleParts parts;
 
-  // Defined beside the model's code: files that make, copy, move or drop one call a function
-  // instead of compiling the member-wise code again.
-  ResolvedTableStyle() noexcept;
-  ResolvedTableStyle(const ResolvedTableStyle&);
-  ResolvedTableStyle(ResolvedTableStyle&&) noexcept;
-  ResolvedTableStyle& operator=(const ResolvedTableStyle&);
-  ResolvedTableStyle& operator=(ResolvedTableStyle&&) noexcept;
-  ~ResolvedTableStyle();
+  DOC_OUT_OF_LINE_MEMBERS(ResolvedTableStyle);
 
   friend bool operator==(const ResolvedTableStyle&, const ResolvedTableStyle&) = default;
 };
@@ -167,14 +147,7 @@ struct StyleSheet {
   // `next` and `linked` references to it.
   std::optional<Style> remove_style(std::string_view id);
 
-  // Defined beside the model's code: files that make, copy, move or drop one call a function
-  // instead of compiling the member-wise code again.
-  StyleSheet() noexcept;
-  StyleSheet(const StyleSheet&);
-  StyleSheet(StyleSheet&&) noexcept;
-  StyleSheet& operator=(const StyleSheet&);
-  StyleSheet& operator=(StyleSheet&&) noexcept;
-  ~StyleSheet();
+  DOC_OUT_OF_LINE_MEMBERS(StyleSheet);
 
   friend bool operator==(const StyleSheet&, const StyleSheet&) = default;
 };

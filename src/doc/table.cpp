@@ -8,26 +8,9 @@
 
 namespace doc {
 
-CellProps::CellProps() noexcept = default;
-CellProps::CellProps(const CellProps&) = default;
-CellProps::CellProps(CellProps&&) noexcept = default;
-CellProps& CellProps::operator=(const CellProps&) = default;
-CellProps& CellProps::operator=(CellProps&&) noexcept = default;
-CellProps::~CellProps() = default;
-
-Cell::Cell() noexcept = default;
-Cell::Cell(const Cell&) = default;
-Cell::Cell(Cell&&) noexcept = default;
-Cell& Cell::operator=(const Cell&) = default;
-Cell& Cell::operator=(Cell&&) noexcept = default;
-Cell::~Cell() = default;
-
-Table::Table() noexcept = default;
-Table::Table(const Table&) = default;
-Table::Table(Table&&) noexcept = default;
-Table& Table::operator=(const Table&) = default;
-Table& Table::operator=(Table&&) noexcept = default;
-Table::~Table() = default;
+DOC_DEFAULT_MEMBERS(CellProps);
+DOC_DEFAULT_MEMBERS(Cell);
+DOC_DEFAULT_MEMBERS(Table);
 
 namespace {
 

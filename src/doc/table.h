@@ -17,6 +17,7 @@
 
 #include "doc/blocks.h"
 #include "doc/cow_vector.h"
+#include "doc/out_of_line.h"
 #include "doc/table_props.h"
 
 namespace doc {
@@ -28,14 +29,7 @@ struct Cell {
   // Default properties (span 1) and one empty paragraph.
   static Cell create();
 
-  // Defined beside the model's code: files that make, copy, move or drop one call a function
-  // instead of compiling the member-wise code again.
-  Cell() noexcept;
-  Cell(const Cell&);
-  Cell(Cell&&) noexcept;
-  Cell& operator=(const Cell&);
-  Cell& operator=(Cell&&) noexcept;
-  ~Cell();
+  DOC_OUT_OF_LINE_MEMBERS(Cell);
 
   friend bool operator==(const Cell&, const Cell&) = default;
 };
@@ -93,14 +87,7 @@ struct Table {
   // and down while the next row's continues it. (row, row) when the cell takes part in none.
   std::pair<std::size_t, std::size_t> vmerge_range(std::size_t row, std::size_t cell) const;
 
-  // Defined beside the model's code: files that make, copy, move or drop one call a function
-  // instead of compiling the member-wise code again.
-  Table() noexcept;
-  Table(const Table&);
-  Table(Table&&) noexcept;
-  Table& operator=(const Table&);
-  Table& operator=(Table&&) noexcept;
-  ~Table();
+  DOC_OUT_OF_LINE_MEMBERS(Table);
 
   friend bool operator==(const Table&, const Table&) = default;
 };

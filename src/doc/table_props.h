@@ -12,6 +12,7 @@
 #include "doc/color.h"
 #include "doc/enum_names.h"
 #include "doc/inline_object.h"
+#include "doc/out_of_line.h"
 #include "doc/para_props.h"
 #include "doc/section.h"
 
@@ -114,14 +115,7 @@ struct CellProps {
   // The span grid positions use: the stored span limited to 1..63 (0 counts as 1).
   std::uint32_t effective_span() const { return span < 1 ? 1 : (span > 63 ? 63 : span); }
 
-  // Defined beside the model's code: files that make, copy, move or drop one call a function
-  // instead of compiling the member-wise code again.
-  CellProps() noexcept;
-  CellProps(const CellProps&);
-  CellProps(CellProps&&) noexcept;
-  CellProps& operator=(const CellProps&);
-  CellProps& operator=(CellProps&&) noexcept;
-  ~CellProps();
+  DOC_OUT_OF_LINE_MEMBERS(CellProps);
 
   friend bool operator==(const CellProps&, const CellProps&) = default;
 };
