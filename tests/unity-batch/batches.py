@@ -171,8 +171,10 @@ class Batches(unittest.TestCase):
     def test_measured_costs_outweigh_what_the_texts_suggest(self):
         # Four files of one size with the kit: by their texts they share one batch. Measured,
         # b costs four times what the others do, so an edit of a would rebuild far more than a
-        # alone: b compiles apart. A line for a file that has since grown by more than a quarter
-        # is stale and the text decides again; a table naming none of the files changes nothing.
+        # alone: b compiles apart, and at least half of what each measured file costs is its own,
+        # so two of the others fill a batch and the last compiles on its own. A line for a file
+        # that has since grown by more than a quarter is stale and the text decides again; a
+        # table naming none of the files changes nothing.
         texts = {name: '#include "m/kit.h"\n' + f"int {name}() {{ return 1; }}\n" for name in "abcd"}
         files = {**KIT, **{f"m/{name}.cpp": text for name, text in texts.items()}}
         order = [f"m/{name}.cpp" for name in texts]
@@ -183,9 +185,8 @@ class Batches(unittest.TestCase):
                     f"1000 {size} m/d.cpp\n")
 
         cases = [
-            (table(size), [["m/a.cpp", "m/c.cpp", "m/d.cpp"], ["m/b.cpp"]]),
-            # (the second batch takes the newest file of the first rather than stay empty)
-            (table(size // 2), [["m/a.cpp", "m/b.cpp", "m/c.cpp"], ["m/d.cpp"]]),
+            (table(size), [["m/a.cpp", "m/c.cpp"], ["m/b.cpp"]]),
+            (table(size // 2), [["m/a.cpp", "m/b.cpp"], ["m/c.cpp", "m/d.cpp"]]),
             ("5000 10 m/other.cpp\nnot a line\n", [["m/a.cpp", "m/b.cpp", "m/c.cpp"], ["m/d.cpp"]]),
         ]
         for costs, expected in cases:

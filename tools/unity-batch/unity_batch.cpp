@@ -334,9 +334,10 @@ constexpr std::size_t kOwnWeight = 8;
 constexpr std::size_t kLibraryAllowance = 60000;
 constexpr std::size_t kPrecompiledShare = 4;
 // However light a file's headers, at least this share of its measured cost is its own: what it
-// adds to a batch (each further small file of a library whose headers are precompiled adds
-// about a third of what it costs alone).
-constexpr std::size_t kLeastOwnShare = 3;
+// adds to a batch (each further small file of a library whose headers are precompiled adds a
+// third to nearly all of what it costs alone, as its headers are among the precompiled ones or
+// not; half keeps an edit of any batched file within bounds).
+constexpr std::size_t kLeastOwnShare = 2;
 
 // What every compile of the library pays before the project headers it reads itself.
 std::size_t g_allowance = kLibraryAllowance;
