@@ -15,7 +15,7 @@ namespace doc {
 static_assert(std::is_nothrow_move_constructible_v<InlineObject::Value> &&
               std::is_nothrow_move_assignable_v<InlineObject::Value>);
 DOC_DEFAULT_MEMBERS(InlineObject);
-bool operator==(const InlineObject&, const InlineObject&) = default;
+bool operator==(const InlineObject& a, const InlineObject& b) { return a.value == b.value; }
 
 std::string_view InlineObject::type_name() const { return kInlineObjectTypes[value.index()]; }
 

@@ -9,7 +9,9 @@ namespace doc {
 static_assert(std::is_nothrow_move_constructible_v<MNodeVariant> &&
               std::is_nothrow_move_assignable_v<MNodeVariant>);
 DOC_DEFAULT_MEMBERS(MNode);
-bool operator==(const MNode&, const MNode&) = default;
+bool operator==(const MNode& a, const MNode& b) {
+  return static_cast<const MNodeVariant&>(a) == static_cast<const MNodeVariant&>(b);
+}
 
 MRun MRun::from_text(std::string text) {
   MRun r;
