@@ -249,7 +249,7 @@ bool shape_by_words(const fonts::fontdb::Face& face, std::string_view text, bool
   SharedWordShapes& shared = SharedWordShapes::instance();
   WordShapes& table = WordShapes::local();
   thread_local std::string key;
-  thread_local std::vector<ShaperGlyph> word;  // clusters from the word's start
+  thread_local std::vector<ShaperGlyph> word;  // a word shaped alone (clusters from its start), or glyphs set aside
   const std::size_t first = out.size();
   const auto at = [&](std::size_t i) { return i < text.size() ? unicode::decode(text, i) : unicode::Char{}; };
   // Joins are certain for near faces; for others both sides must be clear.
@@ -264,21 +264,27 @@ bool shape_by_words(const fonts::fontdb::Face& face, std::string_view text, bool
     bool kept = true;
   } stretch{0, first, 0, true};
   bool unjoined = false;
-  // A stretch of one kept word has its glyphs already; any other is shaped alone.
-  const auto close = [&](std::size_t end) {
-    if (stretch.words == 1 && stretch.kept) return true;
+  // A stretch of one kept word has its glyphs already; any other is shaped alone, in place of
+  // its words' glyphs, before those from `tail` on (the next word's), which stay after it.
+  // Gives where those start then.
+  const auto close = [&](std::size_t end, std::size_t tail) -> std::optional<std::size_t> {
+    if (stretch.words == 1 && stretch.kept) return tail;
     unjoined = true;
+    word.assign(out.begin() + static_cast<std::ptrdiff_t>(tail), out.end());
     out.resize(stretch.glyphs);
     const auto ends = shape_alone(face, text, stretch.from, end, at(end).length, 0, upper, script,
                                   static_cast<std::uint32_t>(stretch.from), out);
-    return valid(ends, stretch.from);
+    if (!valid(ends, stretch.from)) return std::nullopt;
+    const std::size_t moved = out.size();
+    out.insert(out.end(), word.begin(), word.end());
+    return moved;
   };
   bool end_clear = false;  // of the word before
   for (std::size_t from = 0; from < text.size();) {
     const std::size_t to = next_word(text, from, near);
     const unicode::Char following = at(to);
+    const std::size_t word_at = out.size();
     WordEnds ends;
-    word.clear();
     bool kept = false;
     if (to - from <= kLongestWord) {
       // Where a word is followed by a letter or digit, what matters of it is only whether the
@@ -289,37 +295,38 @@ bool shape_by_words(const fonts::fontdb::Face& face, std::string_view text, bool
       const bool stood_in = !near && following.c < 0x80 && std::isalnum(static_cast<int>(following.c)) != 0;
       const char32_t next = stood_in ? 1 : following.c;
       WordShapes::make_key(face.id, script, upper ? 1 : 0, next, text.substr(from, to - from), key);
-      kept = shared.append(key, 0, word, ends) || table.append(key, 0, word, ends);
+      const auto offset = static_cast<std::uint32_t>(from);
+      kept = shared.append(key, offset, out, ends) || table.append(key, offset, out, ends);
       if (!kept) {
+        word.clear();
         const auto alone =
             shape_alone(face, text, from, to, following.length, stood_in ? U'a' : 0, upper, script, 0, word);
         if (alone) {
           ends = near ? WordEnds{true, true} : *alone;
           if (!shared.keep(key, word.data(), word.size(), ends)) table.keep(key, word.data(), word.size(), ends);
           kept = true;
-        } else {
-          word.clear();
+          out.reserve(out.size() + word.size());
+          for (const ShaperGlyph& g : word) {
+            out.push_back({g.cluster + offset, g.glyph, g.x_advance, g.x_offset, g.y_offset});
+          }
         }
       }
     }
     if (from == 0 || (end_clear && kept && ends.start_clear)) {
-      if (from != 0 && !close(from)) {
+      const std::optional<std::size_t> starts = from == 0 ? word_at : close(from, word_at);
+      if (!starts) {
         out.resize(first);
         ++fw.unjoined;
         return false;
       }
-      stretch = {from, out.size(), 0, true};
+      stretch = {from, *starts, 0, true};
     }
     ++stretch.words;
     stretch.kept = stretch.kept && kept;
-    out.reserve(out.size() + word.size());
-    for (const ShaperGlyph& g : word) {
-      out.push_back({g.cluster + static_cast<std::uint32_t>(from), g.glyph, g.x_advance, g.x_offset, g.y_offset});
-    }
     end_clear = kept && ends.end_clear;
     from = to;
   }
-  if (!close(text.size())) {
+  if (!close(text.size(), out.size())) {
     out.resize(first);
     ++fw.unjoined;
     return false;
