@@ -11,6 +11,7 @@
 
 #include "base/json_text.h"
 #include "managed_program.h"
+#include "sanitized.h"
 
 namespace {
 
@@ -63,13 +64,18 @@ TEST_F(LongDocumentWindow, PagingToTheEndKeepsTheMemoryBoundedAndANewDocumentGiv
     return last_page_shown();
   })) << "the last page never came into view";
   const double paged = resident_mib();
-  EXPECT_LE(paged - opened, 150) << "after opening " << opened << " MiB, at the end " << paged << " MiB";
+  if (!test_build::kSanitized) {
+    EXPECT_LE(paged - opened, 150) << "after opening " << opened << " MiB, at the end " << paged << " MiB";
+  }
 
   // A new document: back near a fresh start.
   keys("ctrl+n");
   ASSERT_TRUE(eventually([&] { return page_count() == 1; })) << page_count();
   const double renewed = resident_mib();
-  EXPECT_LE(renewed - fresh, 50) << "fresh " << fresh << " MiB, a new document after the long one " << renewed << " MiB";
+  if (!test_build::kSanitized) {
+    EXPECT_LE(renewed - fresh, 50) << "fresh " << fresh << " MiB, a new document after the long one " << renewed
+                                   << " MiB";
+  }
 }
 
 // Typing with real keys into a paragraph in the middle of the first page: the page's texture

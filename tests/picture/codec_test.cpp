@@ -298,7 +298,8 @@ TEST(PictureCodec, JpegCheckKeepsCleanGreyAndColourData) {
 // the colour type and depth; interlaced and damaged data fail, and a refused start stops.
 TEST(PictureCodec, PngRowsAreTheRgbaViewARowAtATime) {
   const Bytes grey16_rows{0x12, 0x34, 0xFF, 0xFF, 0x00, 0x80, 0x80, 0x00};
-  const Bytes rgba16_rows{0, 1, 0, 2, 0, 3, 0x80, 0, 0xFF, 0xFF, 0, 0, 0x7F, 0xFF, 0x40, 0};
+  const Bytes rgba16_rows{0,    1,    0,    2,    0,    3,    0x80, 0,    0xFF, 0xFF, 0,    0,    0x7F, 0xFF, 0x40, 0,
+                          0xFF, 0xFF, 0,    0,    0,    0,    0xFF, 0xFF, 0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0};
   const struct {
     const char* name;
     Bytes file;

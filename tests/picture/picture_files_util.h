@@ -61,8 +61,13 @@ inline Bytes png_file(std::uint32_t w, std::uint32_t h, int color_type, int dept
       png_set_tRNS(png, info, nullptr, 0, &key);
     }
   }
+  // libpng reads a whole row from each pointer: rows too short for the image make no file.
+  const std::size_t stride = png_get_rowbytes(png, info);
+  if (rows.size() < stride * h) {
+    png_destroy_write_struct(&png, &info);
+    return {};
+  }
   png_write_info(png, info);
-  const std::size_t stride = rows.size() / h;
   std::vector<png_bytep> pointers(h);
   for (std::uint32_t y = 0; y < h; ++y) pointers[y] = const_cast<png_bytep>(rows.data() + stride * y);
   png_write_image(png, pointers.data());

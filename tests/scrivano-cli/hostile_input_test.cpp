@@ -17,11 +17,13 @@
 #include "render/repeated_row_png.h"
 #include "scrivano-cli/program_folder.h"
 #include "scrivano-cli/run_program.h"
+#include "sanitized.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
+using test_build::kSanitized;
 
 constexpr unsigned kSeconds = 60;
 constexpr rlim_t kAddressSpace = rlim_t{6} << 30;  // threads reserve address space they never use
@@ -119,7 +121,8 @@ class HostileInput : public cli_test::ProgramFolder {
 
   // The program in the scratch folder, killed past the time limit, within the address space.
   Outcome cli(const std::vector<std::string>& args) const {
-    const cli_test::Outcome o = cli_test::run_program(dir_, args, {.address_bytes = kAddressSpace, .seconds = kSeconds});
+    const cli_test::Outcome o =
+        cli_test::run_program(dir_, args, {.address_bytes = kSanitized ? 0 : kAddressSpace, .seconds = kSeconds});
     EXPECT_EQ(o.signal, 0) << "killed by signal " << o.signal << " (" << args[0] << " " << args[1] << ")";
     return {o.status, o.err, static_cast<long>(o.peak_kib)};
   }
@@ -183,7 +186,9 @@ TEST_F(HostileInput, VeryLargePictures) {
   write("big.docx", package(body, related));
   const Outcome pdf = cli({"convert", "big.docx", "out.pdf"});
   ASSERT_EQ(pdf.status, 0) << pdf.err;
-  EXPECT_LT(pdf.peak_kib, 512 * 1024);
+  if (!kSanitized) {
+    EXPECT_LT(pdf.peak_kib, 512 * 1024);
+  }
   const std::string bytes = output("out.pdf");
   std::size_t images = 0;
   for (std::size_t at = bytes.find("/Predictor 15"); at != std::string::npos; at = bytes.find("/Predictor 15", at + 1)) {
@@ -192,7 +197,9 @@ TEST_F(HostileInput, VeryLargePictures) {
   EXPECT_EQ(images, 4u);
   const Outcome png = cli({"convert", "big.docx", "out.png"});
   EXPECT_EQ(png.status, 0) << png.err;
-  EXPECT_LT(png.peak_kib, 1200 * 1024);  // one full-size picture at a time
+  if (!kSanitized) {
+    EXPECT_LT(png.peak_kib, 1200 * 1024);  // one full-size picture at a time
+  }
   EXPECT_TRUE(output("out.png").starts_with("\x89PNG"));
 }
 
@@ -212,8 +219,10 @@ TEST_F(HostileInput, ALotOfText) {
     peaks[chars == 4'000'000u ? 0 : 1] = pdf.peak_kib * 1024L;
   }
   // The eight million characters more cost under 36 bytes each, output included.
-  EXPECT_LT(peaks[1] - peaks[0], 36L * 8'000'000L) << peaks[0] << " → " << peaks[1];
-  EXPECT_LT(peaks[1], 160'000'000L + 36L * 12'000'000L);
+  if (!kSanitized) {
+    EXPECT_LT(peaks[1] - peaks[0], 36L * 8'000'000L) << peaks[0] << " → " << peaks[1];
+    EXPECT_LT(peaks[1], 160'000'000L + 36L * 12'000'000L);
+  }
 
   std::ofstream(dir_ / "huge.txt") << std::string(65 * 1024 * 1024, 'x');
   const Outcome refused = cli({"convert", "huge.txt", "out.pdf"});

@@ -19,6 +19,7 @@
 #include "docx/package.h"
 #include "scrivano-cli/program_folder.h"
 #include "scrivano-cli/run_program.h"
+#include "sanitized.h"
 
 namespace {
 
@@ -26,11 +27,7 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 using cli_test::Outcome;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;  // the sanitizer reserves far more address space than it uses
-#else
-constexpr bool kSanitized = false;
-#endif
+using test_build::kSanitized;
 
 constexpr std::uint64_t kMiB = 1024 * 1024;
 // Well under what the machine has, and far below what the hostile files would cost without

@@ -37,7 +37,7 @@ TEST(RtfCli, AGifIsWrittenAsPng) {
   // A 2 x 1 GIF.
   const std::string gif{"GIF89a\x02\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\xff,\x00\x00\x00\x00\x02\x00\x01\x00"
                         "\x00\x02\x02\x44\x0a\x00;",
-                        37};
+                        35};
   auto image = formats::model::load_picture({gif.begin(), gif.end()}, 20, 10, "");
   ASSERT_TRUE(image);
   ASSERT_EQ(image->format, "gif");
