@@ -119,10 +119,12 @@ class HostileInput : public cli_test::ProgramFolder {
  protected:
   HostileInput() : ProgramFolder("cli_hostile_") {}
 
-  // The program in the scratch folder, killed past the time limit, within the address space.
+  // The program in the scratch folder, killed past the time limit, within the address space
+  // (a sanitized program runs several times slower, and with no bound on its address space).
   Outcome cli(const std::vector<std::string>& args) const {
     const cli_test::Outcome o =
-        cli_test::run_program(dir_, args, {.address_bytes = kSanitized ? 0 : kAddressSpace, .seconds = kSeconds});
+        cli_test::run_program(dir_, args, {.address_bytes = kSanitized ? 0 : kAddressSpace,
+                                           .seconds = kSanitized ? 5 * kSeconds : kSeconds});
     EXPECT_EQ(o.signal, 0) << "killed by signal " << o.signal << " (" << args[0] << " " << args[1] << ")";
     return {o.status, o.err, static_cast<long>(o.peak_kib)};
   }
