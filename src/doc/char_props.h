@@ -173,10 +173,9 @@ struct CharProps {
   std::optional<std::uint32_t> del;
   Box<PropChange<CharProps>> fmtChange;
 
-  // Every field compared; floats exactly, so a record holding a NaN equals nothing.
-
   DOC_OUT_OF_LINE_MEMBERS(CharProps);
 
+  // Every field compared; floats exactly, so a record holding a NaN equals nothing.
   friend bool operator==(const CharProps&, const CharProps&) = default;
 
   bool is_default() const;
