@@ -295,6 +295,7 @@ StyleSheet StyleSheet::builtin() {
     Style s = paragraph_style("TOCHeading", "TOC Heading", "Heading1", normal, 39, false);
     s.para.spaceBefore = 12;
     s.para.outlineLevel = 9;
+    s.para.numbering = NumRef{0, 0};  // the contents title takes no number from Heading 1's list
     list.push_back(std::move(s));
   }
   for (int n = 1; n <= 9; ++n) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "doc/document.h"
+#include "engine/io.h"
 #include "engine/session.h"
 #include "program_services.h"
 
@@ -153,6 +154,52 @@ TEST_F(Toc, FieldUpdatesKeepATableOfFiguresBeforeTheContents) {
   EXPECT_EQ(once.size(), 16u);
   ASSERT_TRUE(s.execute("references.updateFields", Json::object()));
   EXPECT_EQ(texts(), once);
+}
+
+// With the headings numbered (before or after the table is made, the title style new or one a
+// file brought without an outline level of its own), the title stays unnumbered, the chapters
+// start at 1 and each entry shows its heading's number.
+TEST_F(Toc, TheTitleIsNeverNumberedAndEntriesShowTheHeadingsNumbers) {
+  enum class Order { NumberFirst, TableFirst, FileTitleStyle };
+  for (const Order order : {Order::NumberFirst, Order::TableFirst, Order::FileTitleStyle}) {
+    doc::Document d = doc::Document::create();
+    d.body.clear();
+    d.body.push_back(doc::share_block(styled("", "")));
+    d.body.push_back(doc::share_block(styled("\fIntro", "Heading1")));
+    d.body.push_back(doc::share_block(styled("text", "")));
+    d.body.push_back(doc::share_block(styled("\fScope", "Heading2")));
+    d.body.push_back(doc::share_block(styled("\fNext", "Heading1")));
+    if (order == Order::FileTitleStyle) {
+      doc::Style title = *d.styles.get("TOCHeading");
+      title.para = doc::ParaProps{};
+      d.styles.styles.erase(std::ranges::find(d.styles.styles, "TOCHeading", &doc::Style::id));
+      d.styles.styles.push_back(std::move(title));
+    }
+    Session s(std::move(d), program_services());
+    const auto at = [&s](std::size_t k) {
+      s.selection = Selection::caret(doc::Pos{doc::StoryRef::body(), doc::Path{static_cast<std::uint32_t>(k)}, k == 0 ? 0u : 1u});
+    };
+    if (order == Order::TableFirst) {
+      at(0);
+      ASSERT_TRUE(s.execute("references.toc", Json::object()));
+      at(5);
+      ASSERT_TRUE(s.execute("para.multilevel", Json::object()));
+      ASSERT_TRUE(s.execute("references.updateToc", Json::object()));
+    } else {
+      at(1);
+      ASSERT_TRUE(s.execute("para.multilevel", Json::object()));
+      at(0);
+      ASSERT_TRUE(s.execute("references.toc", Json::object()));
+    }
+    const std::string text = engine::io::plain_text(s.doc);
+    EXPECT_TRUE(text.starts_with("Contents\n1. Intro\t2\n1.1. Scope\t3\n2. Next\t4\n\n1.\t\fIntro\n"))
+        << static_cast<int>(order) << ": " << text;
+    doc::ParaProps title;
+    title.style = "TOCHeading";
+    const doc::EffectiveParaFormat resolved = s.doc.styles.resolve_para(title);
+    EXPECT_TRUE(!resolved.numbering || resolved.numbering->num == 0) << static_cast<int>(order);
+    EXPECT_FALSE(resolved.outlineLevel) << static_cast<int>(order);
+  }
 }
 
 }  // namespace

@@ -111,7 +111,7 @@ TEST(ParaLists, OffStatesNoListAndHeadingsKeepTheirStyle) {
   EXPECT_EQ(props(t, 1).style, "ListParagraph");
 }
 
-// A multilevel list over headings numbers every heading of their styles at its outline level,
+// A multilevel list over headings numbers every heading of the document at its outline level,
 // in one list however often it is applied; headings made later are numbered too.
 TEST(ParaLists, MultilevelOverHeadingsNumbersEveryHeadingInOneList) {
   Session s = session_of({"Intro", "text", "Sub", "more", "Next", "Sub two", "last"});
@@ -120,12 +120,31 @@ TEST(ParaLists, MultilevelOverHeadingsNumbersEveryHeadingInOneList) {
   }
   para_mut(s, 4).props.numbering = doc::NumRef{0, 0};  // once taken out of a list by hand
   select_blocks(s, 0, 0);
-  run(s, "para.multilevel", {{"kind", "outline"}});
-  select_blocks(s, 5, 5);
-  run(s, "para.multilevel", {{"kind", "outline"}});
+  Json reply = run(s, "para.multilevel", {{"kind", "outline"}});
+  EXPECT_EQ(reply["numbering"], "applied");
+  EXPECT_EQ(reply["headingStyles"].size(), 9u);
+  EXPECT_TRUE(reply.contains("anchor") && reply.contains("focus"));
   EXPECT_EQ(s.doc.numbering.nums.size(), 1u);
-  EXPECT_EQ(engine::io::plain_text(s.doc), "I.\tIntro\ntext\n\tA.\tSub\nmore\nII.\tNext\n\tA.\tSub two\nlast");
+  const std::string numbered = "I.\tIntro\ntext\n\tA.\tSub\nmore\nII.\tNext\n\tA.\tSub two\nlast";
+  EXPECT_EQ(engine::io::plain_text(s.doc), numbered);
   for (std::uint32_t b : {0u, 2u, 4u, 5u}) EXPECT_FALSE(props(s, b).numbering.has_value()) << b;
+  // The list's levels name the heading styles they number.
+  const doc::Num* list = s.doc.numbering.num(s.doc.styles.get("Heading1")->para.numbering->num);
+  const doc::AbstractNum* definition = s.doc.numbering.abstract_num(list->abstractId);
+  EXPECT_EQ(definition->levels[1].style, "Heading2");
+  EXPECT_EQ(s.doc.styles.get("Heading9")->para.numbering, (doc::NumRef{list->id, 8}));
+
+  // Pressed again, over the other heading level too, it leaves the numbers as they are and
+  // says so.
+  for (const std::uint32_t block : {5u, 0u}) {
+    select_blocks(s, block, block);
+    reply = run(s, "para.multilevel", {{"kind", "outline"}});
+    EXPECT_EQ(reply["numbering"], "kept") << block;
+    EXPECT_EQ(engine::io::plain_text(s.doc), numbered) << block;
+  }
+  select_blocks(s, 0, 0);
+  EXPECT_EQ(run(s, "para.multilevel")["numbering"], "kept") << "no kind: any numbered list will do";
+  EXPECT_EQ(s.doc.numbering.nums.size(), 1u);
 
   // A heading made later is numbered at once; a paragraph that is no heading gets the usual
   // list of its own.
@@ -133,15 +152,37 @@ TEST(ParaLists, MultilevelOverHeadingsNumbersEveryHeadingInOneList) {
   run(s, "para.style", {{"style", "Heading 1"}});
   EXPECT_TRUE(engine::io::plain_text(s.doc).ends_with("III.\tlast"));
   select_blocks(s, 1, 1);
-  run(s, "para.multilevel", {{"kind", "outline"}});
+  EXPECT_EQ(run(s, "para.multilevel", {{"kind", "outline"}})["numbering"], "applied");
   EXPECT_EQ(s.doc.numbering.nums.size(), 2u);
   EXPECT_EQ(props(s, 1).numbering->level, 0);
+}
 
-  // Pressed again over a numbered heading, its style's numbering goes; the others stay.
+// Taking headings out goes paragraph by paragraph: "off", or the toggle over headings that are
+// each in a list of the kind of their own; pressed again over a heading kept out, it comes back.
+TEST(ParaLists, MultilevelTakesOutOnlyTheSelectedHeadings) {
+  Session s = session_of({"One", "Two", "Three"});
+  for (std::uint32_t b = 0; b < 3; ++b) para_mut(s, b).props.style = b == 1 ? "Heading2" : "Heading1";
   select_blocks(s, 0, 0);
-  run(s, "para.multilevel", {{"kind", "outline"}});
-  EXPECT_EQ(engine::io::plain_text(s.doc).substr(0, 6), "Intro\n");
-  EXPECT_NE(engine::io::plain_text(s.doc).find("\tA.\tSub\n"), std::string::npos);
+  run(s, "para.multilevel");
+  EXPECT_EQ(engine::io::plain_text(s.doc), "1.\tOne\n\t1.1.\tTwo\n2.\tThree");
+
+  select_blocks(s, 2, 2);
+  EXPECT_EQ(run(s, "para.multilevel", {{"off", true}})["numbering"], "removed");
+  EXPECT_EQ(engine::io::plain_text(s.doc), "1.\tOne\n\t1.1.\tTwo\nThree");
+  EXPECT_EQ(run(s, "para.multilevel")["numbering"], "applied");
+  EXPECT_EQ(engine::io::plain_text(s.doc), "1.\tOne\n\t1.1.\tTwo\n2.\tThree");
+
+  // Put into a legal list one by one (as list.define or another program does), the toggle
+  // takes the selected one out and leaves the others.
+  Session t = session_of({"One", "Two"});
+  const std::uint32_t own = t.doc.numbering.add_list(doc::ListKind::of(doc::ListKind::Kind::Legal));
+  for (std::uint32_t b = 0; b < 2; ++b) {
+    para_mut(t, b).props.style = "Heading1";
+    para_mut(t, b).props.numbering = doc::NumRef{own, 0};
+  }
+  select_blocks(t, 1, 1);
+  EXPECT_EQ(run(t, "para.multilevel", {{"kind", "legal"}})["numbering"], "removed");
+  EXPECT_EQ(engine::io::plain_text(t.doc), "1.\tOne\nTwo");
 }
 
 TEST(ParaLists, ListLevelReadsANonNegativeNumber) {

@@ -1,6 +1,9 @@
 // The list buttons: bullets, numbering and multilevel lists toggled on the selection, the
 // list level, and restarting the numbering from the caret's paragraph.
 #include <algorithm>
+#include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "commands/format/lists.h"
@@ -70,11 +73,18 @@ void leave_list(doc::ParaProps& props) {
   if (props.style && *props.style == "ListParagraph") props.style.reset();
 }
 
+// The reply of a list button with what it did to the numbering: "applied" (the paragraphs
+// are numbered now), "kept" (they were numbered so already) or "removed" (taken out).
+Reply noting_numbering(Reply reply, std::string_view what) {
+  if (reply) (*reply)["numbering"] = std::string(what);
+  return reply;
+}
+
 Reply toggle_list(Session& s, const base::Json& params, const doc::ListKind& default_kind) {
   const std::optional<std::string> kind_text = optional_str(params, "kind");
   std::optional<doc::ListKind> parsed = kind_text ? doc::ListKind::parse(*kind_text) : std::nullopt;
   const doc::ListKind kind = parsed.value_or(default_kind);
-  if (optional_bool(params, "off").value_or(false)) return apply_to_paragraphs(s, leave_list);
+  if (optional_bool(params, "off").value_or(false)) return noting_numbering(apply_to_paragraphs(s, leave_list), "removed");
 
   auto [start, end] = s.selection.ordered();
   const std::vector<doc::Path> paths = s.doc.para_paths_in_range(start, end);
@@ -87,7 +97,7 @@ Reply toggle_list(Session& s, const base::Json& params, const doc::ListKind& def
   const bool all_in_list = !paths.empty() && std::ranges::all_of(paths, [&](const doc::Path& path) {
     return in_matching_list(s.doc.para_at(start.story, path));
   });
-  if (all_in_list) return apply_to_paragraphs(s, leave_list);
+  if (all_in_list) return noting_numbering(apply_to_paragraphs(s, leave_list), "removed");
 
   std::optional<std::uint32_t> num;
   if (const std::optional<doc::Path> prev = s.doc.prev_para_path(start.story, start.path)) {
@@ -96,7 +106,7 @@ Reply toggle_list(Session& s, const base::Json& params, const doc::ListKind& def
   }
   if (!num && is_bullet_kind(kind)) num = s.doc.numbering.find_list_for_kind(kind);
   if (!num) num = s.doc.numbering.add_list(kind);
-  return join_selected_to_list(s, *num);
+  return noting_numbering(join_selected_to_list(s, *num), "applied");
 }
 
 Reply bullets(Session& s, const base::Json& params) {
@@ -108,6 +118,12 @@ Reply numbering(Session& s, const base::Json& params) {
 }
 
 namespace {
+
+// A paragraph style numbered at one level of the heading list.
+struct HeadingStyle {
+  std::string id;
+  std::uint8_t level = 0;
+};
 
 // The outline level a paragraph's own style gives it, from 0; none for a paragraph that is
 // not a heading.
@@ -125,6 +141,20 @@ doc::Style* style_mut(doc::StyleSheet& styles, std::string_view id) {
   return it != styles.styles.end() ? &*it : nullptr;
 }
 
+// The styles one heading list numbers: Heading 1 to Heading 9 (added when the sheet lacks
+// them) at levels 0 to 8, then the selected headings' other styles at their outline levels.
+std::vector<HeadingStyle> heading_styles(doc::StyleSheet& styles, std::span<const HeadingStyle> selected) {
+  std::vector<HeadingStyle> out;
+  for (std::uint8_t level = 0; level <= kDeepestLevel; ++level) {
+    const doc::Style* style = styles.find_or_add_builtin("Heading" + std::to_string(level + 1));
+    if (style != nullptr) out.push_back({style->id, level});
+  }
+  for (const HeadingStyle& style : selected) {
+    if (std::ranges::find(out, style.id, &HeadingStyle::id) == out.end()) out.push_back(style);
+  }
+  return out;
+}
+
 // The list whose level 0 matches the kind and that a heading style (one with an outline level)
 // is linked to; none when no heading style is numbered so.
 std::optional<std::uint32_t> heading_list(const doc::Document& d, const doc::ListKind& kind, const base::Json& params) {
@@ -136,73 +166,110 @@ std::optional<std::uint32_t> heading_list(const doc::Document& d, const doc::Lis
   return std::nullopt;
 }
 
-// A multilevel list on headings: their styles are linked to the levels of one list (the one
-// other headings are numbered by already, else a new one), so that every heading of those
-// styles is numbered at its outline level; pressed again over headings so numbered, the link
-// goes.
-Reply number_headings(Session& s, const base::Json& params, const std::vector<std::pair<std::string, std::uint8_t>>& styles) {
+// Links the styles to the levels of list `num`, in the styles and in the list's definition
+// (a level already linked to a style keeps it). Styles based on them that are not headings of
+// their own, and the contents styles, keep to no list.
+void link_heading_styles(doc::Document& d, std::span<const HeadingStyle> styles, std::uint32_t num) {
+  doc::AbstractNum* definition = nullptr;
+  if (const doc::Num* list = d.numbering.num(num)) {
+    const auto it = std::ranges::find(d.numbering.abstracts, list->abstractId, &doc::AbstractNum::id);
+    if (it != d.numbering.abstracts.end()) definition = &*it;
+  }
+  for (const HeadingStyle& entry : styles) {
+    doc::Style* style = style_mut(d.styles, entry.id);
+    if (style == nullptr) continue;
+    style->para.numbering = doc::NumRef{num, entry.level};
+    style->para.outlineLevel = entry.level;
+    if (definition != nullptr && entry.level < definition->levels.size() && !definition->levels[entry.level].style) {
+      definition->levels[entry.level].style = entry.id;
+    }
+  }
+  for (doc::Style& style : d.styles.styles) {
+    const bool contents = style.id.starts_with("TOC");
+    if (style.para.numbering || (!style.para.outlineLevel && !contents) ||
+        std::ranges::find(styles, style.id, &HeadingStyle::id) != styles.end()) {
+      continue;
+    }
+    doc::ParaProps style_only;
+    style_only.style = style.id;
+    const std::optional<doc::NumRef> inherited = d.styles.resolve_para(style_only).numbering;
+    if (inherited && inherited->num == num) style.para.numbering = doc::NumRef{0, 0};
+  }
+}
+
+// A multilevel list on headings numbers the heading levels of the document as one list: the
+// heading styles are linked to its levels (the list other headings are numbered by already,
+// else a new one), so that every heading is numbered at its outline level, later ones too.
+// Over headings numbered so already it changes nothing but bringing back selected headings
+// kept out of the list; over headings that are each in a list of this kind of their own, they
+// leave it as any paragraph does.
+Reply number_headings(Session& s, const base::Json& params, std::span<const doc::Path> paths,
+                      std::span<const HeadingStyle> selected) {
   const std::optional<std::string> kind_text = optional_str(params, "kind");
   const doc::ListKind kind = (kind_text ? doc::ListKind::parse(*kind_text) : std::nullopt)
                                  .value_or(doc::ListKind::of(doc::ListKind::Kind::Legal));
-  const std::optional<std::uint32_t> found = heading_list(s.doc, kind, params);
-  const auto linked_to = [&](const std::string& id, std::uint32_t num) {
-    const doc::Style* style = s.doc.styles.get(id);
-    return style != nullptr && style->para.numbering && style->para.numbering->num == num;
-  };
-  const bool off = found && std::ranges::all_of(styles, [&](const auto& entry) { return linked_to(entry.first, *found); });
-  const std::uint32_t num = found ? *found : s.doc.numbering.add_list(kind);
+  const doc::StoryRef story = s.selection.ordered().first.story;
+  const bool own_lists = std::ranges::all_of(paths, [&](const doc::Path& path) {
+    const std::optional<std::uint32_t> num = direct_list(s.doc.para_at(story, path));
+    const doc::Level* first = num ? level_zero(s.doc.numbering, *num) : nullptr;
+    return first != nullptr && level_matches_kind(kind, params, *first);
+  });
+  if (own_lists) return noting_numbering(apply_to_paragraphs(s, leave_list), "removed");
 
+  const std::vector<HeadingStyle> styles = heading_styles(s.doc.styles, selected);
+  const std::optional<std::uint32_t> found = heading_list(s.doc, kind, params);
+  const bool linked = found && std::ranges::all_of(styles, [&](const HeadingStyle& entry) {
+    const doc::Style* style = s.doc.styles.get(entry.id);
+    return style != nullptr && style->para.numbering == doc::NumRef{*found, entry.level};
+  });
+  if (!linked) {
+    const std::uint32_t num = found ? *found : s.doc.numbering.add_list(kind);
+    link_heading_styles(s.doc, styles, num);
+  }
+
+  // The headings of those styles show the style's numbering: a selected heading's own list
+  // gives way, and after a new link so does any heading's direct "no list" or list of the same
+  // kind it was put in one by one.
   std::vector<std::string> ids;
-  for (const auto& [id, level] : styles) {
-    ids.push_back(id);
-    doc::Style* style = style_mut(s.doc.styles, id);
-    if (style == nullptr) continue;
-    if (off) {
-      if (style->para.numbering && style->para.numbering->num == num) style->para.numbering.reset();
-      continue;
-    }
-    style->para.numbering = doc::NumRef{num, level};
-    style->para.outlineLevel = level;
-  }
-  if (!off) {
-    // Headings based on a style just linked would take its level: they keep to no list until
-    // they are linked themselves.
-    for (doc::Style& style : s.doc.styles.styles) {
-      if (style.para.numbering || !style.para.outlineLevel || std::ranges::find(ids, style.id) != ids.end()) continue;
-      doc::ParaProps style_only;
-      style_only.style = style.id;
-      const std::optional<doc::NumRef> inherited = s.doc.styles.resolve_para(style_only).numbering;
-      if (inherited && inherited->num == num) style.para.numbering = doc::NumRef{0, 0};
-    }
-  }
-  // The headings of those styles show the style's numbering: a direct "no list", or a list of
-  // the same kind they were put in one by one, gives way.
+  for (const HeadingStyle& entry : styles) ids.push_back(entry.id);
+  bool changed = !linked;
+  const auto own_list_goes = [&](const doc::NumRef& own) {
+    if (linked) return false;
+    const doc::Level* first = own.num != 0 ? level_zero(s.doc.numbering, own.num) : nullptr;
+    return own.num == 0 || (first != nullptr && level_matches_kind(kind, params, *first));
+  };
   std::vector<doc::StoryRef> stories{doc::StoryRef::body()};
   for (const auto& [id, part] : s.doc.parts) stories.push_back(doc::StoryRef::of_part(id));
-  for (const doc::StoryRef story : stories) {
-    for (const doc::Path& path : s.doc.para_paths(story)) {
-      const doc::Paragraph* seen = s.doc.para_at(story, path);
+  for (const doc::StoryRef each : stories) {
+    for (const doc::Path& path : s.doc.para_paths(each)) {
+      const doc::Paragraph* seen = s.doc.para_at(each, path);
       if (seen == nullptr || !lists::style_in_set(ids, *seen)) continue;
-      doc::EditResult<doc::Paragraph*> p = s.doc.para_mut(story, path);
+      const bool chosen = each == story && std::ranges::binary_search(paths, path);
+      const std::optional<doc::NumRef>& own = seen->props.numbering;
+      const bool goes = own && (chosen || own_list_goes(*own));
+      if (linked && !goes) continue;
+      doc::EditResult<doc::Paragraph*> p = s.doc.para_mut(each, path);
       if (!p) return edit_failed(p.error());
-      std::optional<doc::NumRef>& own = (*p)->props.numbering;
-      if (own && !off) {
-        const doc::Level* first = own->num != 0 ? level_zero(s.doc.numbering, own->num) : nullptr;
-        if (own->num == 0 || (first != nullptr && level_matches_kind(kind, params, *first))) own.reset();
-      }
+      if (goes) (*p)->props.numbering.reset();
+      changed = changed || goes;
       (*p)->touch();
     }
   }
-  return selection_reply(s);
+  base::Json reply = selection_reply(s);
+  reply["numbering"] = changed ? "applied" : "kept";
+  base::Json named = base::Json::array();
+  for (const std::string& id : ids) named.push_back(id);
+  reply["headingStyles"] = std::move(named);
+  return reply;
 }
 
 }  // namespace
 
 Reply multilevel(Session& s, const base::Json& params) {
-  // Over headings only, the list numbers every heading of their styles ("off" still takes the
+  // Over headings only, the list numbers the document's headings ("off" still takes the
   // selected paragraphs out of every list, as for any paragraph).
   auto [start, end] = s.selection.ordered();
-  std::vector<std::pair<std::string, std::uint8_t>> styles;
+  std::vector<HeadingStyle> styles;
   bool headings = !optional_bool(params, "off").value_or(false);
   const std::vector<doc::Path> paths = headings ? s.doc.para_paths_in_range(start, end) : std::vector<doc::Path>{};
   for (const doc::Path& path : paths) {
@@ -212,11 +279,11 @@ Reply multilevel(Session& s, const base::Json& params) {
       headings = false;
       break;
     }
-    if (std::ranges::find(styles, *p->props.style, &std::pair<std::string, std::uint8_t>::first) == styles.end()) {
-      styles.emplace_back(*p->props.style, *level);
+    if (std::ranges::find(styles, *p->props.style, &HeadingStyle::id) == styles.end()) {
+      styles.push_back({*p->props.style, *level});
     }
   }
-  if (headings && !styles.empty()) return number_headings(s, params, styles);
+  if (headings && !styles.empty()) return number_headings(s, params, paths, styles);
   return toggle_list(s, params, doc::ListKind::of(doc::ListKind::Kind::Legal));
 }
 

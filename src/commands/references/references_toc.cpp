@@ -5,6 +5,7 @@
 
 #include "base/ascii.h"
 #include "doc/char_props.h"
+#include "doc/walk.h"
 #include "commands/references/references.h"
 #include "commands/references/references_handlers.h"
 #include "commands/references/references_pages.h"
@@ -14,6 +15,8 @@ namespace commands::references {
 namespace {
 
 constexpr std::uint32_t kDefaultLevels = 3;
+constexpr std::string_view kTitleStyle = "TOCHeading";
+constexpr std::uint8_t kBodyLevel = 9;  // the outline level of text that is no heading
 
 // The TOC field object of a top-level paragraph, if any.
 const doc::obj::Field* toc_field_of(const doc::Paragraph& p) {
@@ -25,7 +28,7 @@ const doc::obj::Field* toc_field_of(const doc::Paragraph& p) {
 }
 
 bool is_entry_style(const doc::Paragraph& p) {
-  return p.props.style && p.props.style->starts_with("TOC") && *p.props.style != "TOCHeading";
+  return p.props.style && p.props.style->starts_with("TOC") && *p.props.style != kTitleStyle;
 }
 
 // The number of levels of the instruction's `\o "1-N"` switch; 3 when it cannot be read.
@@ -48,7 +51,7 @@ std::uint32_t levels_of(std::string_view instr) {
 struct Heading {
   std::size_t block = 0;
   std::uint8_t level = 0;
-  std::string text;
+  std::string text;          // the heading's number as it shows it, then its text
   std::uint64_t offset = 0;  // after the leading page breaks
 };
 
@@ -60,17 +63,41 @@ std::string entry_text(const doc::Paragraph& p) {
   return std::string(doc::trim_white_space(text));
 }
 
+// The number a paragraph shows before its text, followed by a space (none for a bullet or a
+// paragraph in no list). Every paragraph of the body passes here in reading order, as the
+// layout counts them.
+// `resolved` is the paragraph's resolved formatting when the caller has it.
+std::string number_label(const doc::Document& d, doc::NumberingCounters& counters, const doc::Paragraph& p,
+                         const doc::EffectiveParaFormat* resolved) {
+  std::optional<doc::NumRef> ref = p.props.numbering;
+  if (!ref) ref = resolved != nullptr ? resolved->numbering : d.styles.resolve_para(p.props).numbering;
+  if (!ref || ref->num == 0) return {};
+  std::optional<std::pair<std::string, doc::Level>> label = d.numbering.level_label(counters, ref->num, ref->level);
+  if (!label || label->second.format == doc::NumFormat::Bullet || label->first.empty()) return {};
+  return label->first + (label->second.suffix == doc::LevelSuffix::Nothing ? "" : " ");
+}
+
 std::vector<Heading> collect_headings(const doc::Document& d, std::uint32_t levels) {
   std::vector<Heading> out;
+  doc::NumberingCounters counters;
   for (std::size_t k = 0; k < d.body.size(); ++k) {
-    const doc::Paragraph* p = d.body[k] ? d.body[k]->para() : nullptr;
-    if (p == nullptr || (p->props.style && p->props.style->starts_with("TOC"))) continue;
-    const std::uint8_t level = d.styles.resolve_para(p->props).outlineLevel.value_or(9);
+    if (!d.body[k]) continue;
+    const doc::Paragraph* p = d.body[k]->para();
+    if (p == nullptr) {
+      doc::visit_paragraphs(*d.body[k], 0, [&](const doc::Paragraph& inner) {
+        (void)number_label(d, counters, inner, nullptr);
+      });
+      continue;
+    }
+    const doc::EffectiveParaFormat resolved = d.styles.resolve_para(p->props);
+    std::string label = number_label(d, counters, *p, &resolved);
+    if (p->props.style && p->props.style->starts_with("TOC")) continue;
+    const std::uint8_t level = resolved.outlineLevel.value_or(kBodyLevel);
     if (level >= levels) continue;
     std::string text = entry_text(*p);
     if (text.empty()) continue;
     const std::size_t breaks = p->text.find_first_not_of('\f');
-    out.push_back({k, level, std::move(text), breaks == std::string::npos ? p->text.size() : breaks});
+    out.push_back({k, level, label + text, breaks == std::string::npos ? p->text.size() : breaks});
   }
   return out;
 }
@@ -88,6 +115,18 @@ CommandResult<void> remove_blocks(Session& s, std::size_t first, std::size_t cou
     if (!removed) return edit_failed(removed.error());
   }
   return {};
+}
+
+// The contents title is never numbered nor listed in a table of contents: its style keeps to
+// no list and to no outline level, whatever the heading style it is based on gives.
+void keep_title_unnumbered(doc::StyleSheet& styles) {
+  const auto style = std::ranges::find(styles.styles, kTitleStyle, &doc::Style::id);
+  if (style == styles.styles.end()) return;
+  doc::ParaProps style_only;
+  style_only.style = std::string(kTitleStyle);
+  const doc::EffectiveParaFormat resolved = styles.resolve_para(style_only);
+  if (resolved.numbering && resolved.numbering->num != 0) style->para.numbering = doc::NumRef{0, 0};
+  if (resolved.outlineLevel.value_or(kBodyLevel) < kBodyLevel) style->para.outlineLevel = kBodyLevel;
 }
 
 float tab_position(const Session& s) {
@@ -116,6 +155,7 @@ CommandResult<void> update_toc(Session& s) {
   const auto toc = find_toc(s.doc.body);
   if (!toc) return {};
   const auto [title, last] = *toc;
+  keep_title_unnumbered(s.doc.styles);
   const std::uint32_t levels = levels_of(toc_field_of(*s.doc.body[title]->para())->instr);
   if (CommandResult<void> done = remove_blocks(s, title + 1, last - title); !done) return done;
   const float tab_pos = tab_position(s);
@@ -174,7 +214,7 @@ Reply toc(Session& s, const base::Json& params) {
   if (here == nullptr) return fail(CommandError::failed("a table of contents goes in the main text"));
 
   doc::Paragraph heading = doc::Paragraph::from_text(title, doc::CharProps{});
-  heading.props.style = "TOCHeading";
+  heading.props.style = std::string(kTitleStyle);
   const std::string instr = "TOC \\o \"1-" + std::to_string(levels) + "\" \\h \\z \\u";
   if (doc::EditStatus done = heading.insert_object(heading.text.size(), doc::obj::Field{instr, "", false},
                                                    doc::CharProps{});
@@ -191,7 +231,7 @@ Reply toc(Session& s, const base::Json& params) {
       !done) {
     return edit_failed(done.error());
   }
-  s.doc.styles.ensure_builtin("TOCHeading");
+  s.doc.styles.ensure_builtin(kTitleStyle);
   if (CommandResult<void> done = update_toc(s); !done) return fail(std::move(done.error()));
   return noting_replaced(selection_reply(s), std::move(replaced));
 }
