@@ -136,12 +136,14 @@ TEST(ParaLists, MultilevelOverHeadingsNumbersEveryHeadingInOneList) {
 
   // Pressed again, over the other heading level too, it leaves the numbers as they are and
   // says so.
+  const std::size_t undo_steps = s.history.undo_stack.size();
   for (const std::uint32_t block : {5u, 0u}) {
     select_blocks(s, block, block);
     reply = run(s, "para.multilevel", {{"kind", "outline"}});
     EXPECT_EQ(reply["numbering"], "kept") << block;
     EXPECT_EQ(engine::io::plain_text(s.doc), numbered) << block;
   }
+  EXPECT_EQ(s.history.undo_stack.size(), undo_steps) << "nothing changed, nothing to undo";
   select_blocks(s, 0, 0);
   EXPECT_EQ(run(s, "para.multilevel")["numbering"], "kept") << "no kind: any numbered list will do";
   EXPECT_EQ(s.doc.numbering.nums.size(), 1u);

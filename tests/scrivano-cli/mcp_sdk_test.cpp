@@ -371,7 +371,9 @@ TEST(McpSdkSession, WritesAndReviewsWhatAnAgentReliesOn) {
   }
   EXPECT_EQ(seen["targets"]["figure"].size(), 3u);
 
-  // One outline list numbers every heading; get_text shows the labels unless asked not to.
+  // One outline list numbers every heading, and applying it again keeps it; get_text shows
+  // the labels unless asked not to.
+  EXPECT_EQ(base::to_compact(seen["multilevel"]), R"(["applied","kept"])");
   EXPECT_EQ(seen["headings"],
             "I.\tChapter one\nSome text.\n\tA.\tSection a\nMore text.\nII.\tChapter two\n\tA.\tSection b\nLast text.");
   EXPECT_EQ(seen["headingsWithoutLabels"],

@@ -255,6 +255,7 @@ Reply number_headings(Session& s, const base::Json& params, std::span<const doc:
       (*p)->touch();
     }
   }
+  s.changed_nothing = !changed;  // numbered so already: no undo step, the document stays clean
   base::Json reply = selection_reply(s);
   reply["numbering"] = changed ? "applied" : "kept";
   base::Json named = base::Json::array();

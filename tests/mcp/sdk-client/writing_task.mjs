@@ -95,7 +95,7 @@ seen.targets = await run("insert.crossReference", {});
 seen.captions = await bodyText();
 await tool("save_document", { path: file("captions.docx") });
 
-// 5. Headings of two levels, an outline list applied at one heading of each level.
+// 5. Headings of two levels, an outline list applied at one heading and again at another.
 await tool("new_document", { template: "blank" });
 const lines = [
   ["Chapter one", "Heading 1"],
@@ -111,10 +111,13 @@ for (const [i, [text, style]] of lines.entries()) {
   await run("para.style", { style });
   await tool("type_text", { text });
 }
+// The list goes on at one heading and numbers both levels; at another heading it is on
+// already, and the reply says what each call did.
 await tool("select_text", { text: "Chapter one" });
-await run("para.multilevel", { kind: "outline" });
+const applied = await run("para.multilevel", { kind: "outline" });
 await tool("select_text", { text: "Section b" });
-await run("para.multilevel", { kind: "outline" });
+const again = await run("para.multilevel", { kind: "outline" });
+seen.multilevel = [applied.numbering, again.numbering];
 seen.headings = await bodyText();
 seen.headingsWithoutLabels = (await tool("get_text", { labels: false })).text;
 await tool("save_document", { path: file("headings.docx") });
