@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <tuple>
 #include <vector>
 
 #include "base/json_text.h"
@@ -146,7 +147,13 @@ TEST(ParaLists, MultilevelOverHeadingsNumbersEveryHeadingInOneList) {
   EXPECT_EQ(s.history.undo_stack.size(), undo_steps) << "nothing changed, nothing to undo";
   select_blocks(s, 0, 0);
   EXPECT_EQ(run(s, "para.multilevel")["numbering"], "kept") << "no kind: any numbered list will do";
+  // A heading whose own numbering repeats its style's (as some files have it) is numbered
+  // through the style too.
+  para_mut(s, 0).props.numbering = s.doc.styles.get("Heading1")->para.numbering;
+  EXPECT_EQ(run(s, "para.multilevel", {{"kind", "outline"}})["numbering"], "kept");
+  EXPECT_EQ(engine::io::plain_text(s.doc), numbered);
   EXPECT_EQ(s.doc.numbering.nums.size(), 1u);
+  para_mut(s, 0).props.numbering.reset();
 
   // A heading made later is numbered at once; a paragraph that is no heading gets the usual
   // list of its own.
@@ -159,6 +166,26 @@ TEST(ParaLists, MultilevelOverHeadingsNumbersEveryHeadingInOneList) {
   EXPECT_EQ(props(s, 1).numbering->level, 0);
 }
 
+// An outline or legal list on one heading numbers both heading levels, whichever list button
+// applies it; another kind numbers the selected paragraph only.
+TEST(ParaLists, OutlineAndLegalListsOnAHeadingNumberEveryHeadingLevel) {
+  const std::tuple<const char*, Json, const char*> cases[] = {
+      {"para.multilevel", Json::object(), "1.\tOne\n\t1.1.\tTwo"},
+      {"para.multilevel", {{"kind", "outline"}}, "I.\tOne\n\tA.\tTwo"},
+      {"para.numbering", {{"kind", "outline"}}, "I.\tOne\n\tA.\tTwo"},
+      {"para.bullets", {{"kind", "legal"}}, "1.\tOne\n\t1.1.\tTwo"},
+      {"para.numbering", Json::object(), "1.\tOne\nTwo"},
+  };
+  for (const auto& [command, params, want] : cases) {
+    Session s = session_of({"One", "Two"});
+    para_mut(s, 0).props.style = "Heading1";
+    para_mut(s, 1).props.style = "Heading2";
+    select_blocks(s, 0, 0);
+    EXPECT_EQ(run(s, command, params)["numbering"], "applied") << command;
+    EXPECT_EQ(engine::io::plain_text(s.doc), want) << command << " " << base::to_compact(params);
+  }
+}
+
 // Taking headings out goes paragraph by paragraph: "off", or the toggle over headings that are
 // each in a list of the kind of their own; pressed again over a heading kept out, it comes back.
 TEST(ParaLists, MultilevelTakesOutOnlyTheSelectedHeadings) {
@@ -166,8 +193,6 @@ TEST(ParaLists, MultilevelTakesOutOnlyTheSelectedHeadings) {
   for (std::uint32_t b = 0; b < 3; ++b) para_mut(s, b).props.style = b == 1 ? "Heading2" : "Heading1";
   select_blocks(s, 0, 0);
   run(s, "para.multilevel");
-  EXPECT_EQ(engine::io::plain_text(s.doc), "1.\tOne\n\t1.1.\tTwo\n2.\tThree");
-
   select_blocks(s, 2, 2);
   EXPECT_EQ(run(s, "para.multilevel", {{"off", true}})["numbering"], "removed");
   EXPECT_EQ(engine::io::plain_text(s.doc), "1.\tOne\n\t1.1.\tTwo\nThree");

@@ -73,50 +73,6 @@ void leave_list(doc::ParaProps& props) {
   if (props.style && *props.style == "ListParagraph") props.style.reset();
 }
 
-// The reply of a list button with what it did to the numbering: "applied" (the paragraphs
-// are numbered now), "kept" (they were numbered so already) or "removed" (taken out).
-Reply noting_numbering(Reply reply, std::string_view what) {
-  if (reply) (*reply)["numbering"] = std::string(what);
-  return reply;
-}
-
-Reply toggle_list(Session& s, const base::Json& params, const doc::ListKind& default_kind) {
-  const std::optional<std::string> kind_text = optional_str(params, "kind");
-  std::optional<doc::ListKind> parsed = kind_text ? doc::ListKind::parse(*kind_text) : std::nullopt;
-  const doc::ListKind kind = parsed.value_or(default_kind);
-  if (optional_bool(params, "off").value_or(false)) return noting_numbering(apply_to_paragraphs(s, leave_list), "removed");
-
-  auto [start, end] = s.selection.ordered();
-  const std::vector<doc::Path> paths = s.doc.para_paths_in_range(start, end);
-  const auto in_matching_list = [&](const doc::Paragraph* p) {
-    const std::optional<std::uint32_t> num = direct_list(p);
-    if (!num) return false;
-    const doc::Level* first = level_zero(s.doc.numbering, *num);
-    return first != nullptr && level_matches_kind(kind, params, *first);
-  };
-  const bool all_in_list = !paths.empty() && std::ranges::all_of(paths, [&](const doc::Path& path) {
-    return in_matching_list(s.doc.para_at(start.story, path));
-  });
-  if (all_in_list) return noting_numbering(apply_to_paragraphs(s, leave_list), "removed");
-
-  std::optional<std::uint32_t> num;
-  if (const std::optional<doc::Path> prev = s.doc.prev_para_path(start.story, start.path)) {
-    const doc::Paragraph* above = s.doc.para_at(start.story, *prev);
-    if (in_matching_list(above)) num = direct_list(above);
-  }
-  if (!num && is_bullet_kind(kind)) num = s.doc.numbering.find_list_for_kind(kind);
-  if (!num) num = s.doc.numbering.add_list(kind);
-  return noting_numbering(join_selected_to_list(s, *num), "applied");
-}
-
-Reply bullets(Session& s, const base::Json& params) {
-  return toggle_list(s, params, doc::ListKind::of(doc::ListKind::Kind::Bullet));
-}
-
-Reply numbering(Session& s, const base::Json& params) {
-  return toggle_list(s, params, doc::ListKind::of(doc::ListKind::Kind::Number));
-}
-
 namespace {
 
 // A paragraph style numbered at one level of the heading list.
@@ -134,6 +90,14 @@ std::optional<std::uint8_t> heading_level(const doc::StyleSheet& styles, const d
   const std::optional<std::uint8_t> level = styles.resolve_para(style_only).outlineLevel;
   if (!level || *level > kDeepestLevel) return std::nullopt;
   return level;
+}
+
+// The list and level a paragraph's own style numbers it at, if any.
+std::optional<doc::NumRef> style_numbering(const doc::StyleSheet& styles, const doc::Paragraph& p) {
+  if (!p.props.style) return std::nullopt;
+  doc::ParaProps style_only;
+  style_only.style = p.props.style;
+  return styles.resolve_para(style_only).numbering;
 }
 
 doc::Style* style_mut(doc::StyleSheet& styles, std::string_view id) {
@@ -197,25 +161,30 @@ void link_heading_styles(doc::Document& d, std::span<const HeadingStyle> styles,
   }
 }
 
-// A multilevel list on headings numbers the heading levels of the document as one list: the
-// heading styles are linked to its levels (the list other headings are numbered by already,
-// else a new one), so that every heading is numbered at its outline level, later ones too.
-// Over headings numbered so already it changes nothing but bringing back selected headings
-// kept out of the list; over headings that are each in a list of this kind of their own, they
-// leave it as any paragraph does.
-Reply number_headings(Session& s, const base::Json& params, std::span<const doc::Path> paths,
-                      std::span<const HeadingStyle> selected) {
-  const std::optional<std::string> kind_text = optional_str(params, "kind");
-  const doc::ListKind kind = (kind_text ? doc::ListKind::parse(*kind_text) : std::nullopt)
-                                 .value_or(doc::ListKind::of(doc::ListKind::Kind::Legal));
-  const doc::StoryRef story = s.selection.ordered().first.story;
-  const bool own_lists = std::ranges::all_of(paths, [&](const doc::Path& path) {
-    const std::optional<std::uint32_t> num = direct_list(s.doc.para_at(story, path));
-    const doc::Level* first = num ? level_zero(s.doc.numbering, *num) : nullptr;
-    return first != nullptr && level_matches_kind(kind, params, *first);
-  });
-  if (own_lists) return noting_numbering(apply_to_paragraphs(s, leave_list), "removed");
+// The styles of the selected paragraphs when every one of them is a heading by its own style;
+// none otherwise.
+std::optional<std::vector<HeadingStyle>> selected_headings(const doc::Document& d, doc::StoryRef story,
+                                                           std::span<const doc::Path> paths) {
+  std::vector<HeadingStyle> styles;
+  for (const doc::Path& path : paths) {
+    const doc::Paragraph* p = d.para_at(story, path);
+    const std::optional<std::uint8_t> level = heading_level(d.styles, p);
+    if (!level) return std::nullopt;
+    if (std::ranges::find(styles, *p->props.style, &HeadingStyle::id) == styles.end()) {
+      styles.push_back({*p->props.style, *level});
+    }
+  }
+  if (styles.empty()) return std::nullopt;
+  return styles;
+}
 
+// An outline or legal list on headings numbers the heading levels of the document as one
+// list: the heading styles are linked to its levels (the list other headings are numbered by
+// already, else a new one), so that every heading is numbered at its outline level, later
+// ones too. Over headings numbered so already it changes nothing but bringing back selected
+// headings kept out of the list.
+Reply number_headings(Session& s, const base::Json& params, const doc::ListKind& kind, doc::StoryRef story,
+                      std::span<const doc::Path> paths, std::span<const HeadingStyle> selected) {
   const std::vector<HeadingStyle> styles = heading_styles(s.doc.styles, selected);
   const std::optional<std::uint32_t> found = heading_list(s.doc, kind, params);
   const bool linked = found && std::ranges::all_of(styles, [&](const HeadingStyle& entry) {
@@ -246,7 +215,7 @@ Reply number_headings(Session& s, const base::Json& params, std::span<const doc:
       if (seen == nullptr || !lists::style_in_set(ids, *seen)) continue;
       const bool chosen = each == story && std::ranges::binary_search(paths, path);
       const std::optional<doc::NumRef>& own = seen->props.numbering;
-      const bool goes = own && (chosen || own_list_goes(*own));
+      const bool goes = own && (chosen ? own != style_numbering(s.doc.styles, *seen) : own_list_goes(*own));
       if (linked && !goes) continue;
       doc::EditResult<doc::Paragraph*> p = s.doc.para_mut(each, path);
       if (!p) return edit_failed(p.error());
@@ -266,25 +235,60 @@ Reply number_headings(Session& s, const base::Json& params, std::span<const doc:
 
 }  // namespace
 
-Reply multilevel(Session& s, const base::Json& params) {
-  // Over headings only, the list numbers the document's headings ("off" still takes the
-  // selected paragraphs out of every list, as for any paragraph).
+// The reply of a list button with what it did to the numbering: "applied" (the paragraphs
+// are numbered now), "kept" (they were numbered so already) or "removed" (taken out).
+Reply noting_numbering(Reply reply, std::string_view what) {
+  if (reply) (*reply)["numbering"] = std::string(what);
+  return reply;
+}
+
+Reply toggle_list(Session& s, const base::Json& params, const doc::ListKind& default_kind) {
+  const std::optional<std::string> kind_text = optional_str(params, "kind");
+  std::optional<doc::ListKind> parsed = kind_text ? doc::ListKind::parse(*kind_text) : std::nullopt;
+  const doc::ListKind kind = parsed.value_or(default_kind);
+  if (optional_bool(params, "off").value_or(false)) return noting_numbering(apply_to_paragraphs(s, leave_list), "removed");
+
   auto [start, end] = s.selection.ordered();
-  std::vector<HeadingStyle> styles;
-  bool headings = !optional_bool(params, "off").value_or(false);
-  const std::vector<doc::Path> paths = headings ? s.doc.para_paths_in_range(start, end) : std::vector<doc::Path>{};
-  for (const doc::Path& path : paths) {
-    const doc::Paragraph* p = s.doc.para_at(start.story, path);
-    const std::optional<std::uint8_t> level = heading_level(s.doc.styles, p);
-    if (!level) {
-      headings = false;
-      break;
-    }
-    if (std::ranges::find(styles, *p->props.style, &HeadingStyle::id) == styles.end()) {
-      styles.push_back({*p->props.style, *level});
-    }
+  const std::vector<doc::Path> paths = s.doc.para_paths_in_range(start, end);
+  const bool numbers_headings = kind.kind == doc::ListKind::Kind::Outline || kind.kind == doc::ListKind::Kind::Legal;
+  const std::optional<std::vector<HeadingStyle>> headings =
+      numbers_headings ? selected_headings(s.doc, start.story, paths) : std::nullopt;
+  const auto in_matching_list = [&](const doc::Paragraph* p) {
+    const std::optional<std::uint32_t> num = direct_list(p);
+    if (!num) return false;
+    const doc::Level* first = level_zero(s.doc.numbering, *num);
+    return first != nullptr && level_matches_kind(kind, params, *first);
+  };
+  // A heading whose own numbering repeats its style's is numbered through the style.
+  const auto in_own_list = [&](const doc::Paragraph* p) {
+    if (headings && p != nullptr && p->props.numbering == style_numbering(s.doc.styles, *p)) return false;
+    return in_matching_list(p);
+  };
+  const bool all_in_list = !paths.empty() && std::ranges::all_of(paths, [&](const doc::Path& path) {
+    return in_own_list(s.doc.para_at(start.story, path));
+  });
+  if (all_in_list) return noting_numbering(apply_to_paragraphs(s, leave_list), "removed");
+  if (headings) return number_headings(s, params, kind, start.story, paths, *headings);
+
+  std::optional<std::uint32_t> num;
+  if (const std::optional<doc::Path> prev = s.doc.prev_para_path(start.story, start.path)) {
+    const doc::Paragraph* above = s.doc.para_at(start.story, *prev);
+    if (in_matching_list(above)) num = direct_list(above);
   }
-  if (headings && !styles.empty()) return number_headings(s, params, paths, styles);
+  if (!num && is_bullet_kind(kind)) num = s.doc.numbering.find_list_for_kind(kind);
+  if (!num) num = s.doc.numbering.add_list(kind);
+  return noting_numbering(join_selected_to_list(s, *num), "applied");
+}
+
+Reply bullets(Session& s, const base::Json& params) {
+  return toggle_list(s, params, doc::ListKind::of(doc::ListKind::Kind::Bullet));
+}
+
+Reply numbering(Session& s, const base::Json& params) {
+  return toggle_list(s, params, doc::ListKind::of(doc::ListKind::Kind::Number));
+}
+
+Reply multilevel(Session& s, const base::Json& params) {
   return toggle_list(s, params, doc::ListKind::of(doc::ListKind::Kind::Legal));
 }
 
