@@ -216,6 +216,17 @@ base::Json noting_replaced(base::Json reply, base::Json removed) {
 
 base::Json pos_json(const doc::Pos& pos) { return json::to_value_pos(pos); }
 
+void keep_selection_between_marks(Session& s, const doc::Pos& start, const doc::Pos& end) {
+  const auto same_paragraph = [](const doc::Pos& a, const doc::Pos& b) {
+    return a.story == b.story && a.path == b.path;
+  };
+  for (doc::Pos* p : {&s.selection.anchor, &s.selection.focus}) {
+    const auto at = p->off;
+    if (same_paragraph(*p, end) && at > end.off) p->off += doc::kObjectPlaceholder.size();
+    if (same_paragraph(*p, start) && at >= start.off) p->off += doc::kObjectPlaceholder.size();
+  }
+}
+
 std::string display_name(doc::Highlight h) { return capitalised(doc::enum_name(h)); }
 std::string display_name(doc::ShapeKind k) { return capitalised(doc::enum_name(k)); }
 

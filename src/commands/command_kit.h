@@ -139,6 +139,10 @@ std::optional<doc::Pos> pos_param(const base::Json& value);
 
 // {"anchor": Pos, "focus": Pos} of the current selection.
 base::Json selection_reply(const Session& s);
+// After a mark was put at `end` and then one at `start` (positions taken before either), moves
+// the selection's ends past the marks before them, so that it spans the same text, now
+// between the two marks.
+void keep_selection_between_marks(Session& s, const doc::Pos& start, const doc::Pos& end);
 // What the selection holds, for the reply of a command that puts something in its place:
 // {"text": the plain text, cut after kMaxReplacedBytes and then ending in "…" with "bytes"
 // the whole length, "objects"?: the type names of its inline objects, at most

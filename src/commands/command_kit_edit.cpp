@@ -113,8 +113,10 @@ void collect_thread(const doc::Document& d, std::uint32_t root, std::vector<std:
 }
 
 // Removes the comments, every reply under them and all their markers; the ids removed,
-// ascending.
-CommandResult<std::vector<std::uint32_t>> remove_comments(doc::Document& d, std::span<const std::uint32_t> ids) {
+// ascending. A position given in `follow` moves back over the markers removed before it in
+// its paragraph, so that it stays at the same text.
+CommandResult<std::vector<std::uint32_t>> remove_comments(doc::Document& d, std::span<const std::uint32_t> ids,
+                                                          doc::Pos* follow = nullptr) {
   std::vector<std::uint32_t> thread;
   for (const std::uint32_t id : ids) {
     if (d.comments.contains(id) && std::ranges::find(thread, id) == thread.end()) collect_thread(d, id, thread);
@@ -131,6 +133,10 @@ CommandResult<std::vector<std::uint32_t>> remove_comments(doc::Document& d, std:
         if (id && std::ranges::binary_search(thread, *id)) marks.push_back(at);
       });
       if (marks.empty()) continue;
+      if (follow != nullptr && follow->story == story && follow->path == path) {
+        const auto before = std::ranges::count_if(marks, [&](std::size_t at) { return at < follow->off; });
+        follow->off -= static_cast<std::size_t>(before) * doc::kObjectPlaceholder.size();
+      }
       doc::EditResult<doc::Paragraph*> p = d.para_mut(story, path);
       if (!p) return std::unexpected(CommandError::from_edit_error(p.error()));
       for (auto at = marks.rbegin(); at != marks.rend(); ++at) {
@@ -150,8 +156,9 @@ CommandResult<std::vector<std::uint32_t>> remove_comments(doc::Document& d, std:
 
 // After the text between two positions went, where `at` now stands: of the comments marked
 // there (`near`, holding text before), one that kept a marker outside gets the lost one back
-// at `at`, where the caret stays (ends before starts); one left without text goes.
-CommandResult<void> settle_comments(Session& s, std::span<const std::uint32_t> near, const doc::Pos& at) {
+// at `at`, where the caret stays (ends before starts); one left without text goes, and `at`
+// moves back over the markers it loses.
+CommandResult<void> settle_comments(Session& s, std::span<const std::uint32_t> near, doc::Pos& at) {
   if (near.empty()) return {};
   const std::map<std::uint32_t, CommentSpan> spans = comment_spans(s.doc);
   for (const bool starts : {true, false}) {
@@ -173,7 +180,7 @@ CommandResult<void> settle_comments(Session& s, std::span<const std::uint32_t> n
       if (!spans.contains(id)) gone.push_back(id);
     }
     return gone;
-  }());
+  }(), &at);
   if (!removed) return fail(std::move(removed.error()));
   if (!removed->empty()) s.status = removed_comments_status(removed->size());
   return {};

@@ -436,6 +436,27 @@ TEST(InsertBookmark, ReplacingInOneParagraph) {
   EXPECT_EQ(s.doc.bookmarks().size(), 1u);
 }
 
+// The selection stays on the text the bookmark spans, so typing replaces that text and keeps
+// both marks; a bookmark that is replaced moves the selection with the text.
+TEST(InsertBookmark, SelectionStaysOnTheMarkedText) {
+  Session s(doc_of({"Put the seal kit"}), program_services());
+  s.selection = Selection{at({0}, 12), at({0}, 4)};
+  run_ok(s, "insert.bookmark", Json{{"name", "shelf"}});
+  EXPECT_EQ(s.selection, (Selection{at({0}, 15), at({0}, 7)}));
+  run_ok(s, "text.insert", Json{{"text", "#"}});
+  const doc::Paragraph& p = para_of(s, {0});
+  EXPECT_EQ(p.text, "Put \xEF\xBF\xBC#\xEF\xBF\xBC kit");
+  ASSERT_EQ(p.objects.size(), 2u);
+  EXPECT_TRUE(p.objects[0].is<doc::obj::BookmarkStart>());
+  EXPECT_TRUE(p.objects[1].is<doc::obj::BookmarkEnd>());
+
+  // Marking "kit" with the same name takes the marks away from "#" first.
+  s.selection = Selection{at({0}, 12), at({0}, 15)};
+  run_ok(s, "insert.bookmark", Json{{"name", "shelf"}});
+  EXPECT_EQ(s.selection, (Selection{at({0}, 9), at({0}, 12)}));
+  EXPECT_EQ(para_of(s, {0}).text, "Put # \xEF\xBF\xBCkit\xEF\xBF\xBC");
+}
+
 // A bookmark over two paragraphs leaves no stray end behind when it is replaced.
 TEST(InsertBookmark, ReplacingAcrossParagraphs) {
   Session s(doc_of({"abc", "def", "ghi"}), program_services());

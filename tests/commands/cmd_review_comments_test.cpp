@@ -208,6 +208,27 @@ TEST(ReviewComments, DeletingTheWholeCommentedTextTakesTheComment) {
   EXPECT_EQ(s.doc.comments.size(), 2u);
 }
 
+// Typing over exactly the commented text (as it stays selected after New Comment and Reply)
+// puts the typed text where that text was, in the body and in a cell: the comment goes with
+// its text, and the caret moves back over its markers.
+TEST(ReviewComments, TypingOverTheCommentedTextTypesWhereItWas) {
+  for (const bool in_cell : {false, true}) {
+    SCOPED_TRACE(in_cell ? "cell" : "body");
+    Session s = session_of({""});
+    if (in_cell) run_ok(s, "insert.table", Json{{"rows", 1}, {"cols", 2}});
+    run_ok(s, "text.insert", Json{{"text", "S-03 is"}});
+    const doc::Pos end = s.selection.focus;
+    s.selection = Selection{doc::Pos{end.story, end.path, 2}, doc::Pos{end.story, end.path, 4}};
+    run_ok(s, "review.newComment", Json{{"text", "Right part?"}});
+    run_ok(s, "review.reply", Json{{"id", 0}, {"text", "Yes"}});
+    EXPECT_EQ(run_ok(s, "document.selection", Json::object())["text"], "03");
+    run_ok(s, "text.insert", Json{{"text", "#"}});
+    EXPECT_EQ(s.doc.para_at(end.story, end.path)->text, "S-# is");
+    EXPECT_EQ(s.selection, Selection::caret(doc::Pos{end.story, end.path, 3}));
+    EXPECT_TRUE(s.doc.comments.empty());
+  }
+}
+
 // Rejecting an inserted passage takes the comments on it with it, and the reply names them.
 TEST(ReviewComments, RejectingCommentedInsertionsTakesTheComments) {
   Session s = session_of({"before"});

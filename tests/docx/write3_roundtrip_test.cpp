@@ -588,10 +588,11 @@ TEST(DocxRoundTrip3, StoriesReferToStories) {
   const std::size_t header_end = header.text.size();
   d.parts[5] = doc::Part{doc::PartKind::Header,
                          blocks({with_objects(std::move(header), {{header_end, O::NoteRef{doc::NoteKind::Footnote, 2, ""}}}, raised)})};
-  d.comments[2] = doc::Comment{"Ann", "A", "", std::nullopt, false, 3};
+  // Comment ids past the notes' numbers, which a save keeps as they are.
+  d.comments[7] = doc::Comment{"Ann", "A", "", std::nullopt, false, 3};
   d.comments[5] = doc::Comment{"Bob", "B", "", std::nullopt, false, 4};
   d.lastSection.headers.default_ = 5;
-  doc::Paragraph body = with_objects(para("Body"), {{0, O::CommentStart{2}}, {4, O::CommentEnd{2}}});
+  doc::Paragraph body = with_objects(para("Body"), {{0, O::CommentStart{7}}, {4, O::CommentEnd{7}}});
   const std::size_t body_end = body.text.size();
   d.body = blocks({with_objects(std::move(body), {{body_end, O::NoteRef{doc::NoteKind::Footnote, 1, ""}}}, raised)});
   expect_round_trip(d);

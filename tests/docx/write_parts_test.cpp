@@ -226,6 +226,16 @@ TEST(DocxWriteComments, Parts) {
   const std::string doc_xml = w.part("word/document.xml");
   EXPECT_NE(doc_xml.find(R"(<w:commentRangeStart w:id="7"/>)"), std::string::npos);
   EXPECT_NE(doc_xml.find(R"(<w:commentReference w:id="7"/>)"), std::string::npos);
+  // The reply, which has no marks of its own, is marked where its parent is; the reply whose
+  // parent does not exist, and the comments without marks, stay unmarked.
+  EXPECT_NE(doc_xml.find(R"(<w:commentRangeStart w:id="7"/><w:commentRangeStart w:id="12"/>)"),
+            std::string::npos) << doc_xml;
+  EXPECT_NE(doc_xml.find(R"(<w:commentReference w:id="7"/></w:r><w:commentRangeEnd w:id="12"/>)"),
+            std::string::npos) << doc_xml;
+  EXPECT_EQ(count(doc_xml, R"(<w:commentReference w:id="12"/>)"), 1u);
+  for (const char* id : {"3", "9", "13"}) {
+    EXPECT_EQ(doc_xml.find(std::string(R"(w:id=")") + id + R"("/>)"), std::string::npos) << id;
+  }
 
   const Written none = write(doc::Document::create());
   EXPECT_FALSE(none.has("word/comments.xml"));
@@ -251,6 +261,39 @@ TEST(DocxWriteComments, SharedParagraphCarriesEachCommentsParaId) {
   EXPECT_NE(w.part("word/commentsExtended.xml").find(R"(<w15:commentEx w15:paraId="10000002" w15:paraIdParent="10000001" w15:done="1"/>)"),
             std::string::npos);
   EXPECT_EQ(count(w.part("word/document.xml"), "w14:paraId"), 0u);
+}
+
+// Beside notes, comments are numbered past the notes' numbers (other programs have lost the
+// notes' texts when a comment shared one), and the numbers read back are kept on the next save.
+TEST(DocxWriteComments, NumberedApartFromNotesAndKeptOnResave) {
+  doc::Document d = doc::Document::create();
+  d.parts[1] = doc::Part{doc::PartKind::Footnote, blocks({para("note")})};
+  d.parts[2] = doc::Part{doc::PartKind::Comment, blocks({para("question")})};
+  d.parts[3] = doc::Part{doc::PartKind::Comment, blocks({para("answer")})};
+  d.comments[0] = {"Ann", "", "", std::nullopt, false, 2};
+  d.comments[1] = {"Bob", "", "", 0, false, 3};
+  doc::Paragraph body = para("seal kit");
+  body = with_object(std::move(body), 0, O::CommentStart{0});
+  body = with_object(std::move(body), 7, O::CommentEnd{0});
+  body = with_object(std::move(body), 14, O::NoteRef{doc::NoteKind::Footnote, 1, ""});
+  d.body = blocks({body});
+
+  const Written first = write(d);
+  const std::string doc_xml = first.part("word/document.xml");
+  EXPECT_NE(doc_xml.find(R"(<w:commentRangeStart w:id="2"/><w:commentRangeStart w:id="3"/>)"),
+            std::string::npos) << doc_xml;
+  EXPECT_NE(doc_xml.find(R"(<w:footnoteReference w:id="1"/>)"), std::string::npos);
+  EXPECT_NE(first.part("word/comments.xml").find(R"(<w:comment w:id="3" w:author="Bob">)"),
+            std::string::npos);
+
+  const auto reread = read_docx(first.zip);
+  ASSERT_TRUE(reread.has_value()) << reread.error().fmt();
+  ASSERT_EQ(reread->comments.size(), 2u);
+  EXPECT_EQ(reread->comments.at(3).parent, std::optional<std::uint32_t>(2));
+  const std::string again = write(*reread).part("word/document.xml");
+  EXPECT_NE(again.find(R"(<w:commentRangeStart w:id="2"/><w:commentRangeStart w:id="3"/>)"),
+            std::string::npos) << again;
+  EXPECT_EQ(count(again, "<w:commentReference "), 2u);
 }
 
 TEST(DocxWriteNotes, NotesPartsAndMarks) {

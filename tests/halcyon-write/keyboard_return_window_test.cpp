@@ -121,6 +121,29 @@ TEST_F(KeyboardReturnWindow, TypingGoesOnInTheFirstCellOfTheTableInsertTableMade
   EXPECT_EQ(table["cols"], 6);
 }
 
+// Insert › Bookmark over two selected words: the name box has the keys as the dialog opens, Add
+// marks the words, and a key typed afterwards replaces them inside the bookmark.
+TEST_F(KeyboardReturnWindow, BookmarkTakesTheTypedNameAndKeepsTheSelection) {
+  ASSERT_NO_FATAL_FAILURE(open_managed());
+  ASSERT_NO_FATAL_FAILURE(click_page());
+  type("Put the seal kit");
+  ASSERT_TRUE(eventually([&] { return document_text() == "Put the seal kit"; })) << document_text();
+  keys("ctrl+shift+Left ctrl+shift+Left");
+  ASSERT_TRUE(eventually([&] { return ask("document.selection")["result"]["text"] == "seal kit"; }))
+      << base::to_compact(ask("document.selection"));
+  ASSERT_NO_FATAL_FAILURE(open_tab("Insert"));
+  ASSERT_NO_FATAL_FAILURE(click_widget("button", "Bookmark", "ribbon"));
+  ASSERT_TRUE(eventually([&] { return dialog()["dialog"] == "bookmark"; })) << base::to_compact(dialog());
+  type("shelf");
+  ASSERT_TRUE(eventually([&] { return dialog()["name"] == "shelf"; })) << base::to_compact(dialog());
+  keys("Return");
+  ASSERT_TRUE(eventually([&] { return dialog().is_null(); }));
+  type("#");
+  EXPECT_TRUE(eventually([&] { return document_text() == "Put the #"; })) << document_text();
+  const Json names = ask("engine.execute", Json{{"command", "insert.crossReference"}, {"params", Json::object()}});
+  EXPECT_NE(base::to_compact(names).find("\"shelf\""), std::string::npos) << base::to_compact(names);
+}
+
 TEST_F(KeyboardReturnWindow, ModifyStyleTakesATypedSizeInTheClickedBox) {
   ASSERT_NO_FATAL_FAILURE(open_managed());
   ASSERT_NO_FATAL_FAILURE(click_page());

@@ -599,6 +599,8 @@ Reply bookmark(Session& s, const base::Json& params) {
   };
   shift(start);
   shift(end);
+  shift(s.selection.anchor);
+  shift(s.selection.focus);
   if (doc::EditResult<doc::Pos> done = s.doc.insert_object(end, doc::obj::BookmarkEnd{name}, doc::CharProps{}); !done) {
     return edit_failed(done.error());
   }
@@ -606,6 +608,7 @@ Reply bookmark(Session& s, const base::Json& params) {
       !done) {
     return edit_failed(done.error());
   }
+  keep_selection_between_marks(s, start, end);
   return selection_reply(s);
 }
 

@@ -78,6 +78,13 @@ struct WriteContext {
   // carries each comment's paraId in that comment alone, and nowhere else.
   std::unordered_map<std::uint32_t, CommentParagraph> comment_para_ids;
   std::optional<std::uint32_t> comment_in_progress;
+  // The replies that have no marks of their own, by the marked comment they answer (directly
+  // or through other replies): they are marked where that comment is.
+  std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> unmarked_replies;
+  // Added to a comment's id in the package, so that no comment shares its number with a
+  // footnote or an endnote: other programs have been seen to lose the notes' texts when one
+  // does. It is 0 when the ids are apart already, so a package read back keeps its ids.
+  std::uint32_t comment_id_offset = 0;
   std::map<std::string, std::string> media_names;  // stored name -> file name in the package
   std::set<std::string> used_media;
   std::uint32_t equation_number = 0;
@@ -93,5 +100,10 @@ struct WriteContext {
   bool toc_field_begin = false;
   bool toc_field_end = false;
 };
+
+// The w:id a comment is written with.
+inline std::string comment_number(const WriteContext& ctx, std::uint32_t comment) {
+  return std::to_string(std::uint64_t{comment} + ctx.comment_id_offset);
+}
 
 }  // namespace docx::write

@@ -118,9 +118,8 @@ void write_note_ref(WriteContext& ctx, std::string& out, const doc::InlineObject
   close_run_revisions(ctx, out, props);
 }
 
-void write_comment_mark(WriteContext& ctx, std::string& out, std::uint32_t comment, bool end) {
-  if (!ctx.document.comments.contains(comment)) return;
-  const std::string id = std::to_string(comment);
+void write_one_comment_mark(WriteContext& ctx, std::string& out, std::uint32_t comment, bool end) {
+  const std::string id = comment_number(ctx, comment);
   if (!end) {
     xml::empty_tag(out, "w:commentRangeStart", {{"w:id", id}});
     return;
@@ -130,6 +129,15 @@ void write_comment_mark(WriteContext& ctx, std::string& out, std::uint32_t comme
   ctx.wrote_comment_reference = true;
   xml::empty_tag(out, "w:commentReference", {{"w:id", id}});
   xml::close_tag(out, "w:r");
+}
+
+// A reply that has no marks of its own is marked with the comment it answers.
+void write_comment_mark(WriteContext& ctx, std::string& out, std::uint32_t comment, bool end) {
+  if (!ctx.document.comments.contains(comment)) return;
+  write_one_comment_mark(ctx, out, comment, end);
+  if (const auto it = ctx.unmarked_replies.find(comment); it != ctx.unmarked_replies.end()) {
+    for (const std::uint32_t reply : it->second) write_one_comment_mark(ctx, out, reply, end);
+  }
 }
 
 // Kept markup goes back verbatim only when it passes the strict check; otherwise its text

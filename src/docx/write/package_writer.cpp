@@ -2,11 +2,13 @@
 // other parts in their fixed order, and hands the list to the zip writer.
 #include "docx/write/package_writer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <unordered_set>
 
 #include "base/ascii.h"
+#include "doc/walk.h"
 #include "docx/write.h"
 #include "docx/write/blocks.h"
 #include "docx/write/section.h"
@@ -133,6 +135,58 @@ CommentParaIds assign_comment_para_ids(
   return pairs;
 }
 
+namespace {
+
+// The replies that carry no marks of their own, by the nearest comment up their chain of
+// parents that does. Other programs place a comment by its marks and may drop what they
+// cannot place, so such a reply is written with the marks of the comment it answers.
+std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> unmarked_replies(
+    const doc::Document& document) {
+  std::unordered_set<std::uint32_t> marked;
+  const auto collect = [&](const doc::Blocks& blocks) {
+    for (const doc::BlockPtr& block : blocks) {
+      if (!block) continue;
+      doc::visit_paragraphs(*block, 0, [&](const doc::Paragraph& p) {
+        for (const doc::InlineObject& o : p.objects) {
+          if (const auto* start = o.get_if<doc::InlineObject::CommentStart>()) marked.insert(start->id);
+        }
+      });
+    }
+  };
+  collect(document.body);
+  for (const auto& [id, part] : document.parts) collect(part.blocks);
+
+  std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> out;
+  for (const auto& [id, comment] : document.comments) {
+    if (!comment.parent || marked.contains(id)) continue;
+    // A chain longer than the comments goes round in a loop and reaches no marked comment.
+    std::optional<std::uint32_t> up = comment.parent;
+    for (std::size_t steps = 0; up && !marked.contains(*up) && steps < document.comments.size(); ++steps) {
+      const auto it = document.comments.find(*up);
+      up = it != document.comments.end() ? it->second.parent : std::nullopt;
+    }
+    if (up && marked.contains(*up)) out[*up].push_back(id);
+  }
+  return out;
+}
+
+// Notes are numbered from 1 in the order of their references, so no note's number passes the
+// count of notes of its kind.
+std::uint32_t comment_id_offset(const doc::Document& document) {
+  if (document.comments.empty()) return 0;
+  std::uint32_t footnotes = 0;
+  std::uint32_t endnotes = 0;
+  for (const auto& [id, part] : document.parts) {
+    if (part.kind == doc::PartKind::Footnote) ++footnotes;
+    if (part.kind == doc::PartKind::Endnote) ++endnotes;
+  }
+  const std::uint32_t highest_note = std::max(footnotes, endnotes);
+  if (highest_note == 0 || document.comments.begin()->first > highest_note) return 0;
+  return highest_note + 1;
+}
+
+}  // namespace
+
 std::string document_part(WriteContext& ctx, Relationships& rels) {
   std::string out(xml::XML_DECLARATION);
   write_document_start(out, ctx.document.settings);
@@ -163,6 +217,8 @@ DocxResult<std::vector<std::uint8_t>> write_docx(const doc::Document& document, 
   ctx.media_names = assign_media_names(prepared.media);
   reserve_media_names(ctx);
   const CommentParaIds para_ids = assign_comment_para_ids(prepared, ctx.comment_para_ids);
+  ctx.unmarked_replies = unmarked_replies(prepared);
+  ctx.comment_id_offset = comment_id_offset(prepared);
 
   std::string main_part = document_part(ctx, document_rels);
   header_footer_parts(ctx, lists);

@@ -93,7 +93,7 @@ void comments_parts(WriteContext& ctx, PackageLists& lists, Relationships& docum
   Relationships rels;
   xml::open_tag(out, "w:comments", root_attrs());
   for (const auto& [id, comment] : ctx.document.comments) {
-    const std::string number = std::to_string(id);
+    const std::string number = comment_number(ctx, id);
     std::vector<xml::WriteAttr> attrs{{"w:id", number},
                                       {"w:author", comment.author.empty() ? std::string_view("Unknown")
                                                                     : std::string_view(comment.author)}};

@@ -10,6 +10,8 @@ base::Json bookmark_params(const BookmarkDialog& dialog) { return base::Json{{"n
 
 bool draw_page(App& app, toolkit::Ui& ui, BookmarkDialog& mark) {
   ui.label(i18n::tr("Bookmark name:"));
+  // Keys typed as the dialog opens go into the name.
+  if (mark.name.empty() && !ui.context().widget_has_keyboard()) ui.focus_next_field();
   (void)ui.text_field("name", mark.name);
   // Read from the document every frame; a click visits the bookmark and keeps the dialog.
   std::optional<std::string> visit;
