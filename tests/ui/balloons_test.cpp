@@ -208,7 +208,7 @@ std::string comment_text_of(PageView& view, std::uint32_t id) {
   return ui::panes::comment_plain_text(view.app.session.doc, view.app.session.doc.comments.at(id));
 }
 
-TEST(CommentBoxes, TypedTextIsInTheCommentAtOnceAndRepliesAreSent) {
+TEST(CommentBoxes, TypedTextIsInTheCommentAtOnceAndRepliesToo) {
   PageView view(lines({"Hello world", "More"}));
   comment_at(view, 0, 0, "first");
   const std::uint32_t id = view.app.session.doc.comments.begin()->first;
@@ -219,22 +219,37 @@ TEST(CommentBoxes, TypedTextIsInTheCommentAtOnceAndRepliesAreSent) {
   EXPECT_EQ(view.app.session.doc.body[0]->para()->text.find('!'), std::string::npos);
   EXPECT_EQ(ui::panes::kept_comment_text(view.app, view.ctx, id), "first!");
   EXPECT_EQ(comment_text_of(view, id), "first!");
-  // Reply: the reply box opens with its hint and takes the typing.
+  // Reply: the reply box opens with its hint; its first characters make the reply, marked
+  // edited at once, and the reply's own box takes the rest of the typing.
   view.app.canvas.reply_open = true;
   view.app.canvas.balloon_focus_request = true;
   view.settle();
+  view.app.session.dirty = false;
+  view.take_sent();
   view.frame({ev::Text{"ok"}});
-  EXPECT_EQ(ui::panes::kept_reply_text(view.app, view.ctx, id), "ok");
+  auto ids = page_view_test::ids_of(view.take_sent());
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), "review.reply"), 1);
+  ASSERT_EQ(view.app.session.doc.comments.size(), 2U);
+  const std::uint32_t reply = std::prev(view.app.session.doc.comments.end())->first;
+  EXPECT_EQ(view.app.session.doc.comments.at(reply).parent, id);
+  EXPECT_EQ(comment_text_of(view, reply), "ok");
+  EXPECT_TRUE(view.app.session.dirty);
+  EXPECT_FALSE(view.app.canvas.reply_open);
+  view.settle();
+  view.frame({ev::Text{" then"}});
+  EXPECT_EQ(comment_text_of(view, reply), "ok then");
+  EXPECT_EQ(ui::panes::kept_reply_text(view.app, view.ctx, id), "");
+  // Escape leaves the box: the next key goes to the page.
+  view.frame({ev::Key{"Escape", true, false, {}}});
+  view.settle();
+  EXPECT_FALSE(ui::panes::comment_box_focused(view.ctx));
+  // Closing the balloon makes no second reply.
   view.take_sent();
   view.click(view.at(0, 300, 400));
   EXPECT_FALSE(view.app.canvas.active_comment);
-  // The comment was written as it was typed: closing sends only the reply.
-  const auto ids = page_view_test::ids_of(view.take_sent());
-  EXPECT_EQ(std::find(ids.begin(), ids.end(), "review.editComment"), ids.end());
-  EXPECT_NE(std::find(ids.begin(), ids.end(), "review.reply"), ids.end());
-  EXPECT_EQ(comment_text_of(view, id), "first!");
-  ASSERT_EQ(view.app.session.doc.comments.size(), 2U);
-  EXPECT_EQ(ui::panes::kept_reply_text(view.app, view.ctx, id), "ok");  // kept for the next reply
+  ids = page_view_test::ids_of(view.take_sent());
+  EXPECT_EQ(std::find(ids.begin(), ids.end(), "review.reply"), ids.end());
+  EXPECT_EQ(view.app.session.doc.comments.size(), 2U);
 }
 
 TEST(CommentBoxes, KeptTextStaysWithItsDocument) {

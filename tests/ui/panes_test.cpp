@@ -302,6 +302,24 @@ TEST(CommentsPane, CardsRepliesAndResolve) {
   EXPECT_EQ(again[0].second, (Json{{"id", id}, {"text", "again"}}));
 }
 
+// A reply stands under the comment it answers, even when a later comment was made between.
+TEST(CommentsPane, ARepliesCardStandsUnderItsParent) {
+  Panes p;
+  ASSERT_TRUE(p.app.run_command("text.insert", Json{{"text", "First second"}}));
+  ASSERT_TRUE(p.app.run_command("select.range", Json{{"anchor", Json{{"story", "body"}, {"path", Json::array({0})}, {"off", 0}}}, {"focus", Json{{"story", "body"}, {"path", Json::array({0})}, {"off", 5}}}}));
+  const auto first = p.app.run_command("review.newComment", Json{{"text", "on first"}});
+  ASSERT_TRUE(first);
+  ASSERT_TRUE(p.app.run_command("caret.docEnd", Json::object()));
+  ASSERT_TRUE(p.app.run_command("select.word", Json::object()));
+  ASSERT_TRUE(p.app.run_command("review.newComment", Json{{"text", "on second"}}));
+  ASSERT_TRUE(p.app.run_command("review.reply", Json{{"id", (*first)["id"]}, {"text", "answer"}}));
+  p.frame();
+  p.frame();
+  std::vector<std::string> texts;
+  for (const Widget& w : p.pane("Comments", "field")) texts.push_back(w.value.value_or(""));
+  EXPECT_EQ(texts, (std::vector<std::string>{"on first", "answer", "on second"}));
+}
+
 TEST(CommentsPane, EditBoxesBelongToTheirDocument) {
   Panes p;
   ASSERT_TRUE(p.app.run_command("text.insert", Json{{"text", "First"}}));

@@ -163,7 +163,7 @@ void close_active_balloon(App& app, toolkit::Context& ctx) {
     if (c.parent == id) thread.push_back(other);
   }
   for (const std::uint32_t c : thread) panes::save_comment_edit(app, ctx, c);
-  if (reply_open) panes::send_reply(app, ctx, id);
+  if (reply_open) (void)panes::send_reply(app, ctx, id);
 }
 
 bool on_balloon(const App& app, Point p) {

@@ -29,9 +29,10 @@ std::string reply_key(const App& app, std::uint32_t id) {
   return comment_box_key("comment_reply", app.session.doc_generation, id);
 }
 
-// Types this frame's text into `text` and reports Enter; Backspace removes a character.
+// Types this frame's text into `text` and reports whether Enter or Escape was pressed, which
+// both end the typing; Backspace removes a character.
 bool type_into(toolkit::Context& ctx, std::string& text) {
-  bool enter = false;
+  bool ended = false;
   for (const toolkit::Event& e : ctx.input().events) {
     if (const auto* t = std::get_if<toolkit::event::Text>(&e)) text += t->text;
     if (const auto* k = std::get_if<toolkit::event::Key>(&e); k != nullptr && k->pressed) {
@@ -39,17 +40,17 @@ bool type_into(toolkit::Context& ctx, std::string& text) {
         while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80) text.pop_back();
         if (!text.empty()) text.pop_back();
       }
-      if (k->name == "Enter") enter = true;
+      if (k->name == "Enter" || k->name == "Escape") ended = true;
     }
   }
-  return enter;
+  return ended;
 }
 
 // What one box did in a frame.
 struct BoxFrame {
   float height = 0;
   bool changed = false;
-  bool lost_focus = false;  // it held the keyboard and Enter or a press elsewhere ended that
+  bool lost_focus = false;  // it held the keyboard and Enter, Escape or a press elsewhere ended that
 };
 
 // One box: its frame, its text or hint, the keyboard while focused.
@@ -71,7 +72,7 @@ BoxFrame text_box(toolkit::Context& ctx, const std::string& key, std::string& te
     out.lost_focus = true;
   } else if (focused && !request_focus && !r.clicked) {
     const std::string before = text;
-    const bool enter = type_into(ctx, text);
+    const bool ended = type_into(ctx, text);
     out.changed = text != before;
     bool pressed_elsewhere = false;
     const bool given_now = ctx.memory().get<std::uint64_t>(toolkit::memory_id(kFocusFrameKey)) == ctx.frame_number();
@@ -82,12 +83,12 @@ BoxFrame text_box(toolkit::Context& ctx, const std::string& key, std::string& te
         pressed_elsewhere = true;
       }
     }
-    if (held && (enter || pressed_elsewhere)) {
+    if (held && (ended || pressed_elsewhere)) {
       ui_memory::remove_string(ctx, focus_id);
       focused = false;
       out.lost_focus = true;
-      // Enter ends the comment and goes back to the text.
-      if (enter) widgets::give_keyboard_back(ctx);
+      // Enter and Escape end the comment and go back to the text.
+      if (ended) widgets::give_keyboard_back(ctx);
     }
   }
   // While it holds the keyboard it is one of the interface's own fields: the page, the key tips
@@ -151,9 +152,19 @@ ReplyBox comment_reply_box(App& app, toolkit::Context& ctx, Point at, float widt
   const std::string key = reply_key(app, id);
   std::string text = kept_reply_text(app, ctx, id);
   const BoxFrame box = text_box(ctx, key, text, i18n::tr("Write a reply"), at, width, size, request_focus);
-  if (box.changed) ui_memory::set_string(ctx, key_id(key), std::move(text));
+  if (box.changed) ui_memory::set_string(ctx, key_id(key), text);
   if (comment_box_focused(ctx)) app.canvas.canvas_focused = false;
-  if (box.lost_focus) send_reply(app, ctx, id);
+  // The reply is part of the document from its first character on, as a comment is: the box
+  // gives way to the reply's own edit box, which takes the keyboard while this one held it.
+  if (box.changed || box.lost_focus) {
+    if (const std::optional<std::uint32_t> made = send_reply(app, ctx, id)) {
+      if (!box.lost_focus) {
+        ui_memory::set_string(ctx, key_id(edit_key(app, *made)), std::move(text));
+        focus_comment_edit(app, ctx, *made, {});
+      }
+      return ReplyBox{box.height, true};
+    }
+  }
   return ReplyBox{box.height, box.lost_focus};
 }
 
@@ -172,18 +183,21 @@ void save_comment_edit(App& app, toolkit::Context& ctx, std::uint32_t id) {
   if (edited) ctx.memory().set<std::uint64_t>(saved_at, app.session.revision);
 }
 
-void send_reply(App& app, toolkit::Context& ctx, std::uint32_t id) {
+std::optional<std::uint32_t> send_reply(App& app, toolkit::Context& ctx, std::uint32_t id) {
   std::string text = kept_reply_text(app, ctx, id);
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())) != 0) text.pop_back();
-  if (text.find_first_not_of(" \t\r\n\v\f") == std::string::npos) return;
+  if (text.find_first_not_of(" \t\r\n\v\f") == std::string::npos) return std::nullopt;
   // Replies join the thread of the comment that starts it, one level up.
   std::uint32_t target = id;
   const auto& comments = app.session.doc.comments;
   if (const auto c = comments.find(id); c != comments.end() && c->second.parent && comments.contains(*c->second.parent)) {
     target = *c->second.parent;
   }
-  // The typed text stays in the box's memory.
-  (void)app.run_command("review.reply", base::Json{{"id", target}, {"text", text}});
+  const UiResult made = app.run_command("review.reply", base::Json{{"id", target}, {"text", text}});
+  if (!made || !made->is_object() || !made->contains("id") || !(*made)["id"].is_number_unsigned()) return std::nullopt;
+  // The box starts empty for the next reply.
+  ui_memory::remove_string(ctx, key_id(reply_key(app, id)));
+  return (*made)["id"].get<std::uint32_t>();
 }
 
 bool comment_box_focused(toolkit::Context& ctx) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,9 +46,11 @@ float comment_edit_box(App& app, toolkit::Context& ctx, toolkit::Point at, float
 
 struct ReplyBox {
   float height = 0;
-  bool sent = false;  // it lost the keyboard (Enter or a press elsewhere) and sent its text
+  bool sent = false;  // the reply was made (its first character typed), or the box lost the keyboard
 };
-// The reply box with the hint "Write a reply"; losing the keyboard sends the reply.
+// The reply box with the hint "Write a reply". The first character typed makes the reply, whose
+// edit box then takes the keyboard and the rest of the typing; Enter, Escape or a press
+// elsewhere leaves it.
 ReplyBox comment_reply_box(App& app, toolkit::Context& ctx, toolkit::Point at, float width, std::uint32_t id,
                            float size, bool request_focus);
 
@@ -55,8 +58,8 @@ ReplyBox comment_reply_box(App& app, toolkit::Context& ctx, toolkit::Point at, f
 // typed one after another in the box, with no other edit between, share one undo step.
 void save_comment_edit(App& app, toolkit::Context& ctx, std::uint32_t id);
 // Runs "review.reply" with the reply box's text less trailing blanks, unless it is blank, to
-// the thread's first comment; the text stays in the box.
-void send_reply(App& app, toolkit::Context& ctx, std::uint32_t id);
+// the thread's first comment, and empties the box; answers the reply's id when one was made.
+std::optional<std::uint32_t> send_reply(App& app, toolkit::Context& ctx, std::uint32_t id);
 
 // The row of "review.newComment": the new comment's edit box takes the keyboard.
 std::vector<CommandRow> comment_box_rows();

@@ -1,5 +1,10 @@
 // The Comments pane: the document's comments as cards with their edit boxes, reply boxes and
 // actions, and the New Comment button.
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
 #include "engine/session.h"
 #include "ui/i18n/i18n.h"
 #include "ui/page_view/comment_boxes.h"
@@ -17,6 +22,50 @@ using theme::InterfacePalette;
 // document's comment with the same id starts afresh.
 std::uint64_t card_memory(std::string_view what, std::uint64_t generation, std::uint32_t id) {
   return toolkit::memory_id(comment_box_key(what, generation, id));
+}
+
+// The comments in the order given, each followed by the replies under it in their own order,
+// so that a reply stands under the comment it answers. A reply whose parent is not listed, or
+// whose parents go round in a loop, keeps its place.
+std::vector<const base::Json*> threaded(const base::Json& comments) {
+  std::unordered_map<std::uint32_t, std::vector<const base::Json*>> replies;
+  std::unordered_set<std::uint32_t> listed;
+  for (const base::Json& c : comments) listed.insert(comment_id(c));
+  const auto parent_of = [](const base::Json& c) -> std::optional<std::uint32_t> {
+    if (!c.is_object() || !c.contains("parent") || !c["parent"].is_number_unsigned()) return std::nullopt;
+    const std::uint64_t value = c["parent"].get<std::uint64_t>();
+    return value > 0xFFFFFFFFULL ? std::nullopt : std::optional<std::uint32_t>(static_cast<std::uint32_t>(value));
+  };
+  std::vector<const base::Json*> roots;
+  for (const base::Json& c : comments) {
+    const std::optional<std::uint32_t> parent = parent_of(c);
+    if (parent && *parent != comment_id(c) && listed.contains(*parent)) {
+      replies[*parent].push_back(&c);
+    } else {
+      roots.push_back(&c);
+    }
+  }
+  std::vector<const base::Json*> out;
+  out.reserve(comments.size());
+  std::unordered_set<std::uint32_t> placed;
+  const auto place = [&](const base::Json* root) {
+    std::vector<const base::Json*> stack{root};
+    while (!stack.empty()) {
+      const base::Json* c = stack.back();
+      stack.pop_back();
+      if (!placed.insert(comment_id(*c)).second) continue;
+      out.push_back(c);
+      const auto it = replies.find(comment_id(*c));
+      if (it == replies.end()) continue;
+      for (auto r = it->second.rbegin(); r != it->second.rend(); ++r) stack.push_back(*r);
+    }
+  };
+  for (const base::Json* root : roots) place(root);
+  // Replies in a loop of parents reach no root: they follow in their own order.
+  for (const base::Json& c : comments) {
+    if (!placed.contains(comment_id(c))) place(&c);
+  }
+  return out;
 }
 
 }  // namespace
@@ -55,7 +104,8 @@ void comments_pane(App& app, toolkit::Context& ctx, Column& column) {
     ScrollArea scroll(ctx, column, "comments_pane");
     Column& in = scroll.inner;
     const std::string resolved_text = i18n::tr("Resolved");
-    for (const base::Json& c : comments) {
+    for (const base::Json* listed : threaded(comments)) {
+      const base::Json& c = *listed;
       const std::uint32_t id = comment_id(c);
       const bool resolved = c.is_object() && c.contains("resolved") && c["resolved"].is_boolean() && c["resolved"].get<bool>();
       const std::string author = c.is_object() && c.contains("author") && c["author"].is_string() ? c["author"].get<std::string>() : "";
