@@ -374,10 +374,7 @@ void append_paragraph(std::string& out, const ModelParagraph& paragraph) {
     case ModelParaKind::heading: {
       const int n = std::clamp<int>(paragraph.heading_level, 1, 6);
       out += fmt::format("<h{}{}>", n, attr);
-      if (!paragraph.list_label.empty()) {
-        append_escaped(out, paragraph.list_label);
-        if (!paragraph.list_format || paragraph.list_format->suffix != doc::LevelSuffix::Nothing) out += ' ';
-      }
+      append_escaped(out, model::heading_label(paragraph));
       append_inlines(out, paragraph.inlines);
       out += fmt::format("</h{}>", n);
       return;

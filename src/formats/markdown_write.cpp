@@ -170,8 +170,7 @@ class Writer {
     switch (p.kind) {
       case ModelParaKind::heading:
         line = std::string(std::clamp<int>(p.heading_level, 1, 6), '#') + " ";
-        // A heading numbered through a list shows its number before its text.
-        if (!p.list_label.empty()) line += escape_text(p.list_label) + " ";
+        line += escape_text(model::heading_label(p));
         line += replaced(t, kHardBreak, " ");
         break;
       case ModelParaKind::title: line = "# " + replaced(t, kHardBreak, " "); break;
@@ -389,7 +388,7 @@ std::string file_extension(std::string_view format) {
 }
 
 // Headings numbered through a list carry their labels.
-constexpr model::FromDocumentOptions kModelOptions{.number_lists = true};
+constexpr model::FromDocumentOptions kModelOptions{.number_lists = true, .list_formats = true};
 
 }  // namespace
 

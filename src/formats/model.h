@@ -179,6 +179,9 @@ struct ModelParagraph {
 inline bool written_as_list_item(const ModelParagraph& p) {
   return p.list_kind.has_value() && p.kind != ModelParaKind::heading;
 }
+// What a heading numbered through a list shows before its text: its label and the space
+// after it (none where its level puts nothing between them); empty for other paragraphs.
+std::string heading_label(const ModelParagraph& p);
 
 struct ModelBlock;
 

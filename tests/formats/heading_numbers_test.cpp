@@ -81,6 +81,24 @@ TEST(HeadingNumbers, HeadingsStayHeadingsWithTheirNumbers) {
             4u);
 }
 
+// A heading's label goes before its text with a space, unless its level puts nothing
+// between them; a list item's label is not a heading's.
+TEST(HeadingNumbers, LabelBeforeTheText) {
+  using namespace formats::model;
+  const auto paragraph = [](ModelParaKind kind, std::optional<doc::LevelSuffix> suffix) {
+    ModelParagraph p;
+    p.kind = kind;
+    p.list_kind = ModelListKind::ordered;
+    p.list_label = "2.1";
+    if (suffix) p.list_format = ModelListLevel{doc::NumFormat::Decimal, "%1.%2", 1, *suffix};
+    return p;
+  };
+  EXPECT_EQ(heading_label(paragraph(ModelParaKind::heading, std::nullopt)), "2.1 ");
+  EXPECT_EQ(heading_label(paragraph(ModelParaKind::heading, doc::LevelSuffix::Tab)), "2.1 ");
+  EXPECT_EQ(heading_label(paragraph(ModelParaKind::heading, doc::LevelSuffix::Nothing)), "2.1");
+  EXPECT_EQ(heading_label(paragraph(ModelParaKind::body, doc::LevelSuffix::Tab)), "");
+}
+
 // A list's second level shows the first level's number: the first level's counter holds the
 // document's number even where that level has no item of its own; that level, opened on the
 // way without its labels, gives its later items their labels themselves.
