@@ -284,7 +284,7 @@ std::size_t write_code_group(LatexWriter& writer, const std::vector<ModelBlock>&
 std::string heading_number(LatexWriter& writer, const ModelParagraph& p) {
   const std::string_view label = base::trim_white_space(p.list_label);
   if (label.empty()) return {};
-  return replaced(set_scripts(escape_text(label, writer.in_table), writer.scripts, writer.cjk_order), "\\\n", " ");
+  return replaced(set_scripts(escape_text(label, writer.in_table), writer.scripts, writer.cjk_order), "\\\\\n", " ");
 }
 
 // What a numbered heading gives the contents and the PDF's outline, which take only text: its
@@ -771,7 +771,9 @@ std::string write_latex_model(const model::ModelDoc& model, std::set<char32_t>* 
   out += "\\usepackage{hyperref}\n";
   out += script_definitions(writer.scripts);
   // Numbered headings below \subsubsection show their numbers too.
-  if (writer.numbered_heading_depth > 3) out += fmt::format("\\setcounter{{secnumdepth}}{{{}}}\n", writer.numbered_heading_depth);
+  if (writer.numbered_heading_depth > 3) {
+    out += fmt::format("\\setcounter{{secnumdepth}}{{{}}}\n", writer.numbered_heading_depth);
+  }
   if (unset) *unset = writer.scripts.unset;
   const std::pair<std::string_view, const std::string*> metadata[] = {
       {"pdftitle", &model.title},
