@@ -261,6 +261,7 @@ class ParagraphBuilder {
     current_.list_kind = c.list_kind;
     current_.list_level = c.list_level;
     current_.list_number = c.list_number;
+    current_.outer_numbers = c.outer_numbers;
     current_.list_id = c.list_id;
     current_.list_format = c.list_format;
     current_.list_label = c.list_label;
@@ -347,6 +348,7 @@ class ParagraphBuilder {
       next.list_kind = current_.list_kind;
       next.list_level = current_.list_level;
       next.list_number = current_.list_number;
+      next.outer_numbers = current_.outer_numbers;
       next.list_id = current_.list_id;
       next.list_format = std::move(current_.list_format);
       next.list_label = std::move(current_.list_label);
@@ -494,7 +496,17 @@ void count_blocks(const doc::Document& document, const doc::Blocks& blocks, doc:
     if (label->second.format < doc::NumFormat::Bullet) {
       const doc::Num* num = document.numbering.num(last_ref->num, counters);
       const auto* count = counters.counters.find(num->abstractId);
-      item.number = static_cast<std::uint32_t>((*count)[std::min<std::size_t>(last_ref->level, 8)] - 1);
+      const std::size_t own = std::min<std::size_t>(last_ref->level, 8);
+      item.number = static_cast<std::uint32_t>((*count)[own] - 1);
+      // A level above that has given no number yet shows its first.
+      for (std::size_t k = 0; k < own; ++k) {
+        if ((*count)[k] != 0) {
+          item.outer_numbers[k] = static_cast<std::uint32_t>(std::min<std::uint64_t>((*count)[k] - 1, UINT32_MAX));
+        } else if (const doc::Level* level =
+                       list_level_of(document.numbering, doc::NumRef{last_ref->num, static_cast<std::uint8_t>(k)})) {
+          item.outer_numbers[k] = level->start;
+        }
+      }
     }
     out.emplace(p, std::move(item));
   }
@@ -546,7 +558,10 @@ void convert_blocks(const doc::Document& document, const doc::Blocks& blocks, st
       if (!options.list_formats) c.list_format.reset();
       if (c.list_kind && options.list_numbers) {
         if (const auto found = options.list_numbers->find(p); found != options.list_numbers->end()) {
-          if (c.list_kind == ModelListKind::ordered) c.list_number = found->second.number;
+          if (c.list_kind == ModelListKind::ordered) {
+            c.list_number = found->second.number;
+            c.outer_numbers = found->second.outer_numbers;
+          }
           c.list_label = found->second.label;
         }
       }

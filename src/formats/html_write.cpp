@@ -245,7 +245,7 @@ bool shows_several_numbers(const ModelListLevel& labels) {
 bool labels_fit_lists(const std::vector<ModelBlock>& blocks, std::size_t first) {
   for (std::size_t i = first; i < blocks.size(); ++i) {
     const ModelParagraph* p = blocks[i].para();
-    if (!p || !p->list_kind) break;
+    if (!p || !written_as_list_item(*p)) break;
     if (p->list_kind == ModelListKind::ordered && p->list_format && shows_several_numbers(*p->list_format)) return false;
   }
   return true;
@@ -257,7 +257,7 @@ std::size_t write_labelled_run(const std::vector<ModelBlock>& blocks, std::size_
   std::size_t i = first;
   for (; i < blocks.size(); ++i) {
     const ModelParagraph* p = blocks[i].para();
-    if (!p || !p->list_kind) break;
+    if (!p || !written_as_list_item(*p)) break;
     const std::size_t level = std::min<std::size_t>(p->list_level, 8);
     std::string attr = paragraph_style_attr(p->page_break_before, p->align);
     const std::string indent = fmt::format("margin-left:{}em", 2 * (level + 1));
@@ -278,7 +278,7 @@ std::size_t write_list_run(const std::vector<ModelBlock>& blocks, std::size_t fi
   std::size_t i = first;
   for (; i < blocks.size(); ++i) {
     const ModelParagraph* p = blocks[i].para();
-    if (!p || !p->list_kind) break;
+    if (!p || !written_as_list_item(*p)) break;
     const ModelListKind k = *p->list_kind;
     const std::size_t want = std::min<std::size_t>(p->list_level, 8) + 1;
     while (stack.size() > want) pop_entry(stack, out);
@@ -374,6 +374,7 @@ void append_paragraph(std::string& out, const ModelParagraph& paragraph) {
     case ModelParaKind::heading: {
       const int n = std::clamp<int>(paragraph.heading_level, 1, 6);
       out += fmt::format("<h{}{}>", n, attr);
+      append_escaped(out, model::heading_label(paragraph));
       append_inlines(out, paragraph.inlines);
       out += fmt::format("</h{}>", n);
       return;
@@ -416,10 +417,10 @@ namespace {
 std::size_t group_end(const std::vector<ModelBlock>& blocks, std::size_t i) {
   if (blocks[i].table()) return i + 1;
   const ModelParagraph& p = *blocks[i].para();
-  if (p.list_kind) {
+  if (written_as_list_item(p)) {
     for (++i; i < blocks.size(); ++i) {
       const ModelParagraph* next = blocks[i].para();
-      if (!next || !next->list_kind) break;
+      if (!next || !written_as_list_item(*next)) break;
     }
     return i;
   }
@@ -442,7 +443,7 @@ void write_groups(const std::vector<ModelBlock>& blocks, std::size_t first, std:
       continue;
     }
     const ModelParagraph& p = *blocks[i].para();
-    if (p.list_kind) {
+    if (written_as_list_item(p)) {
       i = write_list_run(blocks, i, out);
     } else if (p.kind == ModelParaKind::quote) {
       out += "<blockquote>\n";

@@ -174,6 +174,10 @@ struct LatexWriter {
     bool explicit_labels = false;
   };
   std::vector<OpenList> list_counts;
+  // Per sectioning command (section to subparagraph): the number its last numbered heading
+  // showed, and the deepest command that showed one (0: none).
+  std::array<std::string, 5> heading_numbers;
+  std::size_t numbered_heading_depth = 0;
   ScriptNeeds scripts;
   CjkOrder cjk_order{CjkFamily::gbsn, CjkFamily::bsmi, CjkFamily::min};
 };

@@ -57,6 +57,13 @@ std::size_t enumerate_depth(const LatexWriter& writer) {
   return static_cast<std::size_t>(std::ranges::count(writer.open_lists, ModelListKind::ordered));
 }
 
+// The counter of the open list at `index`, an enumerate.
+std::string_view enumerate_counter(const LatexWriter& writer, std::size_t index) {
+  const auto depth = static_cast<std::size_t>(std::count(
+      writer.open_lists.begin(), writer.open_lists.begin() + static_cast<std::ptrdiff_t>(index) + 1, ModelListKind::ordered));
+  return kEnumCounters[depth - 1];
+}
+
 std::string_view counter_command(doc::NumFormat format) {
   switch (format) {
     case doc::NumFormat::LowerLetter: return "alph";
@@ -71,13 +78,13 @@ std::string_view counter_command(doc::NumFormat format) {
 // its counter as the letter of its format, each number of a list around it as that list's
 // counter, the other text literal (in braces where the package would read a letter of it as
 // a counter). None when the labels show no number of their own, or show it twice.
-std::optional<std::string> enumerate_label(const LatexWriter& writer, const ModelListLevel& labels, std::uint8_t level) {
+std::optional<std::string> enumerate_label(LatexWriter& writer, const ModelListLevel& labels, std::uint8_t level) {
   static constexpr std::string_view kSpecials = "AaIi1";
   std::string out;
   std::string literal;
   const auto flush = [&] {
     if (literal.empty()) return;
-    const std::string escaped = escape_text(literal);
+    const std::string escaped = set_scripts(escape_text(literal), writer.scripts, writer.cjk_order);
     const bool braced = escaped.find_first_of(kSpecials) != std::string::npos ||
                         escaped.find_first_of("\\{}[]") != std::string::npos;
     out += braced ? "{" + escaped + "}" : escaped;
@@ -107,11 +114,8 @@ std::optional<std::string> enumerate_label(const LatexWriter& writer, const Mode
     }
     // A number of a list around this one: that list's counter, when it is an open enumerate.
     if (shown + 1 >= writer.open_lists.size() || writer.open_lists[shown] != ModelListKind::ordered) return std::nullopt;
-    const auto depth = static_cast<std::size_t>(
-        std::count(writer.open_lists.begin(), writer.open_lists.begin() + static_cast<std::ptrdiff_t>(shown) + 1,
-                   ModelListKind::ordered));
     out += "{\\" + std::string(counter_command(writer.list_counts[shown].format)) + "{" +
-           std::string(kEnumCounters[depth - 1]) + "}}";
+           std::string(enumerate_counter(writer, shown)) + "}}";
   }
   flush();
   if (!own) return std::nullopt;
@@ -120,7 +124,7 @@ std::optional<std::string> enumerate_label(const LatexWriter& writer, const Mode
 
 void sync_lists(LatexWriter& writer, const ModelBlock& block) {
   const ModelParagraph* p = block.para();
-  if (!p || !p->list_kind) {
+  if (!p || !written_as_list_item(*p)) {
     while (!writer.open_lists.empty()) close_list_level(writer);
     return;
   }
@@ -155,17 +159,43 @@ void sync_lists(LatexWriter& writer, const ModelBlock& block) {
     writer.output += '\n';
     writer.list_counts.push_back(counts);
     // A list may hold a nested list only inside an item: a level opened on the way to a
-    // deeper one gets an item without label (or number) of its own.
+    // deeper one gets an item without label (or number) of its own, and its later items
+    // carry their labels, which its environment was not opened to make.
     if (writer.open_lists.size() < wanted) {
+      writer.list_counts.back().explicit_labels = true;
       indent(writer.output, writer.open_lists.size());
       writer.output += "\\item[]\n";
     }
   }
 }
 
+// The counters of the enumerate lists around an ordered item whose label shows their numbers
+// are set to the numbers the document gives them (a list opened on the way to a deeper one
+// has counted no item).
+void set_outer_counters(LatexWriter& writer, const ModelParagraph& p) {
+  if (!p.list_format || writer.list_counts.size() != writer.open_lists.size() ||
+      writer.list_counts.back().explicit_labels) {
+    return;
+  }
+  const std::string& text = p.list_format->text;
+  const std::size_t own = writer.open_lists.size() - 1;
+  for (std::size_t i = text.find('%'); i != std::string::npos && i + 1 < text.size(); i = text.find('%', i + 1)) {
+    if (text[i + 1] < '1' || text[i + 1] > '9') continue;
+    const auto shown = static_cast<std::size_t>(text[i + 1] - '1');
+    if (shown >= own || shown >= p.outer_numbers.size() || writer.open_lists[shown] != ModelListKind::ordered) continue;
+    const std::uint32_t number = p.outer_numbers[shown];
+    LatexWriter::OpenList& counts = writer.list_counts[shown];
+    if (number == 0 || counts.next == number + 1) continue;
+    indent(writer.output, writer.open_lists.size());
+    writer.output += fmt::format("\\setcounter{{{}}}{{{}}}\n", enumerate_counter(writer, shown), number);
+    counts.next = number == UINT32_MAX ? number : number + 1;
+  }
+}
+
 void write_list_item(LatexWriter& writer, const ModelParagraph& p) {
   const std::string rendered = write_inlines(writer, p.inlines);
   write_page_break(writer, p.page_break_before);
+  if (writer.open_lists.back() == ModelListKind::ordered) set_outer_counters(writer, p);
   const std::string_view text = base::trim_white_space(rendered);
   // An ordered item numbered otherwise than the count gives sets the counter first; one whose
   // label the environment cannot make (letters past z, labels of another shape) carries it.
@@ -176,12 +206,15 @@ void write_list_item(LatexWriter& writer, const ModelParagraph& p) {
     const bool letters = counts.format == doc::NumFormat::LowerLetter || counts.format == doc::NumFormat::UpperLetter;
     if ((counts.explicit_labels || (letters && number > 26)) && !p.list_label.empty()) {
       label = "[{" + set_scripts(escape_text(p.list_label), writer.scripts, writer.cjk_order) + "}]";
-    } else if (number != counts.next) {
-      indent(writer.output, writer.open_lists.size());
-      writer.output += fmt::format("\\setcounter{{{}}}{{{}}}\n", kEnumCounters[enumerate_depth(writer) - 1],
-                                   static_cast<std::int64_t>(number) - 1);
+    } else {
+      // An item with a label of its own leaves the counter as it is.
+      if (number != counts.next) {
+        indent(writer.output, writer.open_lists.size());
+        writer.output += fmt::format("\\setcounter{{{}}}{{{}}}\n", kEnumCounters[enumerate_depth(writer) - 1],
+                                     static_cast<std::int64_t>(number) - 1);
+      }
+      counts.next = number == UINT32_MAX ? number : number + 1;
     }
-    counts.next = number == UINT32_MAX ? number : number + 1;
   }
   indent(writer.output, writer.open_lists.size());
   // "\item" reads a following "[" as its label.
@@ -247,6 +280,24 @@ std::size_t write_code_group(LatexWriter& writer, const std::vector<ModelBlock>&
   return end;
 }
 
+// The label of a heading numbered through a list, set as body text is; empty for others.
+std::string heading_number(LatexWriter& writer, const ModelParagraph& p) {
+  const std::string_view label = base::trim_white_space(p.list_label);
+  if (label.empty()) return {};
+  return replaced(set_scripts(escape_text(label, writer.in_table), writer.scripts, writer.cjk_order), "\\\\\n", " ");
+}
+
+// What a numbered heading gives the contents and the PDF's outline, which take only text: its
+// plain text, set as body text is in the contents and as it is in the outline. Empty when the
+// written title is that text already.
+std::string short_title(LatexWriter& writer, const ModelParagraph& p, std::string_view written) {
+  const std::string plain =
+      replaced(escape_text(base::trim_white_space(model::inline_plain_text(p.inlines))), "\\\\\n", " ");
+  const std::string set = set_scripts(plain, writer.scripts, writer.cjk_order);
+  if (set == plain) return written == plain ? std::string() : "[{" + plain + "}]";
+  return "[{\\texorpdfstring{" + set + "}{" + plain + "}}]";
+}
+
 // Whether a run-in heading (\paragraph, \subparagraph) may run into the block after it: only
 // into text set as ordinary running text (a blank paragraph sets nothing).
 bool runs_into(const ModelBlock* next) {
@@ -274,14 +325,29 @@ void write_paragraph(LatexWriter& writer, const ModelParagraph& p, std::size_t i
     static constexpr std::string_view kCommands[] = {"section",   "subsection",   "subsubsection",
                                                      "paragraph", "subparagraph", "subparagraph"};
     const std::size_t level = std::clamp<std::size_t>(p.heading_level == 0 ? 1 : p.heading_level, 1, 6);
+    const std::string_view command = kCommands[level - 1];
+    // A heading numbered through a list is numbered by its command, which shows the
+    // document's label for it; the others are unnumbered.
+    const std::string number = heading_number(writer, p);
+    if (!number.empty()) {
+      const std::size_t counter = std::min<std::size_t>(level, 5);
+      std::string& shown = writer.heading_numbers[counter - 1];
+      if (shown != number) {
+        out += fmt::format("\\renewcommand{{\\the{}}}{{{}}}\n", command, number);
+        shown = number;
+      }
+      writer.numbered_heading_depth = std::max(writer.numbered_heading_depth, counter);
+    }
+    const std::string title = replaced(text, "\\\\\n", " ");
     out += '\\';
-    out += kCommands[level - 1];
-    out += "*{";
-    out += replaced(text, "\\\\\n", " ");
+    out += command;
+    out += number.empty() ? "*{" : short_title(writer, p, title) + "{";
+    out += title;
     // A run-in heading before a rule, a table, a list or another heading stands on its own.
     out += level >= 4 && !runs_into(next) ? "}\\mbox{}\\par\n\n" : "}\n\n";
   } else if (p.kind == ModelParaKind::heading) {
     out += "\\textbf{";
+    if (const std::string number = heading_number(writer, p); !number.empty()) out += number + " ";
     out += text;
     out += '}';
     out += separator(writer);
@@ -641,7 +707,7 @@ void write_blocks(LatexWriter& writer, const std::vector<ModelBlock>& blocks) {
       continue;
     }
     const ModelParagraph& p = *block.para();
-    if (p.list_kind) {
+    if (written_as_list_item(p)) {
       write_list_item(writer, p);
       ++index;
     } else if (p.kind == ModelParaKind::quote) {
@@ -704,6 +770,10 @@ std::string write_latex_model(const model::ModelDoc& model, std::set<char32_t>* 
   if (writer.scripts.stand_ins_need_dingbats()) out += "\\usepackage{pifont}\n";
   out += "\\usepackage{hyperref}\n";
   out += script_definitions(writer.scripts);
+  // Numbered headings below \subsubsection show their numbers too.
+  if (writer.numbered_heading_depth > 3) {
+    out += fmt::format("\\setcounter{{secnumdepth}}{{{}}}\n", writer.numbered_heading_depth);
+  }
   if (unset) *unset = writer.scripts.unset;
   const std::pair<std::string_view, const std::string*> metadata[] = {
       {"pdftitle", &model.title},

@@ -36,7 +36,7 @@ bool is_thematic_break(std::string_view s) {
 
 bool is_list_item(const ModelBlock& block) {
   const ModelParagraph* p = block.para();
-  return p && p->list_kind.has_value();
+  return p && written_as_list_item(*p);
 }
 
 bool is_code_line(const ModelBlock& block) {
@@ -104,7 +104,7 @@ class Writer {
         i = code_run(blocks, i);
       } else {
         const ModelParagraph& p = *blocks[i].para();
-        if (p.list_kind) {
+        if (written_as_list_item(p)) {
           list_item(p, i + 1 < blocks.size() && is_list_item(blocks[i + 1]));
         } else {
           paragraph(p);
@@ -169,7 +169,9 @@ class Writer {
     std::string line;
     switch (p.kind) {
       case ModelParaKind::heading:
-        line = std::string(std::clamp<int>(p.heading_level, 1, 6), '#') + " " + replaced(t, kHardBreak, " ");
+        line = std::string(std::clamp<int>(p.heading_level, 1, 6), '#') + " ";
+        line += escape_text(model::heading_label(p));
+        line += replaced(t, kHardBreak, " ");
         break;
       case ModelParaKind::title: line = "# " + replaced(t, kHardBreak, " "); break;
       case ModelParaKind::quote: line = "> " + replaced(protect_block_start(t), kHardBreak, "\\\n> "); break;
@@ -319,7 +321,7 @@ namespace {
 bool ends_state(const ModelBlock& b) {
   if (b.table()) return true;
   const ModelParagraph& p = *b.para();
-  return !p.list_kind && (p.kind == ModelParaKind::heading || p.kind == ModelParaKind::title ||
+  return !written_as_list_item(p) && (p.kind == ModelParaKind::heading || p.kind == ModelParaKind::title ||
                           p.kind == ModelParaKind::quote || p.kind == ModelParaKind::rule);
 }
 
@@ -385,14 +387,17 @@ std::string file_extension(std::string_view format) {
   return out.empty() ? std::string("bin") : out;
 }
 
+// Headings numbered through a list carry their labels.
+constexpr model::FromDocumentOptions kModelOptions{.number_lists = true, .list_formats = true};
+
 }  // namespace
 
 std::string write_markdown(const doc::Document& document) {
-  return write_model(model::from_document(document), nullptr);
+  return write_model(model::from_document(document, kModelOptions), nullptr);
 }
 
 MarkdownFiles write_markdown_files(const doc::Document& document, std::string_view folder) {
-  const model::ModelDoc model = model::from_document(document);
+  const model::ModelDoc model = model::from_document(document, kModelOptions);
   std::vector<doc::SharedBytes> pictures;
   std::vector<std::string> formats;
   std::unordered_set<const std::vector<std::uint8_t>*> seen;

@@ -158,6 +158,12 @@ void trim_inlines(Inlines& inlines) {
   }
 }
 
+std::string heading_label(const ModelParagraph& p) {
+  if (p.kind != ModelParaKind::heading || !p.list_kind || p.list_label.empty()) return {};
+  if (p.list_format && p.list_format->suffix == doc::LevelSuffix::Nothing) return p.list_label;
+  return p.list_label + " ";
+}
+
 std::string inline_plain_text(const Inlines& inlines) {
   std::string out;
   for (const ModelInline& item : inlines) {

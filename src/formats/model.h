@@ -149,6 +149,9 @@ struct ModelParagraph {
   // The item's number as the document counts it (an ordered list interrupted by other
   // paragraphs goes on counting); 0 when unknown.
   std::uint32_t list_number = 0;
+  // The numbers the levels around the item stand at, as its label shows them: level k's at k,
+  // for the levels above the item's own (0 where unknown).
+  std::array<std::uint32_t, 8> outer_numbers{};
   // The list the item counts in, where the format tells lists apart: items of one id count on
   // together however far apart they stand (a list interrupted by other paragraphs, headings
   // numbered by an outline). 0: the list of the run of items the item stands in.
@@ -170,6 +173,15 @@ struct ModelParagraph {
 
   friend bool operator==(const ModelParagraph&, const ModelParagraph&) = default;
 };
+
+// Whether a paragraph is written as an item of a list: a heading numbered through a list
+// stays a heading, its label written with it.
+inline bool written_as_list_item(const ModelParagraph& p) {
+  return p.list_kind.has_value() && p.kind != ModelParaKind::heading;
+}
+// What a heading numbered through a list shows before its text: its label and the space
+// after it (none where its level puts nothing between them); empty for other paragraphs.
+std::string heading_label(const ModelParagraph& p);
 
 struct ModelBlock;
 
@@ -383,6 +395,7 @@ struct Classification {
   std::optional<ModelListKind> list_kind;
   std::uint8_t list_level = 0;
   std::uint32_t list_number = 0;  // see ModelParagraph
+  std::array<std::uint32_t, 8> outer_numbers{};  // see ModelParagraph
   std::uint32_t list_id = 0;      // see ModelParagraph
   std::optional<ModelListLevel> list_format;
   std::string list_label;
@@ -393,6 +406,7 @@ struct Classification {
 // tables.
 struct ListItem {
   std::uint32_t number = 0;  // ordered items only
+  std::array<std::uint32_t, 8> outer_numbers{};  // ordered items only; see ModelParagraph
   std::string label;
 };
 using ListNumbers = std::unordered_map<const doc::Paragraph*, ListItem>;

@@ -229,6 +229,20 @@ TEST(LatexWrite, OrderedListsKeepTheirLabelsAndNumbers) {
             "\\begin{enumerate}\n  \\item[{1-1}] twice\n\\end{enumerate}\n\n");
 }
 
+// The text of a label is set as body text is: a character outside the T1 fonts gets the
+// set-up that sets it, or pdflatex would stop at it.
+TEST(LatexWrite, LabelTextIsSetAsBodyText) {
+  ModelParagraph p = item("x", ModelListKind::ordered, 0);
+  p.list_number = 1;
+  p.list_format = ModelListLevel{doc::NumFormat::Decimal, "\xD0\xA1\xD1\x82\xE2\x97\x8B %1.", 1, doc::LevelSuffix::Tab};
+  ModelDoc doc;
+  doc.blocks = {p};
+  const std::string file = write_latex_model(doc);
+  EXPECT_NE(file.find("\\DeclareTextFontCommand{\\textcyrillic}"), std::string::npos) << file;
+  EXPECT_NE(file.find("\\DeclareUnicodeCharacter{25CB}"), std::string::npos) << file;
+  EXPECT_NE(file.find("\\begin{enumerate}[{\\textcyrillic{\xD0\xA1\xD1\x82}\xE2\x97\x8B }1.]\n"), std::string::npos) << file;
+}
+
 TEST(LatexWrite, InlineFormatting) {
   const auto styled_with = [](auto&& set) {
     SpanStyle s;

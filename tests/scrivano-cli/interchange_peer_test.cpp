@@ -40,7 +40,7 @@ void outline_blocks(const std::vector<formats::model::ModelBlock>& blocks, Outli
     if (const auto* p = block.para()) {
       const std::string text = formats::model::inline_plain_text(p->inlines);
       add_words(text, out.words, breaks_split);
-      if (p->list_kind) {
+      if (formats::model::written_as_list_item(*p)) {
         ++out.list_items;
       } else if (p->kind == ModelParaKind::heading || p->kind == ModelParaKind::title) {
         std::vector<std::string> w;

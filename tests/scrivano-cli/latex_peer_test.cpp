@@ -41,7 +41,7 @@ void outline_blocks(const std::vector<ModelBlock>& blocks, Outline& out, bool in
       const std::string text = formats::model::inline_plain_text(p->inlines);
       add_words(text, out.words);
       if (in_table) continue;
-      if (p->list_kind) {
+      if (formats::model::written_as_list_item(*p)) {
         ++out.list_items;
       } else if (p->kind == ModelParaKind::heading) {
         std::vector<std::string> w;
@@ -437,6 +437,46 @@ TEST_F(LatexPeers, ListLabelsAndNumbersShowInThePdf) {
   ASSERT_EQ(lists.size(), 2u) << json;
   EXPECT_EQ(lists[0], nlohmann::json::parse(R"([1, {"t": "LowerAlpha"}, {"t": "Period"}])"));
   EXPECT_EQ(lists[1], nlohmann::json::parse(R"([3, {"t": "LowerAlpha"}, {"t": "Period"}])"));
+}
+
+// Numbered headings show the document's numbers through their own numbering, a label shows
+// the number of a level around it that has no item, and a label's character outside the T1
+// fonts is set: the file compiles without an error and the PDF shows each number.
+TEST_F(LatexPeers, HeadingNumbersAndLabelsShowInThePdf) {
+  using namespace formats::model;
+  const auto paragraph = [](std::string text, ModelParaKind kind, std::uint8_t level, std::string label) {
+    ModelParagraph p;
+    if (kind == ModelParaKind::heading) push_inline(p.inlines, ModelInline::Anchor{"h" + label});
+    push_text(p.inlines, text, {});
+    p.kind = kind;
+    p.heading_level = level;
+    p.list_kind = ModelListKind::ordered;
+    p.list_label = std::move(label);
+    return p;
+  };
+  ModelParagraph deep = paragraph("Deep", ModelParaKind::body, 0, "3.2.");
+  deep.list_level = 1;
+  deep.list_number = 2;
+  deep.outer_numbers[0] = 3;
+  deep.list_format = ModelListLevel{doc::NumFormat::Decimal, "%1.%2.", 1, doc::LevelSuffix::Tab};
+  ModelParagraph circle = paragraph("Circle", ModelParaKind::body, 0, "\u25CB1");
+  circle.list_number = 1;
+  circle.list_format = ModelListLevel{doc::NumFormat::Decimal, "\u25CB%1", 1, doc::LevelSuffix::Tab};
+  ModelDoc doc;
+  doc.blocks = {paragraph("Intro", ModelParaKind::heading, 1, "1"),
+                paragraph("\u0426\u0435\u043b\u0438", ModelParaKind::heading, 2, "1.1"),
+                paragraph("Run", ModelParaKind::heading, 4, "1.1.0.1"), deep, paragraph("Between", ModelParaKind::body, 0, ""),
+                circle};
+  doc.blocks[4].para()->list_kind.reset();
+  const fs::path tex = dir_.path / "numbers.tex";
+  std::ofstream(tex) << formats::latex::write_latex_model(doc);
+  const auto [status, output] =
+      run("cd " + dir_.path.string() + " && timeout 120 pdflatex -interaction=nonstopmode -halt-on-error numbers.tex");
+  EXPECT_EQ(status, 0) << read_text_file(tex) << join(latex_errors(read_text_file(dir_.path / "numbers.log")));
+  const std::vector<std::string> words = pdf_words(dir_.path / "numbers.pdf");
+  EXPECT_TRUE(in_order({"1", "Intro", "1.1", "\u0426\u0435\u043b\u0438", "1.1.0.1", "Run", "3.2.", "Deep", "Between", "Circle"}, words))
+      << join(words);
+  EXPECT_EQ(pandoc_outline(tex, "latex").headings.size(), 3u);
 }
 
 // A script of two characters, written bare in the linear form as the equation tree gives it
