@@ -328,6 +328,10 @@ std::vector<ModelBlock> header_cell_blocks(const ModelCell& cell);
 // holds only empty paragraphs is replaced.
 void join_merged_content(std::vector<ModelBlock>& into, std::vector<ModelBlock>& away);
 
+// True when `widths` gives each of a table's `columns` columns a finite width above 0: the
+// widths a writer writes and a reader keeps, however narrow (a width of 0 is unknown).
+bool usable_widths(const std::vector<float>& widths, std::size_t columns);
+
 // Inserts continuation placeholders under every row-spanning cell.
 void expand_row_spans(std::vector<ModelRow>& rows);
 // The leading rows whose cells are all header cells: what repeats on every page of a table

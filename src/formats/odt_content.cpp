@@ -93,6 +93,31 @@ struct OdtTable {
   std::vector<ModelRow> rows;
   ModelRow current;
   std::uint32_t covered = 0;
+  std::uint64_t column = 0;  // the grid column of the current row's next cell
+  // The cell of the row above at or after `column`, by index and grid column.
+  std::size_t above = 0;
+  std::uint64_t above_column = 0;
+
+  void start_row() {
+    current.clear();
+    covered = 0;
+    column = 0;
+    above = 0;
+    above_column = 0;
+  }
+  void add(ModelCell cell) {
+    column += cell.effective_colspan();
+    current.push_back(std::move(cell));
+  }
+  // The cell of the row above that starts at the current row's next grid column, if any;
+  // the columns only go forward, so a row costs one walk of the row above.
+  const ModelCell* cell_above() {
+    if (rows.empty()) return nullptr;
+    const ModelRow& row = rows.back();
+    while (above < row.size() && above_column + row[above].effective_colspan() <= column)
+      above_column += row[above++].effective_colspan();
+    return above < row.size() && above_column == column ? &row[above] : nullptr;
+  }
   std::uint32_t header_rows = 0;  // the rows of table:table-header-rows, which repeat on each page
   std::vector<float> widths;      // the columns' widths, points; empty once a column has none
   bool widths_known = true;
@@ -326,8 +351,7 @@ class ContentReader {
         return;
       case Element::table_row:
         if (!tables_.empty() && flat_tables_ == 0) {
-          tables_.back().current.clear();
-          tables_.back().covered = 0;
+          tables_.back().start_row();
         }
         return;
       case Element::table_cell:
@@ -398,7 +422,7 @@ class ContentReader {
         if (tables_.empty() || flat_tables_ > 0) return;
         OdtTable& table = tables_.back();
         ModelRow row = std::move(table.current);
-        table.current.clear();
+        table.start_row();
         // However many: rows past the model's limit continue in a following table.
         if (!row.empty()) table.rows.push_back(std::move(row));
         return;
@@ -849,7 +873,7 @@ class ContentReader {
     }
     cell.blocks = std::move(blocks);
     if (tables_.empty()) return;
-    ModelRow& row = tables_.back().current;
+    OdtTable& table = tables_.back();
     // A cell written once with a repeat count stands for that many equal cells in a row. Only
     // cells without tables are copied, and the copied text has a budget, so that nested
     // repeats cannot multiply a small file into a large model.
@@ -857,11 +881,11 @@ class ContentReader {
       const std::uint64_t cost = model::cell_plain_text(cell).size() + cell.blocks.size() + 1;
       for (; repeats > 1 && repeat_budget_ >= cost; --repeats) {
         repeat_budget_ -= cost;
-        row.push_back(cell);
+        table.add(cell);
       }
     }
     // However many: cells past the model's last column join the row's last cell.
-    row.push_back(std::move(cell));
+    table.add(std::move(cell));
   }
 
   // A column definition's width, once per column it stands for (as many as the model's grid
@@ -889,9 +913,15 @@ class ContentReader {
     if (table.covered > 0) {
       --table.covered;
     } else {
+      // A cell covered by a merge from above takes the columns of the cell it continues: the
+      // covered cells after it in those columns are part of it.
       ModelCell placeholder;
       placeholder.continuation = true;
-      table.current.push_back(std::move(placeholder));
+      if (const ModelCell* above = table.cell_above(); above && (above->rowspan > 1 || above->continuation)) {
+        placeholder.colspan = above->effective_colspan();
+        table.covered = placeholder.colspan - 1;
+      }
+      table.add(std::move(placeholder));
     }
   }
 

@@ -356,10 +356,9 @@ void write_table(OdtWriter& writer, const ModelTable& table, std::size_t depth, 
     columns = std::max(columns, sum);
   }
   const std::size_t grid = columns == 0 ? 1 : static_cast<std::size_t>(columns);
-  bool widths_fit = table.widths.size() == grid;
-  for (const float w : table.widths) widths_fit = widths_fit && std::isfinite(w) && w > 0;
-  std::vector<float> widths = widths_fit ? table.widths
-                                         : std::vector<float>(grid, 468.0f / static_cast<float>(grid));
+  std::vector<float> widths = model::usable_widths(table.widths, grid)
+                                 ? table.widths
+                                 : std::vector<float>(grid, 468.0f / static_cast<float>(grid));
   writer.tables.push_back(std::move(widths));
   const std::string name = "Table" + std::to_string(writer.tables.size());
   out += R"(<table:table table:name=")" + name + R"(" table:style-name=")" + name + R"(">)";

@@ -434,6 +434,9 @@ doc::Paragraph convert_paragraph(Conversion& conversion, const ModelParagraph& p
   return out;
 }
 
+// The widest a column of a table is made.
+constexpr float kMaxColumnWidth = 1584;
+
 std::optional<doc::Table> convert_table(Conversion& conversion, const ModelTable& table, std::size_t depth) {
   doc::Document& document = conversion.document();
   // Built whole: rows and cells past the model's limits are fitted with the document
@@ -453,9 +456,10 @@ std::optional<doc::Table> convert_table(Conversion& conversion, const ModelTable
   // each holding only the cells the file gives it.
   doc::Table out = doc::Table::create(1, columns, total);
   if (table.borderless) out.props.style.reset();
-  if (table.widths.size() == columns &&
-      std::ranges::all_of(table.widths, [](float w) { return std::isfinite(w) && w > 1; })) {
-    for (std::size_t c = 0; c < columns; ++c) out.grid[c] = std::clamp(table.widths[c], 6.0f, 1584.0f);
+  // The format's widths as they are, narrow columns too (a file's grid may hold columns of a
+  // point or less that only line up cells of other rows).
+  if (model::usable_widths(table.widths, columns)) {
+    for (std::size_t c = 0; c < columns; ++c) out.grid[c] = std::min(table.widths[c], kMaxColumnWidth);
   }
   out.rows.clear();
   out.rows.reserve(row_count);

@@ -392,12 +392,27 @@ TEST(ToDocument, TableGridSpansAndMerges) {
   EXPECT_EQ(table.rows[2].cells[0].props.vmerge, doc::VMerge::Continue);
   EXPECT_EQ(table.rows[3].cells.size(), 1u);
 
-  ModelTable two;
-  two.rows.push_back({ModelCell{}, ModelCell{}});
-  two.widths = {100, 0.5f};
-  ModelDoc m2;
-  m2.blocks.push_back(two);
-  EXPECT_EQ(to_document(m2).body.at(0)->table()->grid, (std::vector<float>{234, 234}));
+  // The model's widths stand however narrow; without a width for every column, or with one
+  // of 0 (unknown), the columns share the text's width.
+  struct Widths {
+    std::vector<float> model;
+    std::vector<float> grid;
+  };
+  const Widths cases[] = {
+      {{100, 0.5f}, {100, 0.5f}},
+      {{3.95f, 1.4f}, {3.95f, 1.4f}},
+      {{100, 0}, {234, 234}},
+      {{100}, {234, 234}},
+      {{100, NAN}, {234, 234}},
+  };
+  for (const Widths& c : cases) {
+    ModelTable two;
+    two.rows.push_back({ModelCell{}, ModelCell{}});
+    two.widths = c.model;
+    ModelDoc m2;
+    m2.blocks.push_back(two);
+    EXPECT_EQ(to_document(m2).body.at(0)->table()->grid, c.grid) << c.model.size();
+  }
 }
 
 TEST(RoundTrip, DocumentModelDocumentKeepsStructure) {
