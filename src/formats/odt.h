@@ -336,7 +336,13 @@ struct OdtWriter {
     model::ListCount count;
   };
   std::unordered_map<std::uint32_t, NamedList> named_lists;
-  std::vector<std::vector<float>> tables;  // column widths in points
+  // Per table, its columns' widths in points: the document's own, which the table keeps, or
+  // shares of the text's width, which it fills.
+  struct TableStyle {
+    std::vector<float> widths;
+    bool fills_text = true;
+  };
+  std::vector<TableStyle> tables;
   std::vector<std::optional<doc::Rgb>> cell_styles;
   std::vector<Picture> pictures;
   // The spacing of the document's default paragraph, which styles.xml's default paragraph

@@ -422,8 +422,10 @@ TEST(OdtWrite, Tables) {
   second.widths = {100, 200};
   const Written w = write({first, second});
   ASSERT_EQ(w.writer.tables.size(), 2u);
-  EXPECT_EQ(w.writer.tables[0], (std::vector<float>{234, 234}));
-  EXPECT_EQ(w.writer.tables[1], (std::vector<float>{100, 200}));
+  EXPECT_EQ(w.writer.tables[0].widths, (std::vector<float>{234, 234}));
+  EXPECT_TRUE(w.writer.tables[0].fills_text);
+  EXPECT_EQ(w.writer.tables[1].widths, (std::vector<float>{100, 200}));
+  EXPECT_FALSE(w.writer.tables[1].fills_text);
   EXPECT_EQ(w.writer.cell_styles, (std::vector<std::optional<Rgb>>{std::nullopt, Rgb{255, 0, 0}}));
   EXPECT_EQ(w.body,
             R"(<table:table table:name="Table1" table:style-name="Table1"><table:table-column table:style-name="Table1.C1"/>)"
@@ -552,6 +554,8 @@ TEST(OdtRoundTrip, TablesKeepTheirColumnsAndMerges) {
   model.blocks = {table};
   const doc::Document document = to_document(model);
   const Bytes first = *odt::write_odt(document);
+  // The table keeps its own width rather than stretching to the margins.
+  EXPECT_NE(entry(first, "content.xml").find(R"(style:width="485.35pt" table:align="left")"), std::string::npos);
   const auto reopened = formats::read_format(formats::Format::odt, first);
   ASSERT_TRUE(reopened) << reopened.error().text;
   const doc::Table& back = *reopened->body.at(0)->table();
