@@ -97,6 +97,9 @@ struct OdtTable {
   // The cell of the row above at or after `column`, by index and grid column.
   std::size_t above = 0;
   std::uint64_t above_column = 0;
+  std::uint32_t header_rows = 0;  // the rows of table:table-header-rows, which repeat on each page
+  std::vector<float> widths;      // the columns' widths, points; empty once a column has none
+  bool widths_known = true;
 
   void start_row() {
     current.clear();
@@ -118,9 +121,6 @@ struct OdtTable {
       above_column += row[above++].effective_colspan();
     return above < row.size() && above_column == column ? &row[above] : nullptr;
   }
-  std::uint32_t header_rows = 0;  // the rows of table:table-header-rows, which repeat on each page
-  std::vector<float> widths;      // the columns' widths, points; empty once a column has none
-  bool widths_known = true;
 };
 
 struct Frame {
