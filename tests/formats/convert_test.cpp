@@ -320,6 +320,29 @@ TEST(ToDocument, NamedListsCountOnAcrossOtherBlocks) {
   EXPECT_EQ(d.numbering.nums.size(), 3u);
 }
 
+// An item labelled otherwise than its list's level (a list style of its own) keeps its labels
+// and counts on in the list; items in a row with the same labels share one instance.
+TEST(ToDocument, ItemsWithLabelsOfTheirOwnCountOnInTheirList) {
+  const auto item = [](std::string t, doc::NumFormat format, std::uint32_t number) {
+    ModelParagraph p;
+    push_text(p.inlines, t, {});
+    p.list_kind = ModelListKind::ordered;
+    p.list_number = number;
+    p.list_id = 4;
+    p.list_format = ModelListLevel{format, "%1.", 1, doc::LevelSuffix::Tab};
+    return ModelBlock(std::move(p));
+  };
+  using F = doc::NumFormat;
+  ModelDoc m;
+  m.blocks = {item("one", F::Decimal, 1),     item("two", F::UpperLetter, 2), item("three", F::UpperLetter, 3),
+              item("four", F::Decimal, 4),    item("five", F::UpperRoman, 7), item("six", F::Decimal, 8)};
+  const doc::Document d = to_document(m);
+  EXPECT_EQ(reader_fixtures::labelled_lines(d), (std::vector<std::string>{"1.\tone", "B.\ttwo", "C.\tthree", "4.\tfour",
+                                                                          "VII.\tfive", "8.\tsix"}));
+  EXPECT_EQ(d.numbering.abstracts.size(), 1u);
+  EXPECT_EQ(d.numbering.nums.size(), 3u);
+}
+
 TEST(ToDocument, CodeStyleTextCleaningAndPictures) {
   ModelDoc m;
   ModelTable table;
