@@ -222,6 +222,10 @@ std::uint32_t leading_header_rows(const std::vector<ModelRow>& rows) {
   return count;
 }
 
+bool usable_widths(const std::vector<float>& widths, std::size_t columns) {
+  return widths.size() == columns && std::ranges::all_of(widths, [](float w) { return std::isfinite(w) && w > 0; });
+}
+
 void expand_row_spans(std::vector<ModelRow>& rows) {
   for (std::size_t r = 0; r < rows.size(); ++r) {
     std::uint64_t column = 0;

@@ -340,6 +340,10 @@ std::vector<ModelBlock> header_cell_blocks(const ModelCell& cell);
 // holds only empty paragraphs is replaced.
 void join_merged_content(std::vector<ModelBlock>& into, std::vector<ModelBlock>& away);
 
+// True when `widths` gives each of a table's `columns` columns a finite width above 0: the
+// widths a writer writes and a reader keeps, however narrow (a width of 0 is unknown).
+bool usable_widths(const std::vector<float>& widths, std::size_t columns);
+
 // Inserts continuation placeholders under every row-spanning cell.
 void expand_row_spans(std::vector<ModelRow>& rows);
 // The leading rows whose cells are all header cells: what repeats on every page of a table
@@ -358,19 +362,28 @@ std::vector<std::uint8_t> percent_decode(std::string_view text);
 
 // ---- Pictures ----
 
+// The widest a picture is shown unless its reader says otherwise: the text width of a US
+// Letter page with inch margins.
+inline constexpr float kPictureMaxWidth = 468;
+// The longest side of a picture.
+inline constexpr float kPictureMaxSide = 1584;
+
 // Picture bytes as a model picture: PNG, JPEG, GIF, WebP and BMP are accepted (anything
 // else gives none). The size comes from the requested width and height (each counts when
 // finite and above 0) and the header's pixel size (72 x 72 pt when unreadable), at most
-// 468 pt wide and each side within 1..1584 pt.
+// `max_width` wide and each side within 1..1584 pt.
 std::optional<ModelImage> load_picture(std::vector<std::uint8_t> bytes, std::optional<float> width,
-                                       std::optional<float> height, std::string_view alt);
+                                       std::optional<float> height, std::string_view alt,
+                                       float max_width = kPictureMaxWidth);
 std::optional<ModelImage> load_shared_picture(doc::SharedBytes bytes, std::optional<float> width,
-                                              std::optional<float> height, std::string_view alt);
+                                              std::optional<float> height, std::string_view alt,
+                                              float max_width = kPictureMaxWidth);
 // A metafile picture (WMF, EMF; format names "wmf", "emf"), sized as load_picture sizes a
 // picture from the drawing's own size; none for other data. For the formats that carry
 // metafiles as they are (OpenDocument, RTF).
 std::optional<ModelImage> load_metafile_picture(std::vector<std::uint8_t> bytes, std::optional<float> width,
-                                                std::optional<float> height, std::string_view alt);
+                                                std::optional<float> height, std::string_view alt,
+                                                float max_width = kPictureMaxWidth);
 
 // The media type of a picture format name: "image/png", "image/jpeg" (also for "jpg"),
 // "image/gif", "image/webp", "image/bmp", "image/x-wmf", "image/x-emf", else

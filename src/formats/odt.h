@@ -35,7 +35,7 @@ inline constexpr std::uint64_t kPictureBudget = 268'435'456;    // all pictures 
 inline constexpr std::size_t kMaxAttributes = 128;              // per element
 inline constexpr std::size_t kMaxStyles = 100'000;
 inline constexpr std::size_t kMaxStyleChain = 16;
-inline constexpr std::size_t kMaxContentDepth = 512;
+inline constexpr std::size_t kMaxContentDepth = 512;  // deeper: paragraphs and their text only
 inline constexpr std::size_t kMaxListDepth = 64;
 inline constexpr std::size_t kMaxTableDepth = 8;      // deeper tables give their paragraphs
 inline constexpr std::uint32_t kMaxCellRepeats = 63;  // copies of one repeated cell
@@ -56,8 +56,8 @@ enum class Element : std::uint8_t {
   style,        // qualified: style:style
   // the body
   p, h, span, a, s, tab, line_break, list, list_item, list_header, bookmark, bookmark_start,
-  frame, image, title, desc, table_column, table_row, table_cell, covered_table_cell, table_header_rows,
-  dropped,  // a subtree the model cannot hold: notes, annotations, text boxes, declarations ...
+  frame, image, text_box, title, desc, table_column, table_row, table_cell, covered_table_cell, table_header_rows,
+  dropped,  // a subtree the model cannot hold: notes, annotations, declarations ...
   // the styles
   automatic_styles, text_properties, paragraph_properties, table_cell_properties, table_column_properties, list_style,
   list_level_style_number, list_level_style_bullet, list_level_style_image, list_level_label_alignment,
@@ -336,7 +336,13 @@ struct OdtWriter {
     model::ListCount count;
   };
   std::unordered_map<std::uint32_t, NamedList> named_lists;
-  std::vector<std::vector<float>> tables;  // column widths in points
+  // Per table, its columns' widths in points: the document's own, which the table keeps, or
+  // shares of the text's width, which it fills.
+  struct TableStyle {
+    std::vector<float> widths;
+    bool fills_text = true;
+  };
+  std::vector<TableStyle> tables;
   std::vector<std::optional<doc::Rgb>> cell_styles;
   std::vector<Picture> pictures;
   // The spacing of the document's default paragraph, which styles.xml's default paragraph

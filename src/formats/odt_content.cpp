@@ -1,6 +1,7 @@
 // The content pass over the text body of content.xml: paragraphs, lists, spans, links,
-// bookmarks, pictures and tables into the blocks of the model. Notes, comments, text boxes
-// and tracked changes are dropped whole; elements it does not know are read through.
+// bookmarks, pictures and tables into the blocks of the model; a text box's content (a
+// captioned figure) as blocks where the box stands. Notes, comments and tracked changes are
+// dropped whole; elements it does not know are read through.
 #include <algorithm>
 #include <charconv>
 #include <cstring>
@@ -69,6 +70,9 @@ using ByName = std::unordered_map<std::string, T, NameHash, std::equal_to<>>;
 
 struct ListEntry {
   std::optional<std::string> style;
+  // The open item's own list style ("text:style-override"), which labels it and the lists
+  // inside it that name none in place of the list's.
+  std::optional<std::string> item_style;
   bool item_open = false;
   bool header = false;  // the open item is a list header, which has no label
 };
@@ -89,9 +93,34 @@ struct OdtTable {
   std::vector<ModelRow> rows;
   ModelRow current;
   std::uint32_t covered = 0;
+  std::uint64_t column = 0;  // the grid column of the current row's next cell
+  // The cell of the row above at or after `column`, by index and grid column.
+  std::size_t above = 0;
+  std::uint64_t above_column = 0;
   std::uint32_t header_rows = 0;  // the rows of table:table-header-rows, which repeat on each page
   std::vector<float> widths;      // the columns' widths, points; empty once a column has none
   bool widths_known = true;
+
+  void start_row() {
+    current.clear();
+    covered = 0;
+    column = 0;
+    above = 0;
+    above_column = 0;
+  }
+  void add(ModelCell cell) {
+    column += cell.effective_colspan();
+    current.push_back(std::move(cell));
+  }
+  // The cell of the row above that starts at the current row's next grid column, if any;
+  // the columns only go forward, so a row costs one walk of the row above.
+  const ModelCell* cell_above() {
+    if (rows.empty()) return nullptr;
+    const ModelRow& row = rows.back();
+    while (above < row.size() && above_column + row[above].effective_colspan() <= column)
+      above_column += row[above++].effective_colspan();
+    return above < row.size() && above_column == column ? &row[above] : nullptr;
+  }
 };
 
 struct Frame {
@@ -101,6 +130,46 @@ struct Frame {
   std::string alt;
 };
 
+// What a text box sets aside while its content is read: the paragraph the box stands in, as
+// far as it has come, with its spans, and the lists around it.
+struct BoxAside {
+  std::optional<ModelParagraph> paragraph;
+  const ParagraphClass* paragraph_class = nullptr;
+  std::vector<SpanStyle> spans;
+  ListContext lists;
+  std::optional<float> style_size;
+  bool outline = false;
+  bool space_at_end = false;
+  bool after_element_space = false;
+  bool continuation = false;
+  bool rest_after_box = false;
+};
+
+// The elements read past kMaxContentDepth: paragraphs with their text and the subtrees that
+// are dropped, which keep no state that grows with the depth; while tables are read as their
+// cells' paragraphs, their elements too.
+bool read_past_depth(Element element, bool flat_tables) {
+  switch (element) {
+    case Element::p:
+    case Element::h:
+    case Element::s:
+    case Element::tab:
+    case Element::line_break:
+    case Element::dropped: return true;
+    case Element::table:
+    case Element::table_row:
+    case Element::table_cell:
+    case Element::covered_table_cell:
+    case Element::table_header_rows: return flat_tables;
+    default: return false;
+  }
+}
+
+static_assert(kMaxContentDepth == 512, "the note names the limit");
+constexpr std::string_view kDeepContentNote =
+    "content nested more than 512 XML elements deep was read as plain paragraphs (its lists, tables, "
+    "pictures, links and formatting were left out)";
+
 class ContentReader {
  public:
   ContentReader(const OdtStyles& styles, const PictureLoader& pictures, model::DocumentBuilder* builder)
@@ -109,12 +178,15 @@ class ContentReader {
   void handle(const OdtEvent& event) {
     switch (event.kind) {
       case OdtEvent::Kind::start:
-        if (depth_++ >= kMaxContentDepth) return;
+        if (depth_++ >= kMaxContentDepth && !read_past_depth(event.element, flat_tables_ > 0)) {
+          if (in_body_ && skip_ == 0 && event.element != Element::other) base::note_read_change(kDeepContentNote);
+          return;
+        }
         start(event);
         return;
       case OdtEvent::Kind::end:
         if (depth_ > 0) --depth_;
-        if (depth_ >= kMaxContentDepth) return;
+        if (depth_ >= kMaxContentDepth && !read_past_depth(event.element, flat_tables_ > 0)) return;
         end(event.element);
         return;
       case OdtEvent::Kind::text: text(event.text); return;
@@ -124,6 +196,7 @@ class ContentReader {
   // Closes whatever is still open and gives the document's blocks, at least one, with the
   // first page's layout: the first block's master page, else the styles' first page.
   OdtContent finish() {
+    while (!boxes_.empty()) end_text_box();
     finish_paragraph();
     while (blocks_.size() > 1) {
       std::vector<ModelBlock> top = std::move(blocks_.back());
@@ -228,6 +301,8 @@ class ContentReader {
         if (!lists_.lists.empty()) {
           lists_.lists.back().item_open = true;
           lists_.lists.back().header = event.element == Element::list_header;
+          lists_.lists.back().item_style.reset();
+          if (auto style = attributes.get("text:style-override")) lists_.lists.back().item_style = std::string(*style);
           lists_.continuation.back() = false;
           lists_.item_start = parse_count(attributes.get("text:start-value"));
         }
@@ -243,20 +318,21 @@ class ContentReader {
         Frame frame;
         if (auto width = attributes.get("svg:width")) frame.width = parse_length(*width);
         if (auto height = attributes.get("svg:height")) frame.height = parse_length(*height);
-        frame_ = std::move(frame);
+        frames_.push_back(std::move(frame));
         return;
       }
       case Element::image: {
         auto href = attributes.get("xlink:href");
-        if (!href || !frame_ || frame_->picture) return;
+        if (!href || frames_.empty() || frames_.back().picture) return;
         std::string_view path = *href;
         while (path.starts_with("./")) path.remove_prefix(2);
-        frame_->picture = pictures_(path);
+        frames_.back().picture = pictures_(path);
         return;
       }
+      case Element::text_box: start_text_box(); return;
       case Element::title:
       case Element::desc:
-        if (frame_) alt_mode_ = true;
+        if (!frames_.empty()) alt_mode_ = true;
         return;
       case Element::table:
         if (flat_tables_ > 0) {
@@ -275,8 +351,7 @@ class ContentReader {
         return;
       case Element::table_row:
         if (!tables_.empty() && flat_tables_ == 0) {
-          tables_.back().current.clear();
-          tables_.back().covered = 0;
+          tables_.back().start_row();
         }
         return;
       case Element::table_cell:
@@ -326,11 +401,15 @@ class ContentReader {
       case Element::list_item:
       case Element::list_header:
         finish_paragraph();
-        if (!lists_.lists.empty()) lists_.lists.back().item_open = false;
+        if (!lists_.lists.empty()) {
+          lists_.lists.back().item_open = false;
+          lists_.lists.back().item_style.reset();
+        }
         return;
       case Element::title:
       case Element::desc: alt_mode_ = false; return;
       case Element::frame: close_frame(); return;
+      case Element::text_box: end_text_box(); return;
       case Element::table:
         if (flat_tables_ > 0) {
           finish_paragraph();
@@ -343,7 +422,7 @@ class ContentReader {
         if (tables_.empty() || flat_tables_ > 0) return;
         OdtTable& table = tables_.back();
         ModelRow row = std::move(table.current);
-        table.current.clear();
+        table.start_row();
         // However many: rows past the model's limit continue in a following table.
         if (!row.empty()) table.rows.push_back(std::move(row));
         return;
@@ -369,8 +448,8 @@ class ContentReader {
   // space, none at the start of the paragraph's text or after other white space.
   void text(std::string_view text) {
     if (skip_ > 0 || !in_body_) return;
-    if (alt_mode_ && frame_) {
-      frame_->alt.append(text);
+    if (alt_mode_ && !frames_.empty()) {
+      frames_.back().alt.append(text);
       return;
     }
     if (!paragraph_) return;
@@ -457,7 +536,10 @@ class ContentReader {
 
   void start_paragraph(std::optional<std::string_view> style, bool heading, std::uint8_t level) {
     finish_paragraph();
-    const ParagraphClass& cls = style ? paragraph_class(*style) : unstyled();
+    open_paragraph(style ? paragraph_class(*style) : unstyled(), heading, level);
+  }
+
+  void open_paragraph(const ParagraphClass& cls, bool heading, std::uint8_t level) {
     ModelParagraph paragraph;
     if (heading) {
       paragraph.kind = ModelParaKind::heading;
@@ -478,8 +560,9 @@ class ContentReader {
       paragraph.list_level = static_cast<std::uint8_t>(std::min<std::size_t>(n - 1, 8));
       paragraph.list_kind = model::ModelListKind::bullet;
       for (auto it = lists_.lists.rbegin(); it != lists_.lists.rend(); ++it) {
-        if (!it->style) continue;
-        const OdtListStyle* list_style = styles_.list_style(*it->style);
+        const std::optional<std::string>& name = it->item_style ? it->item_style : it->style;
+        if (!name) continue;
+        const OdtListStyle* list_style = styles_.list_style(*name);
         if (list_style && list_style->numbered[std::min<std::size_t>(n - 1, 9)])
           paragraph.list_kind = model::ModelListKind::ordered;
         if (list_style) paragraph.list_format = list_style->labels[std::min<std::size_t>(n - 1, 9)];
@@ -490,6 +573,8 @@ class ContentReader {
       if (!continuation_) count_item(paragraph);
     }
     spans_.push_back(cls.base);
+    paragraph_class_ = &cls;
+    rest_after_box_ = false;
     paragraph_style_size_ = cls.size;
     paragraph_outline_ = cls.outline;
     space_at_end_ = false;
@@ -502,6 +587,12 @@ class ContentReader {
     ModelParagraph paragraph = std::move(*paragraph_);
     paragraph_.reset();
     if (!spans_.empty()) spans_.pop_back();
+    // What follows a text box of a paragraph that has its content before the box stands only
+    // when it has content of its own.
+    if (std::exchange(rest_after_box_, false) && paragraph.inlines.empty()) {
+      continuation_ = false;
+      return;
+    }
     if (paragraph.kind == ModelParaKind::code) {
       // The whole paragraph is code in the code style's face; a size the paragraph's own style
       // gives goes with it, while a span's other size stays.
@@ -565,18 +656,89 @@ class ContentReader {
   }
 
   void close_frame() {
-    if (!frame_) return;
-    Frame frame = std::move(*frame_);
-    frame_.reset();
+    if (frames_.empty()) return;
+    Frame frame = std::move(frames_.back());
+    frames_.pop_back();
     if (!frame.picture) return;
     const std::string_view alt = base::trim_ascii_space(frame.alt, base::kXmlSpace);
+    // A frame that states its width is shown at it, however wide; a picture sized by its
+    // pixels alone is kept to the text's width.
+    const float max_width = frame.width ? model::kPictureMaxSide : model::kPictureMaxWidth;
     // A metafile picture (WMF, EMF) stays one.
     auto picture = metafile::is_metafile(*frame.picture)
-                       ? model::load_metafile_picture(std::move(*frame.picture), frame.width, frame.height, alt)
-                       : model::load_picture(std::move(*frame.picture), frame.width, frame.height, alt);
+                       ? model::load_metafile_picture(std::move(*frame.picture), frame.width, frame.height, alt, max_width)
+                       : model::load_picture(std::move(*frame.picture), frame.width, frame.height, alt, max_width);
     if (!picture) return;
     if (!paragraph_) start_paragraph(std::nullopt, false, 0);
     push_inline(paragraph_->inlines, std::move(*picture));
+  }
+
+  // A text box's content is read as blocks of its own: the paragraph it stands in, with its
+  // spans and lists, waits until the box ends.
+  void start_text_box() {
+    BoxAside aside;
+    aside.paragraph = std::move(paragraph_);
+    paragraph_.reset();
+    aside.paragraph_class = paragraph_class_;
+    aside.spans = std::move(spans_);
+    spans_.clear();
+    aside.lists = std::move(lists_);
+    lists_ = ListContext{};
+    aside.style_size = paragraph_style_size_;
+    aside.outline = paragraph_outline_;
+    aside.space_at_end = space_at_end_;
+    aside.after_element_space = after_element_space_;
+    aside.continuation = continuation_;
+    aside.rest_after_box = rest_after_box_;
+    continuation_ = false;
+    rest_after_box_ = false;
+    current_blocks();  // the root list stays at the bottom
+    blocks_.emplace_back();
+    boxes_.push_back(std::move(aside));
+  }
+
+  // The box's blocks go where it stands: before the paragraph it stands in when that has no
+  // content yet, else after the content before the box, the rest of that paragraph following
+  // them as a paragraph of its own.
+  void end_text_box() {
+    if (boxes_.empty()) return;
+    finish_paragraph();
+    std::vector<ModelBlock> box;
+    if (blocks_.size() >= 2) {
+      box = std::move(blocks_.back());
+      blocks_.pop_back();
+    }
+    BoxAside aside = std::move(boxes_.back());
+    boxes_.pop_back();
+    const auto restore = [&] {
+      paragraph_ = std::move(aside.paragraph);
+      paragraph_class_ = aside.paragraph_class;
+      spans_ = aside.spans;
+      lists_ = std::move(aside.lists);
+      paragraph_style_size_ = aside.style_size;
+      paragraph_outline_ = aside.outline;
+      space_at_end_ = aside.space_at_end;
+      after_element_space_ = aside.after_element_space;
+      continuation_ = aside.continuation;
+      rest_after_box_ = aside.rest_after_box;
+    };
+    const bool split = !box.empty() && aside.paragraph && !aside.paragraph->inlines.empty() && aside.paragraph_class;
+    const bool heading = split && aside.paragraph->kind == ModelParaKind::heading;
+    const std::uint8_t level = split ? aside.paragraph->heading_level : 0;
+    if (split) {
+      restore();
+      finish_paragraph();
+    }
+    for (ModelBlock& block : box) model::push_block(current_blocks(), std::move(block));
+    if (!split) {
+      restore();
+      return;
+    }
+    open_paragraph(*aside.paragraph_class, heading, level);
+    paragraph_->page_break_before = false;
+    paragraph_->new_page.reset();
+    spans_ = std::move(aside.spans);
+    rest_after_box_ = true;
   }
 
   // The number of a list's next item at its level, as the document counts it (a list that goes
@@ -711,7 +873,7 @@ class ContentReader {
     }
     cell.blocks = std::move(blocks);
     if (tables_.empty()) return;
-    ModelRow& row = tables_.back().current;
+    OdtTable& table = tables_.back();
     // A cell written once with a repeat count stands for that many equal cells in a row. Only
     // cells without tables are copied, and the copied text has a budget, so that nested
     // repeats cannot multiply a small file into a large model.
@@ -719,11 +881,11 @@ class ContentReader {
       const std::uint64_t cost = model::cell_plain_text(cell).size() + cell.blocks.size() + 1;
       for (; repeats > 1 && repeat_budget_ >= cost; --repeats) {
         repeat_budget_ -= cost;
-        row.push_back(cell);
+        table.add(cell);
       }
     }
     // However many: cells past the model's last column join the row's last cell.
-    row.push_back(std::move(cell));
+    table.add(std::move(cell));
   }
 
   // A column definition's width, once per column it stands for (as many as the model's grid
@@ -751,9 +913,15 @@ class ContentReader {
     if (table.covered > 0) {
       --table.covered;
     } else {
+      // A cell covered by a merge from above takes the columns of the cell it continues: the
+      // covered cells after it in those columns are part of it.
       ModelCell placeholder;
       placeholder.continuation = true;
-      table.current.push_back(std::move(placeholder));
+      if (const ModelCell* above = table.cell_above(); above && (above->rowspan > 1 || above->continuation)) {
+        placeholder.colspan = above->effective_colspan();
+        table.covered = placeholder.colspan - 1;
+      }
+      table.add(std::move(placeholder));
     }
   }
 
@@ -798,7 +966,9 @@ class ContentReader {
   std::vector<std::uint32_t> pending_repeats_;  // the repeat count of each pending cell
   std::uint64_t repeat_budget_ = 16u << 20;       // what repeated cells may still copy
   std::optional<ModelParagraph> paragraph_;
-  std::optional<Frame> frame_;
+  const ParagraphClass* paragraph_class_ = nullptr;  // the open paragraph's
+  std::vector<Frame> frames_;                        // the open frames, innermost last
+  std::vector<BoxAside> boxes_;                      // the open text boxes, innermost last
   std::optional<ModelPage> first_page_;
   std::optional<float> paragraph_style_size_;  // the open paragraph's style's size
   bool paragraph_outline_ = false;             // the open paragraph's style has an outline level
@@ -808,6 +978,7 @@ class ContentReader {
   bool after_element_space_ = false;  // the last text came from text:s, a tab or a line break
   bool space_at_end_ = false;         // the open paragraph ends in a space of its character data
   bool continuation_ = false;
+  bool rest_after_box_ = false;  // the open paragraph follows a text box inside its paragraph
   bool in_body_ = false;
   bool alt_mode_ = false;
   std::string collapsed_;  // the text being collapsed, reused

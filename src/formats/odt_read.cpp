@@ -89,7 +89,7 @@ constexpr ElementName kElementNames[] = {
     {"", "table-header-rows", Element::table_header_rows},
     {"", "note", Element::dropped},
     {"", "annotation", Element::dropped},
-    {"", "text-box", Element::dropped},
+    {"", "text-box", Element::text_box},
     {"", "tracked-changes", Element::dropped},
     {"", "sequence-decls", Element::dropped},
     {"", "variable-decls", Element::dropped},

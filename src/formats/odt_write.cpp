@@ -117,14 +117,17 @@ std::string automatic_styles(const OdtWriter& writer) {
   }
   for (std::size_t n = 0; n < writer.tables.size(); ++n) {
     const std::string name = "Table" + std::to_string(n + 1);
+    const OdtWriter::TableStyle& table = writer.tables[n];
     float width = 0;
-    for (const float w : writer.tables[n]) width += w;
+    for (const float w : table.widths) width += w;
+    // A table aligned to the margins is stretched to them, its columns in proportion: only
+    // one whose columns are shares of the text's width is.
     out += R"(<style:style style:name=")" + name + R"(" style:family="table"><style:table-properties style:width=")" +
-           format_pt(width) + R"(" table:align="margins"/></style:style>)";
-    for (std::size_t m = 0; m < writer.tables[n].size(); ++m) {
+           format_pt(width) + R"(" table:align=")" + (table.fills_text ? "margins" : "left") + R"("/></style:style>)";
+    for (std::size_t m = 0; m < table.widths.size(); ++m) {
       out += R"(<style:style style:name=")" + name + ".C" + std::to_string(m + 1) +
              R"(" style:family="table-column"><style:table-column-properties style:column-width=")" +
-             format_pt(writer.tables[n][m]) + R"("/></style:style>)";
+             format_pt(table.widths[m]) + R"("/></style:style>)";
     }
   }
   for (std::size_t n = 0; n < writer.cell_styles.size(); ++n) {

@@ -356,11 +356,11 @@ void write_table(OdtWriter& writer, const ModelTable& table, std::size_t depth, 
     columns = std::max(columns, sum);
   }
   const std::size_t grid = columns == 0 ? 1 : static_cast<std::size_t>(columns);
-  bool widths_fit = table.widths.size() == grid;
-  for (const float w : table.widths) widths_fit = widths_fit && std::isfinite(w) && w > 0;
-  std::vector<float> widths = widths_fit ? table.widths
-                                         : std::vector<float>(grid, 468.0f / static_cast<float>(grid));
-  writer.tables.push_back(std::move(widths));
+  if (model::usable_widths(table.widths, grid)) {
+    writer.tables.push_back({table.widths, false});
+  } else {
+    writer.tables.push_back({std::vector<float>(grid, 468.0f / static_cast<float>(grid)), true});
+  }
   const std::string name = "Table" + std::to_string(writer.tables.size());
   out += R"(<table:table table:name=")" + name + R"(" table:style-name=")" + name + R"(">)";
   for (std::size_t m = 1; m <= grid; ++m)

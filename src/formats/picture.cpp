@@ -13,17 +13,16 @@ namespace {
 
 constexpr float kPointsPerPixel = 0.75f;
 constexpr float kFallbackSide = 72;
-constexpr float kMaxWidth = 468;
 constexpr float kMinSide = 1;
-constexpr float kMaxSide = 1584;
+constexpr float kMaxSide = kPictureMaxSide;
 
 bool usable(std::optional<float> v) { return v && std::isfinite(*v) && *v > 0; }
 
 // A picture with its natural size (nw × nh points) shown at the requested size: both sides
 // when both are given, the other from the picture's proportions, else its natural size; at
-// most the text width wide, each side within the limits.
+// most `max_width` wide, each side within the limits.
 ModelImage sized(doc::SharedBytes bytes, std::string format, float nw, float nh, std::optional<float> width,
-                 std::optional<float> height, std::string_view alt) {
+                 std::optional<float> height, std::string_view alt, float max_width) {
   float w = nw;
   float h = nh;
   if (usable(width) && usable(height)) {
@@ -36,9 +35,9 @@ ModelImage sized(doc::SharedBytes bytes, std::string format, float nw, float nh,
     w = *height * nw / nh;
     h = *height;
   }
-  if (w > kMaxWidth) {
-    h *= kMaxWidth / w;
-    w = kMaxWidth;
+  if (w > max_width) {
+    h *= max_width / w;
+    w = max_width;
   }
   ModelImage image;
   image.format = std::move(format);
@@ -52,7 +51,7 @@ ModelImage sized(doc::SharedBytes bytes, std::string format, float nw, float nh,
 }  // namespace
 
 std::optional<ModelImage> load_shared_picture(doc::SharedBytes bytes, std::optional<float> width,
-                                              std::optional<float> height, std::string_view alt) {
+                                              std::optional<float> height, std::string_view alt, float max_width) {
   if (!bytes) return std::nullopt;
   const auto format = picture::sniff_format(*bytes);
   if (!format) return std::nullopt;
@@ -62,11 +61,11 @@ std::optional<ModelImage> load_shared_picture(doc::SharedBytes bytes, std::optio
     nw = std::max(1.0f, static_cast<float>(px->width) * kPointsPerPixel);
     nh = std::max(1.0f, static_cast<float>(px->height) * kPointsPerPixel);
   }
-  return sized(std::move(bytes), std::string(picture::format_name(*format)), nw, nh, width, height, alt);
+  return sized(std::move(bytes), std::string(picture::format_name(*format)), nw, nh, width, height, alt, max_width);
 }
 
 std::optional<ModelImage> load_metafile_picture(std::vector<std::uint8_t> bytes, std::optional<float> width,
-                                                std::optional<float> height, std::string_view alt) {
+                                                std::optional<float> height, std::string_view alt, float max_width) {
   const metafile::MetafileKind kind = metafile::detect_metafile(bytes);
   if (kind == metafile::MetafileKind::None) return std::nullopt;
   float nw = kFallbackSide;
@@ -80,13 +79,13 @@ std::optional<ModelImage> load_metafile_picture(std::vector<std::uint8_t> bytes,
     }
   }
   return sized(std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes)),
-               kind == metafile::MetafileKind::Emf ? "emf" : "wmf", nw, nh, width, height, alt);
+               kind == metafile::MetafileKind::Emf ? "emf" : "wmf", nw, nh, width, height, alt, max_width);
 }
 
 std::optional<ModelImage> load_picture(std::vector<std::uint8_t> bytes, std::optional<float> width,
-                                       std::optional<float> height, std::string_view alt) {
+                                       std::optional<float> height, std::string_view alt, float max_width) {
   return load_shared_picture(std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes)), width, height,
-                             alt);
+                             alt, max_width);
 }
 
 std::string stored_picture_format(std::string_view media_name, std::span<const std::uint8_t> bytes) {

@@ -133,19 +133,32 @@ struct NamedList {
 // that starts the item's level at the item's number when the count would give another.
 std::uint32_t named_item_num(doc::Document& document, NamedList& list, const ModelParagraph& p) {
   const std::uint8_t level = level_of(p);
-  const doc::Level& def = document.numbering.abstracts[list.abstract].levels[level];
+  const doc::AbstractNum& abstract = document.numbering.abstracts[list.abstract];
+  const doc::Level& def = abstract.levels[level];
   const std::uint32_t next = list.count.next(level, def.start);
   const bool states = p.list_kind == ModelListKind::ordered && p.list_number > 0;
-  if (states && p.list_number != next) {
-    doc::Num num;
-    num.id = document.numbering.nums.back().id + 1;
-    num.abstractId = document.numbering.abstracts[list.abstract].id;
-    num.startOverrides = {{level, p.list_number}};
-    document.numbering.nums.push_back(std::move(num));
-    list.num_id = document.numbering.nums.back().id;
-  }
   list.count.count(level, states ? p.list_number : next);
-  return list.num_id;
+  // An item labelled otherwise than its level of the list (a list style of its own) counts on
+  // in the list through an instance with its labels; items in a row with the same labels
+  // share one.
+  doc::Num num;
+  num.abstractId = abstract.id;
+  if (p.list_format)
+    if (doc::Level own = with_labels(def, level, *p.list_format); own != def) num.levelOverrides = {{level, std::move(own)}};
+  if (states && p.list_number != next) {
+    num.startOverrides = {{level, p.list_number}};
+  } else if (num.levelOverrides.empty()) {
+    return list.num_id;
+  } else if (const doc::Num& last = document.numbering.nums.back();
+             last.abstractId == num.abstractId && last.startOverrides.empty() && last.levelOverrides == num.levelOverrides) {
+    return last.id;
+  }
+  num.id = document.numbering.nums.back().id + 1;
+  // The items after one that states its number count on from it in its instance; those after
+  // one with labels of its own go back to the list's.
+  if (num.levelOverrides.empty()) list.num_id = num.id;
+  document.numbering.nums.push_back(std::move(num));
+  return document.numbering.nums.back().id;
 }
 
 doc::SectionProps section_of(const ModelPage& page) {
@@ -434,6 +447,9 @@ doc::Paragraph convert_paragraph(Conversion& conversion, const ModelParagraph& p
   return out;
 }
 
+// The widest a column of a table is made.
+constexpr float kMaxColumnWidth = 1584;
+
 std::optional<doc::Table> convert_table(Conversion& conversion, const ModelTable& table, std::size_t depth) {
   doc::Document& document = conversion.document();
   // Built whole: rows and cells past the model's limits are fitted with the document
@@ -453,9 +469,10 @@ std::optional<doc::Table> convert_table(Conversion& conversion, const ModelTable
   // each holding only the cells the file gives it.
   doc::Table out = doc::Table::create(1, columns, total);
   if (table.borderless) out.props.style.reset();
-  if (table.widths.size() == columns &&
-      std::ranges::all_of(table.widths, [](float w) { return std::isfinite(w) && w > 1; })) {
-    for (std::size_t c = 0; c < columns; ++c) out.grid[c] = std::clamp(table.widths[c], 6.0f, 1584.0f);
+  // The format's widths as they are, narrow columns too (a file's grid may hold columns of a
+  // point or less that only line up cells of other rows).
+  if (model::usable_widths(table.widths, columns)) {
+    for (std::size_t c = 0; c < columns; ++c) out.grid[c] = std::min(table.widths[c], kMaxColumnWidth);
   }
   out.rows.clear();
   out.rows.reserve(row_count);

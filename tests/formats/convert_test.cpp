@@ -320,6 +320,29 @@ TEST(ToDocument, NamedListsCountOnAcrossOtherBlocks) {
   EXPECT_EQ(d.numbering.nums.size(), 3u);
 }
 
+// An item labelled otherwise than its list's level (a list style of its own) keeps its labels
+// and counts on in the list; items in a row with the same labels share one instance.
+TEST(ToDocument, ItemsWithLabelsOfTheirOwnCountOnInTheirList) {
+  const auto item = [](std::string t, doc::NumFormat format, std::uint32_t number) {
+    ModelParagraph p;
+    push_text(p.inlines, t, {});
+    p.list_kind = ModelListKind::ordered;
+    p.list_number = number;
+    p.list_id = 4;
+    p.list_format = ModelListLevel{format, "%1.", 1, doc::LevelSuffix::Tab};
+    return ModelBlock(std::move(p));
+  };
+  using F = doc::NumFormat;
+  ModelDoc m;
+  m.blocks = {item("one", F::Decimal, 1),     item("two", F::UpperLetter, 2), item("three", F::UpperLetter, 3),
+              item("four", F::Decimal, 4),    item("five", F::UpperRoman, 7), item("six", F::Decimal, 8)};
+  const doc::Document d = to_document(m);
+  EXPECT_EQ(reader_fixtures::labelled_lines(d), (std::vector<std::string>{"1.\tone", "B.\ttwo", "C.\tthree", "4.\tfour",
+                                                                          "VII.\tfive", "8.\tsix"}));
+  EXPECT_EQ(d.numbering.abstracts.size(), 1u);
+  EXPECT_EQ(d.numbering.nums.size(), 3u);
+}
+
 TEST(ToDocument, CodeStyleTextCleaningAndPictures) {
   ModelDoc m;
   ModelTable table;
@@ -392,12 +415,27 @@ TEST(ToDocument, TableGridSpansAndMerges) {
   EXPECT_EQ(table.rows[2].cells[0].props.vmerge, doc::VMerge::Continue);
   EXPECT_EQ(table.rows[3].cells.size(), 1u);
 
-  ModelTable two;
-  two.rows.push_back({ModelCell{}, ModelCell{}});
-  two.widths = {100, 0.5f};
-  ModelDoc m2;
-  m2.blocks.push_back(two);
-  EXPECT_EQ(to_document(m2).body.at(0)->table()->grid, (std::vector<float>{234, 234}));
+  // The model's widths stand however narrow; without a width for every column, or with one
+  // of 0 (unknown), the columns share the text's width.
+  struct Widths {
+    std::vector<float> model;
+    std::vector<float> grid;
+  };
+  const Widths cases[] = {
+      {{100, 0.5f}, {100, 0.5f}},
+      {{3.95f, 1.4f}, {3.95f, 1.4f}},
+      {{100, 0}, {234, 234}},
+      {{100}, {234, 234}},
+      {{100, NAN}, {234, 234}},
+  };
+  for (const Widths& c : cases) {
+    ModelTable two;
+    two.rows.push_back({ModelCell{}, ModelCell{}});
+    two.widths = c.model;
+    ModelDoc m2;
+    m2.blocks.push_back(two);
+    EXPECT_EQ(to_document(m2).body.at(0)->table()->grid, c.grid) << c.model.size();
+  }
 }
 
 TEST(RoundTrip, DocumentModelDocumentKeepsStructure) {

@@ -649,6 +649,160 @@ TEST(OdtContent, MetafilePictures) {
   EXPECT_EQ(image->height, 72);
 }
 
+// A text box's content (a captioned figure) is read where the box stands: before the
+// paragraph holding it while that has nothing before the box, else between what comes
+// before the box and the rest, which stands as a paragraph of its own when it holds
+// anything. A box's paragraphs are no items of the lists around it; a picture in a frame
+// keeps the frame's width, wider than the text too.
+TEST(OdtContent, TextBoxesGiveTheirBlocksWhereTheyStand) {
+  const Entries pictures{{"Pictures/a.png", png(100, 50)}};
+  const auto box = [](std::string content) {
+    return R"(<draw:frame svg:width="3in"><draw:text-box>)" + content + "</draw:text-box></draw:frame>";
+  };
+  const std::string picture = R"(<draw:frame svg:width="7in" svg:height="3.5in"><draw:image xlink:href="Pictures/a.png"/></draw:frame>)";
+  const std::string figure = "<text:p>" + picture + "Figure <text:sequence>1</text:sequence>: caption</text:p>";
+  // Each block as its text, a picture as "[picture]", a list item after "*".
+  const auto blocks_of = [](const ModelDoc& model) {
+    std::vector<std::string> out;
+    for (const ModelBlock& block : model.blocks) {
+      std::string text = block.para() && block.para()->list_kind ? "*" : "";
+      if (block.para())
+        for (const ModelInline& item : block.para()->inlines) {
+          if (const auto* t = item.get_if<ModelInline::Text>()) text += t->text;
+          if (item.get_if<ModelImage>()) text += "[picture]";
+        }
+      out.push_back(text);
+    }
+    return out;
+  };
+  struct Case {
+    std::string body;
+    std::vector<std::string> blocks;
+  };
+  const Case cases[] = {
+      {"<text:p>" + box(figure) + "</text:p><text:p>next</text:p>", {"[picture]Figure 1: caption", "", "next"}},
+      {"<text:p>before " + box(figure) + "after</text:p>", {"before", "[picture]Figure 1: caption", "after"}},
+      {"<text:p>before" + box(figure) + "</text:p>", {"before", "[picture]Figure 1: caption"}},
+      // A caption in a box of its own beside the picture, inside the figure's box.
+      {"<text:p>" + box("<text:p>" + picture + box("<text:p>Illustration 1: caption</text:p>") + "</text:p>") + "</text:p>",
+       {"[picture]", "Illustration 1: caption", ""}},
+      {"<text:list><text:list-item><text:p>item" + box("<text:p>boxed</text:p>") + "rest</text:p></text:list-item></text:list>",
+       {"*item", "boxed", "rest"}},
+      {"<text:p>a" + box("") + "b</text:p>", {"ab"}},
+      {box(figure) + "<text:p>page</text:p>", {"[picture]Figure 1: caption", "page"}},
+  };
+  for (const Case& c : cases) {
+    const ModelDoc model = read(c.body, "", pictures);
+    EXPECT_EQ(blocks_of(model), c.blocks) << c.body;
+  }
+  const ModelDoc model = read(cases[0].body, "", pictures);
+  const auto* image = model.blocks[0].para()->inlines[0].get_if<ModelImage>();
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->width, 504);
+  EXPECT_EQ(image->height, 252);
+}
+
+// A list item's "text:style-override" labels it, and the lists inside it that name no style
+// of their own, in place of its list's style; an inner item's own override wins.
+TEST(OdtContent, ListItemsTakeTheirOverridesLabels) {
+  const auto list_style = [](std::string name, std::string outer, std::string inner) {
+    return R"(<text:list-style style:name=")" + name + R"(">)"
+           R"(<text:list-level-style-number text:level="1" style:num-suffix="." style:num-format=")" + outer + R"("/>)"
+           R"(<text:list-level-style-number text:level="2" style:num-suffix="." style:num-format=")" + inner + R"("/>)"
+           "</text:list-style>";
+  };
+  const std::string styles = list_style("Roman", "I", "i") + list_style("Letter", "A", "a");
+  const auto nested = [](std::string outer_list, std::string outer_item, std::string inner_list, std::string inner_item) {
+    const auto attribute = [](std::string name, std::string value) {
+      return value.empty() ? std::string() : " " + name + "=\"" + value + "\"";
+    };
+    return "<text:list" + attribute("text:style-name", outer_list) + "><text:list-item" +
+           attribute("text:style-override", outer_item) + "><text:list" + attribute("text:style-name", inner_list) +
+           "><text:list-item" + attribute("text:style-override", inner_item) +
+           "><text:p>x</text:p></text:list-item></text:list></text:list-item></text:list>";
+  };
+  using F = doc::NumFormat;
+  struct Case {
+    std::string body;
+    F format;
+  };
+  const Case cases[] = {
+      {R"(<text:list text:style-name="Roman"><text:list-item text:style-override="Letter"><text:p>x</text:p></text:list-item></text:list>)",
+       F::UpperLetter},
+      {R"(<text:list text:style-name="Roman"><text:list-item><text:p>x</text:p></text:list-item></text:list>)", F::UpperRoman},
+      {R"(<text:list><text:list-item text:style-override="Letter"><text:p>x</text:p></text:list-item></text:list>)", F::UpperLetter},
+      {nested("Roman", "Letter", "", ""), F::LowerLetter},
+      {nested("Roman", "Letter", "Roman", ""), F::LowerRoman},
+      {nested("Roman", "Letter", "", "Roman"), F::LowerRoman},
+      {nested("Roman", "", "", "Letter"), F::LowerLetter},
+      {nested("", "", "Roman", "Letter"), F::LowerLetter},
+  };
+  for (const Case& c : cases) {
+    const ModelDoc model = read(c.body, styles);
+    const ModelParagraph* p = model.blocks[0].para();
+    ASSERT_TRUE(p && p->list_format) << c.body;
+    EXPECT_EQ(p->list_kind, ModelListKind::ordered) << c.body;
+    EXPECT_EQ(p->list_format->format, c.format) << c.body;
+  }
+  // The override ends with its item: the next item has the list's labels.
+  const ModelDoc model = read(R"(<text:list text:style-name="Roman"><text:list-item text:style-override="Letter"><text:p>a</text:p>)"
+                              R"(</text:list-item><text:list-item><text:p>b</text:p></text:list-item></text:list>)",
+                              styles);
+  EXPECT_EQ(model.blocks[1].para()->list_format->format, F::UpperRoman);
+}
+
+// Past 512 elements deep only paragraphs and their text are read, which keeps the text of
+// deep sections and of tables read as their cells' paragraphs; what else stood there is
+// named once.
+TEST(OdtContent, ContentPastTheDepthLimitKeepsItsText) {
+  const auto nested = [](int depth, std::string open, std::string close, std::string inner) {
+    std::string body;
+    for (int i = 0; i < depth; ++i) body += open;
+    body += inner;
+    for (int i = 0; i < depth; ++i) body += close;
+    return body + "<text:p>after</text:p>";
+  };
+  const auto texts = [](const ModelDoc& model) {
+    std::string out;
+    std::vector<const ModelBlock*> todo;
+    for (const ModelBlock& b : model.blocks) todo.push_back(&b);
+    while (!todo.empty()) {
+      const ModelBlock* b = todo.back();
+      todo.pop_back();
+      if (b->para()) out = out + "[" + text_of(*b) + "]";
+      if (b->table())
+        for (const ModelRow& row : b->table()->rows)
+          for (const ModelCell& cell : row)
+            for (const ModelBlock& inner : cell.blocks) todo.push_back(&inner);
+    }
+    return out;
+  };
+  struct Case {
+    std::string body;
+    std::string texts;  // innermost first
+    std::vector<std::string> notes;
+  };
+  const std::string deep_note =
+      "content nested more than 512 XML elements deep was read as plain paragraphs (its lists, tables, pictures, "
+      "links and formatting were left out)";
+  const Case cases[] = {
+      {nested(600, "<text:section>", "</text:section>", "<text:p>deep <text:s/>one</text:p><text:p>two</text:p>"),
+       "[after][two][deep  one]", {}},
+      {nested(170, "<table:table><table:table-row><table:table-cell>", "</table:table-cell></table:table-row></table:table>",
+              "<text:p>deep</text:p>"),
+       "[after][deep]", {"tables nested more than 8 deep were read as the paragraphs of their cells"}},
+      {nested(600, "<text:section>", "</text:section>",
+              R"(<text:p>a<text:span text:style-name="B">b</text:span><text:note><text:p>note</text:p></text:note></text:p>)"),
+       "[after][ab]", {deep_note}},
+  };
+  for (const Case& c : cases) {
+    const base::ReadBudget budget;
+    const ModelDoc model = read(c.body);
+    EXPECT_EQ(texts(model), c.texts);
+    EXPECT_EQ(budget.changes(), c.notes);
+  }
+}
+
 // ---- Tables ----
 
 TEST(OdtTables, SpansCoveredCellsHeadersAndLimits) {

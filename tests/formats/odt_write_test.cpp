@@ -422,8 +422,10 @@ TEST(OdtWrite, Tables) {
   second.widths = {100, 200};
   const Written w = write({first, second});
   ASSERT_EQ(w.writer.tables.size(), 2u);
-  EXPECT_EQ(w.writer.tables[0], (std::vector<float>{234, 234}));
-  EXPECT_EQ(w.writer.tables[1], (std::vector<float>{100, 200}));
+  EXPECT_EQ(w.writer.tables[0].widths, (std::vector<float>{234, 234}));
+  EXPECT_TRUE(w.writer.tables[0].fills_text);
+  EXPECT_EQ(w.writer.tables[1].widths, (std::vector<float>{100, 200}));
+  EXPECT_FALSE(w.writer.tables[1].fills_text);
   EXPECT_EQ(w.writer.cell_styles, (std::vector<std::optional<Rgb>>{std::nullopt, Rgb{255, 0, 0}}));
   EXPECT_EQ(w.body,
             R"(<table:table table:name="Table1" table:style-name="Table1"><table:table-column table:style-name="Table1.C1"/>)"
@@ -528,6 +530,41 @@ TEST(OdtRoundTrip, ModelSurvivesAndSecondSaveIsStable) {
   const auto again = formats::read_format(formats::Format::odt, second);
   ASSERT_TRUE(again);
   EXPECT_EQ(*odt::write_odt(*again), second);
+}
+
+// A table's columns come back at the widths written, narrow ones too, and a cell merged
+// across two columns and two rows comes back one cell: a second save writes what the first
+// did.
+TEST(OdtRoundTrip, TablesKeepTheirColumnsAndMerges) {
+  const auto cell = [](std::string text) {
+    ModelCell c;
+    c.blocks.emplace_back(fixtures::para(std::move(text)));
+    return c;
+  };
+  ModelTable table;
+  ModelCell merged = cell("m");
+  merged.colspan = 2;
+  merged.rowspan = 2;
+  ModelCell below;
+  below.continuation = true;
+  below.colspan = 2;
+  table.rows = {{merged, cell("a")}, {below, cell("b")}};
+  table.widths = {3.95f, 1.4f, 480};
+  ModelDoc model;
+  model.blocks = {table};
+  const doc::Document document = to_document(model);
+  const Bytes first = *odt::write_odt(document);
+  // The table keeps its own width rather than stretching to the margins.
+  EXPECT_NE(entry(first, "content.xml").find(R"(style:width="485.35pt" table:align="left")"), std::string::npos);
+  const auto reopened = formats::read_format(formats::Format::odt, first);
+  ASSERT_TRUE(reopened) << reopened.error().text;
+  const doc::Table& back = *reopened->body.at(0)->table();
+  EXPECT_EQ(back.grid, (std::vector<float>{3.95f, 1.4f, 480}));
+  ASSERT_EQ(back.rows.size(), 2u);
+  ASSERT_EQ(back.rows[1].cells.size(), 2u);
+  EXPECT_EQ(back.rows[1].cells[0].props.span, 2u);
+  EXPECT_EQ(back.rows[1].cells[0].props.vmerge, doc::VMerge::Continue);
+  EXPECT_EQ(*odt::write_odt(*reopened), first);
 }
 
 }  // namespace
