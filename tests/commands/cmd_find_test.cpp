@@ -149,7 +149,7 @@ TEST(Find, EveryStoryBodyFirstWhereverTheCaretIs) {
   EXPECT_EQ(run_ok(s, "edit.findNext", Json::object())["index"], 1);
   EXPECT_EQ(s.selection, (Selection{doc::Pos{note, {0}, 2}, doc::Pos{note, {0}, 7}}));
   EXPECT_EQ(run_ok(s, "edit.replaceAll", Json{{"text", "hello"}, {"with", "hi"}}), (Json{{"replaced", 2}}));
-  EXPECT_EQ(text_of(s), "hi there");
+  EXPECT_EQ(text_of(s), "Hi there");  // the found text's capital kept
   EXPECT_EQ(s.doc.story_text(note), "a hi note");
 }
 
@@ -247,6 +247,36 @@ TEST(Replace, OneAtATime) {
   EXPECT_EQ(text_of(s), "cow dog ");
 }
 
+// Without Match case a replacement takes the capitals of the text it replaces; with it, or when
+// the replacement already starts with a capital, it goes in as typed.
+TEST(Replace, KeepsTheFoundTextsCapitals) {
+  const struct {
+    const char* text;
+    const char* with;
+    bool match_case;
+    const char* expected;
+  } cases[] = {
+      {"installation, Installation, INSTALLATION", "setup", false, "setup, Setup, SETUP"},
+      {"installation, Installation, INSTALLATION", "setup", true, "setup, Installation, INSTALLATION"},
+      {"Über alles, über", "ähnlich", false, "Ähnlich alles, ähnlich"},
+      {"I, i", "we", false, "We, we"},
+      {"Item 4", "iPhone", false, "IPhone 4"},
+      {"Item 4", "McKay", false, "McKay 4"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    Session s = session_of({c.text});
+    const std::string found = std::string(c.text).substr(0, std::string(c.text).find_first_of(" ,"));
+    run_ok(s, "edit.replaceAll", Json{{"text", found}, {"with", c.with}, {"matchCase", c.match_case}});
+    EXPECT_EQ(text_of(s, {0}), c.expected);
+  }
+  // One replacement at a time does the same.
+  Session s = session_of({"Installation guide"});
+  run_ok(s, "edit.find", Json{{"text", "installation"}});
+  run_ok(s, "edit.replace", Json{{"text", "installation"}, {"with", "setup"}});
+  EXPECT_EQ(text_of(s, {0}), "Setup guide");
+}
+
 TEST(Replace, AllAtOnce) {
   Session s = session_of({"the cat and the Cat", "the end"});
   doc::CharProps bold;
@@ -255,7 +285,7 @@ TEST(Replace, AllAtOnce) {
       16, 19, [](doc::CharProps& c) { c.bold = true; });
   Json reply = run_ok(s, "edit.replaceAll", Json{{"text", "cat"}, {"with", "dog"}});
   EXPECT_EQ(reply, (Json{{"replaced", 2}}));
-  EXPECT_EQ(text_of(s, {0}), "the dog and the dog");
+  EXPECT_EQ(text_of(s, {0}), "the dog and the Dog");
   EXPECT_EQ(s.doc.para_at(doc::StoryRef::body(), doc::Path{0})->run_at(17).bold, true);  // the match's formatting
   EXPECT_EQ(s.status, "All done. We made 2 replacements.");
 
@@ -273,7 +303,7 @@ TEST(Replace, AllAtOnce) {
   // Regular expressions, longer and shorter replacements and line breaks kept in one paragraph.
   reply = run_ok(s, "edit.replaceAll", Json{{"text", "\\bthe\\b"}, {"regex", true}, {"with", "a\nb"}});
   EXPECT_EQ(reply["replaced"], 3);
-  EXPECT_EQ(text_of(s, {0}), "a\nb dog and a\nb dog");
+  EXPECT_EQ(text_of(s, {0}), "a\nb dog and a\nb Dog");
   EXPECT_EQ(text_of(s, {1}), "a\nb end");
   EXPECT_EQ(s.doc.body.size(), 2u);
 

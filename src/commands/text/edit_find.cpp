@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/unicode_case.h"
+#include "base/unicode_class.h"
 #include "base/utf8.h"
 #include "doc/document.h"
 #include "commands/command_kit_lookup.h"
@@ -34,6 +36,44 @@ constexpr std::int32_t kMatchStackLimit = 8 * 1024 * 1024;
 
 const char* const kTooLong = "the pattern takes too long to match";
 const char* const kTooDeep = "the pattern needs too much memory to match";
+
+// The replacement with the capitals of the text it replaces, when case is not matched: for a
+// found text in capitals (two letters or more, none in lower case) the replacement in capitals,
+// for one that starts with a capital the replacement with a capital first letter; otherwise the
+// replacement as given.
+std::string cased_like(std::string_view found, const std::string& with) {
+  std::size_t upper = 0;
+  std::size_t lower = 0;
+  std::optional<bool> first_upper;
+  for (std::size_t i = 0; i < found.size();) {
+    const base::utf8::Decoded d = base::utf8::decode_lossy(found, i);
+    i += std::max<std::size_t>(d.length, 1);
+    const bool is_upper = base::is_uppercase(d.scalar);
+    const bool is_lower = base::is_lowercase(d.scalar);
+    if (!is_upper && !is_lower) continue;
+    if (!first_upper) first_upper = is_upper;
+    upper += is_upper ? 1 : 0;
+    lower += is_lower ? 1 : 0;
+  }
+  if (upper >= 2 && lower == 0) return base::unicode_uppered(with);
+  if (!first_upper.value_or(false) || with.empty()) return with;
+  const base::utf8::Decoded head = base::utf8::decode_lossy(with, 0);
+  if (!base::is_lowercase(head.scalar)) return with;
+  std::string out;
+  base::append_char_uppered(out, head.scalar);
+  out.append(with, std::max<std::size_t>(head.length, 1), std::string::npos);
+  return out;
+}
+
+// What replaces the match between the two positions: the replace text, cased as the match is
+// unless case is matched.
+std::string replacement_for(const Session& s, const doc::Pos& start, const doc::Pos& end) {
+  const std::string& with = s.find.replace_text;
+  if (s.find.match_case || start.story != end.story || start.path != end.path) return with;
+  const doc::Paragraph* p = s.doc.para_at(start.story, start.path);
+  if (p == nullptr || end.off > p->text.size() || start.off > end.off) return with;
+  return cased_like(std::string_view(p->text).substr(start.off, end.off - start.off), with);
+}
 
 CommandError bad_pattern(std::string_view text) {
   return CommandError::bad_params("bad pattern: " + std::string(text));
@@ -362,7 +402,8 @@ Reply replace(Session& s, const base::Json& params) {
   if (!found) return fail(std::move(found.error()));
   const FindMatch selected = s.selection.ordered();
   if (std::find(found->begin(), found->end(), selected) != found->end()) {
-    if (auto typed = type_text(s, s.find.replace_text); !typed) return fail(std::move(typed.error()));
+    const std::string with = replacement_for(s, selected.first, selected.second);
+    if (auto typed = type_text(s, with); !typed) return fail(std::move(typed.error()));
   }
   (void)find_step(s, 1);
   auto remaining = find_matches(s, searched_stories(s));
@@ -374,10 +415,10 @@ Reply replace_all(Session& s, const base::Json& params) {
   update_find_options(s, params);
   auto found = find_matches(s, searched_stories(s));
   if (!found) return fail(std::move(found.error()));
-  const std::string& with = s.find.replace_text;
   s.changed_nothing = found->empty();
   for (auto it = found->rbegin(); it != found->rend(); ++it) {
     const auto& [start, end] = *it;
+    const std::string with = replacement_for(s, start, end);
     if (s.doc.settings.trackChanges) {
       s.selection = Selection{start, end};
       if (auto typed = type_text(s, with); !typed) return fail(std::move(typed.error()));

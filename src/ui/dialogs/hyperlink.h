@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "base/json.h"
 #include "ui/toolkit/dialog_ui.h"
@@ -22,6 +23,9 @@ namespace ui::dialogs {
 
 // The "insert.link" parameters.
 base::Json link_params(const LinkDialog& dialog);
+// False for an address that is empty or a scheme alone ("https://", "mailto:"), which OK does
+// not turn into a link.
+bool names_an_address(std::string_view url);
 
 // The page: the text and the address; OK sends "insert.link".
 bool draw_page(App& app, toolkit::Ui& ui, LinkDialog& dialog);
