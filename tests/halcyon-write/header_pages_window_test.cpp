@@ -2,7 +2,8 @@
 // Link to Previous on a second section's header leaves the first section's alone and shows
 // whether it is on; with even and odd pages differing, page 2's header opens from page 2 (from
 // the Insert tab and by a double click in its header area), takes typing and is saved;
-// Previous and Next walk every header and footer; closing returns to where the caret was.
+// Previous and Next walk every header and footer; closing (the ribbon's button or Escape)
+// returns the caret to where it was in the body.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -89,6 +90,7 @@ TEST_F(HeaderPagesWindow, LinkToPreviousLeavesThePreviousSectionsHeader) {
   ASSERT_TRUE(eventually([&] { return document_text().find("Section two") != std::string::npos; }));
 
   // Section two's header is section one's, shown as linked.
+  const Json where = focus();
   ASSERT_NO_FATAL_FAILURE(insert_menu("Header", "Edit Header"));
   EXPECT_EQ(caret_part(), first);
   ASSERT_TRUE(eventually([&] { return link_shown_on(); }));
@@ -115,6 +117,14 @@ TEST_F(HeaderPagesWindow, LinkToPreviousLeavesThePreviousSectionsHeader) {
   keys("ctrl+z");
   ASSERT_TRUE(eventually([&] { return page_header(1) == own; }));
   EXPECT_EQ(page_header(0), first);
+
+  // Close Header and Footer: the caret is back at the end of section two's text.
+  ASSERT_NO_FATAL_FAILURE(
+      real_click_then("button", "Close Header and Footer", "ribbon", [&] { return caret_part() < 0; }));
+  EXPECT_EQ(focus(), where);
+  type(" ends");
+  ASSERT_TRUE(eventually([&] { return document_text().find("Section two ends") != std::string::npos; }))
+      << document_text();
 }
 
 TEST_F(HeaderPagesWindow, EvenPagesHeaderIsEditedOnItsPageAndWalked) {
