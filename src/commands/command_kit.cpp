@@ -15,6 +15,7 @@
 
 #include "base/utf8.h"
 #include "commands/command_kit.h"
+#include "commands/command_kit_headers.h"
 #include "doc/enum_names.h"
 #include "doc/fragment.h"
 #include "doc/walk.h"
@@ -256,16 +257,21 @@ std::optional<std::pair<doc::Pos, const doc::InlineObject*>> selected_object(con
 
 namespace page_layout {
 
+std::size_t caret_section(const Session& s) {
+  if (const std::optional<header_footer::Place> edited = header_footer::edited_place(s)) return edited->section;
+  return section_holding(s.sections(), block_index(s.selection.focus)).value_or(0);
+}
+
 doc::SectionProps section_at_caret(const Session& s) {
-  const std::vector<doc::SectionEntry> sections = s.doc.sections();
+  const std::vector<doc::SectionEntry>& sections = s.sections();
   if (sections.empty()) return s.doc.lastSection;
-  const std::size_t at = section_holding(sections, block_index(s.selection.focus)).value_or(0);
-  return sections[at].props;
+  return sections[std::min(caret_section(s), sections.size() - 1)].props;
 }
 
 std::vector<std::size_t> selected_sections(const Session& s) {
-  const std::vector<doc::SectionEntry> sections = s.doc.sections();
+  const std::vector<doc::SectionEntry>& sections = s.sections();
   if (sections.empty()) return {s.doc.body.size() == 0 ? 0 : s.doc.body.size() - 1};
+  if (header_footer::edited_place(s)) return {sections[std::min(caret_section(s), sections.size() - 1)].block};
   const auto [start, end] = s.selection.ordered();
   const std::size_t first = section_holding(sections, block_index(start)).value_or(0);
   const std::size_t last = std::max(first, section_holding(sections, block_index(end)).value_or(first));

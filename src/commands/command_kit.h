@@ -5,7 +5,8 @@
 // selected paragraphs, display names, limits). The kit's other files hold the rest of what
 // families share: the selection's character formatting (command_kit_format.h), border sides
 // of parameters (command_kit_borders.h), cell texts and delimited text (command_kit_text.h),
-// the order of sort keys (command_kit_sort.h) and bookmark lookups (command_kit_lookup.h).
+// the order of sort keys (command_kit_sort.h), bookmark lookups (command_kit_lookup.h) and
+// the header or footer the caret edits (command_kit_headers.h).
 //
 // How the families include each other: a family includes the kit, the engine and the modules
 // below; another family only when it contains that family's objects (the Styles pane lists
@@ -221,11 +222,16 @@ std::string display_name(doc::ShapeKind k);
 
 namespace page_layout {
 
+// The index (in `Session::sections`) of the section that holds the caret: the one whose header
+// or footer is being edited (command_kit_headers.h), else the one of the caret's first block
+// index.
+std::size_t caret_section(const Session& s);
+
 // A copy of the properties of the section that holds the caret. Never fails.
 doc::SectionProps section_at_caret(const Session& s);
 
 // The body block indexes (each section's last block) of the sections from the selection's
-// start to its end, in order; at least one.
+// start to its end, in order; at least one. While a header or footer is edited, its section's.
 std::vector<std::size_t> selected_sections(const Session& s);
 
 }  // namespace page_layout

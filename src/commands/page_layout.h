@@ -51,13 +51,15 @@ Reply section(Session& s, const base::Json& params);
 
 // ---- Headers and footers (layout_headers.cpp) ----
 
-// Moves the caret to the start of the next (+1) or previous (-1) header or footer story,
-// wrapping around; not available in the body.
+// Moves the caret to the start of the next (+1) or previous (-1) header or footer of the walk
+// (every section's, header_footer::walk_places), wrapping around; not available in the body.
 Reply cycle_header_footer(Session& s, int direction);
 // "hf.next" and "hf.previous".
 Reply next_header_footer(Session& s, const base::Json& params);
 Reply previous_header_footer(Session& s, const base::Json& params);
-// "layout.linkToPrevious": clears the caret's section's own headers (or footers).
+// "layout.linkToPrevious": clears the caret's section's own headers (or footers, with "footer"
+// or while a footer is edited) so that it shows the previous section's; when it shows them
+// already, gives it its own copies of them again. Answers {"linked": whether it is linked now}.
 Reply link_to_previous(Session& s, const base::Json& params);
 // "hf.position": header and footer distances of the caret's section, 0 to 300 pt.
 Reply header_footer_position(Session& s, const base::Json& params);

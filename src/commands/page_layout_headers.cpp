@@ -1,6 +1,8 @@
-// Header and footer commands of the Header & Footer tab: moving between the header and footer
-// stories, linking a section's headers to the previous section's, and their distances.
+// Header and footer commands of the Header & Footer tab: moving between every section's headers
+// and footers, linking a section's headers to the previous section's (or giving it its own
+// copies again), and their distances.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -8,6 +10,7 @@
 #include "doc/document.h"
 #include "doc/section.h"
 #include "commands/page_layout.h"
+#include "commands/command_kit_headers.h"
 
 namespace commands::page_layout {
 
@@ -15,26 +18,11 @@ namespace {
 
 constexpr float kMaxHeaderDistance = 300;
 
-// The first index of the caret's path, taken as a body block index; 0 for an empty path.
+// The body block index of the caret's section, for changing it.
 std::size_t caret_section_block(const Session& s) {
-  const doc::Path& path = s.selection.focus.path;
-  return path.empty() ? 0 : static_cast<std::size_t>(path.front());
-}
-
-// The header or footer part ids of every section, default, first and even, each once.
-std::vector<std::uint32_t> header_footer_cycle(const doc::Document& d) {
-  std::vector<std::uint32_t> out;
-  const auto add = [&out](const std::optional<std::uint32_t>& id) {
-    if (id && std::find(out.begin(), out.end(), *id) == out.end()) out.push_back(*id);
-  };
-  for (const doc::SectionEntry& section : d.sections()) {
-    for (const doc::HeaderSet* set : {&section.props.headers, &section.props.footers}) {
-      add(set->default_);
-      add(set->first);
-      add(set->even);
-    }
-  }
-  return out;
+  const std::vector<doc::SectionEntry>& sections = s.sections();
+  if (sections.empty()) return 0;
+  return sections[std::min(caret_section(s), sections.size() - 1)].block;
 }
 
 }  // namespace
@@ -42,16 +30,24 @@ std::vector<std::uint32_t> header_footer_cycle(const doc::Document& d) {
 Reply cycle_header_footer(Session& s, int direction) {
   const doc::StoryRef story = s.selection.focus.story;
   if (story.is_body()) return fail(CommandError::unavailable("edit a header or footer first"));
-  const std::vector<std::uint32_t> cycle = header_footer_cycle(s.doc);
-  doc::StoryRef target = story;
-  if (!cycle.empty()) {
-    const auto found = std::find(cycle.begin(), cycle.end(), *story.part);
-    const auto n = static_cast<std::ptrdiff_t>(cycle.size());
-    const std::ptrdiff_t current = found == cycle.end() ? 0 : found - cycle.begin();
-    const std::ptrdiff_t next = ((current + direction) % n + n) % n;
-    target = doc::StoryRef::of_part(cycle[static_cast<std::size_t>(next)]);
+  const std::optional<header_footer::Place> edited = header_footer::edited_place(s);
+  const std::vector<header_footer::Place> places = header_footer::walk_places(s, edited.has_value());
+  if (places.empty()) {
+    s.selection = Selection::caret(s.doc.story_start(story));
+    return selection_reply(s);
   }
-  s.selection = Selection::caret(s.doc.story_start(target));
+  const auto found = edited ? std::find(places.begin(), places.end(), *edited) : places.end();
+  const auto n = static_cast<std::ptrdiff_t>(places.size());
+  const std::ptrdiff_t current = found == places.end() ? 0 : found - places.begin();
+  const header_footer::Place& target = places[static_cast<std::size_t>(((current + direction) % n + n) % n)];
+  const bool made = !header_footer::shown_part(s, target);
+  CommandResult<std::uint32_t> id = header_footer::part_for(s, target);
+  if (!id) return fail(std::move(id.error()));
+  if (made) {
+    ++s.revision;
+    s.dirty = true;
+  }
+  header_footer::enter(s, target, s.doc.story_start(doc::StoryRef::of_part(*id)));
   return selection_reply(s);
 }
 
@@ -59,10 +55,38 @@ Reply next_header_footer(Session& s, const base::Json&) { return cycle_header_fo
 Reply previous_header_footer(Session& s, const base::Json&) { return cycle_header_footer(s, -1); }
 
 Reply link_to_previous(Session& s, const base::Json& params) {
-  const bool footer = optional_bool(params, "footer") == true;
-  doc::SectionProps& section = s.doc.section_props_mut(caret_section_block(s));
-  (footer ? section.footers : section.headers) = doc::HeaderSet{};
-  return base::Json{{"linked", true}};
+  const std::optional<header_footer::Place> edited = header_footer::edited_place(s);
+  const bool footer = optional_bool(params, "footer").value_or(edited && edited->footer);
+  const std::size_t section = caret_section(s);
+  const bool link = section == 0 || !header_footer::linked_to_previous(s, footer);
+  std::array<std::optional<std::uint32_t>, 3> before{};
+  if (!link) {
+    for (std::size_t k = 0; k < 3; ++k) before[k] = header_footer::shown_part(s, {section - 1, doc::kHeaderKinds[k], footer});
+  }
+  doc::HeaderSet own;
+  for (std::size_t k = 0; k < 3; ++k) {
+    if (!before[k]) continue;
+    const doc::Part& kept = s.doc.parts.at(*before[k]);
+    doc::EditResult<std::uint32_t> copy = s.doc.add_part(kept.kind, kept.blocks);
+    if (!copy) return edit_failed(copy.error());
+    doc::header_slot(own, doc::kHeaderKinds[k]) = *copy;
+  }
+  doc::SectionProps& props = s.doc.section_props_mut(caret_section_block(s));
+  (footer ? props.footers : props.headers) = own;
+  // Unlinked with nothing to copy: the section's own header for the kind edited is a new one.
+  const header_footer::Place here{section, edited ? edited->kind : doc::HeaderKind::Default, footer};
+  if (!link && own == doc::HeaderSet{}) {
+    if (CommandResult<std::uint32_t> made = header_footer::part_for(s, here); !made) return fail(std::move(made.error()));
+  }
+  // The caret follows into what the page shows now, or back to the body when it shows nothing.
+  if (edited && edited->footer == footer) {
+    if (const std::optional<std::uint32_t> shown = header_footer::shown_part(s, *edited)) {
+      header_footer::enter(s, *edited, s.doc.story_end(doc::StoryRef::of_part(*shown)));
+    } else {
+      header_footer::leave(s);
+    }
+  }
+  return base::Json{{"linked", link}};
 }
 
 Reply header_footer_position(Session& s, const base::Json& params) {

@@ -34,6 +34,7 @@ void Session::replace_document(doc::Document document) {
   added_objects.clear();
   unedited_media.clear();
   column_selection.reset();
+  header_edit.reset();
   column_mode = false;
   clear_history();
   ++revision;

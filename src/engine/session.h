@@ -179,6 +179,7 @@ class Session {
   std::optional<MacroStep> last_edit;  // for "edit.repeat"
   std::optional<MacroRecording> recording;
   std::optional<EquationEdit> equation_edit;
+  std::optional<HeaderEdit> header_edit;
   std::optional<SecretText> password;
   std::optional<ColumnSelection> column_selection;
   std::optional<doc::CharProps> caret_props;

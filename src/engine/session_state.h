@@ -23,6 +23,7 @@
 #include "doc/document.h"
 #include "doc/enum_names.h"
 #include "doc/fragment.h"
+#include "doc/header_kind.h"
 #include "doc/math.h"
 #include "doc/para_props.h"
 #include "doc/part.h"
@@ -185,6 +186,17 @@ struct EquationEdit {
   doc::MathPos pos;
 
   friend bool operator==(const EquationEdit&, const EquationEdit&) = default;
+};
+
+// The header or footer being edited, while the caret is in one: the section (an index of
+// `Document::sections`) and the kind of page it was opened for, and the selection in the body
+// that closing it gives back (none when it was opened from elsewhere).
+struct HeaderEdit {
+  std::size_t section = 0;
+  doc::HeaderKind kind = doc::HeaderKind::Default;
+  std::optional<Selection> body;
+
+  friend bool operator==(const HeaderEdit&, const HeaderEdit&) = default;
 };
 
 // One row of a column selection: two positions in one paragraph, start not after end.

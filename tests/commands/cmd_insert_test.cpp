@@ -13,6 +13,7 @@
 #include "base/base64.h"
 #include "base/json_text.h"
 #include "commands/insert/insert.h"
+#include "layout/result.h"
 #include "picture_bytes_util.h"
 #include "session_run_util.h"
 #include "session_test_util.h"
@@ -610,22 +611,36 @@ TEST(InsertHeaderFooter, EditCloseAndRemove) {
   }
   s.selection = Selection::caret(at({2}, 1));
   run_ok(s, "insert.footer", Json{{"text", "foot"}});
-  s.selection = Selection::caret(at({2}, 1));  // a caret in the footer would name the first section
+  // The footer made for the last section, whose pages show it.
+  EXPECT_EQ(s.doc.lastSection.footers.default_, 1u);
   const std::uint64_t revision = s.revision;
   EXPECT_EQ(run_ok(s, "insert.editFooter", Json::object()), (Json{{"story", 1}}));
   EXPECT_EQ(s.selection, Selection::caret(at({0}, 4, doc::StoryRef::of_part(1))));
   EXPECT_EQ(s.revision, revision + 1);
   EXPECT_TRUE(s.dirty);
+  // Its section is the one the caret's section commands change.
+  run_ok(s, "layout.differentFirstPage", Json{{"value", true}});
+  EXPECT_TRUE(s.doc.lastSection.titlePage);
+  EXPECT_FALSE(s.doc.body[0]->para()->section->titlePage);
+  run_ok(s, "layout.differentFirstPage", Json{{"value", false}});
+  // Closing puts the caret back where it was in the body.
   run_ok(s, "insert.closeHeader", Json::object());
-  EXPECT_EQ(s.selection, Selection::caret(at({0}, 0)));
+  EXPECT_EQ(s.selection, Selection::caret(at({2}, 1)));
 
+  // The first section's header is made there, and the later sections show it.
   for (std::uint32_t i : {0u, 1u, 2u}) {
     s.selection = Selection::caret(at({i}, 0));
     run_ok(s, "insert.editHeader", Json::object());
   }
+  const std::vector<doc::SectionEntry> made = s.doc.sections();
+  ASSERT_EQ(made.size(), 3u);
+  ASSERT_TRUE(made[0].props.headers.default_);
+  EXPECT_FALSE(made[1].props.headers.default_);
+  EXPECT_FALSE(made[2].props.headers.default_);
+  for (const layout::PageLayout& page : s.layout()->pages) EXPECT_EQ(page.header_story, made[0].props.headers.default_);
   s.selection = Selection::caret(at({0}, 0));
   run_ok(s, "insert.footer", Json::object());
-  for (const doc::SectionEntry& e : s.doc.sections()) EXPECT_TRUE(e.props.headers.default_);
+  EXPECT_TRUE(s.doc.sections()[0].props.footers.default_);
   run_ok(s, "insert.removeFooter", Json::object());
   run_ok(s, "insert.removeHeader", Json::object());
   const std::vector<doc::SectionEntry> sections = s.doc.sections();

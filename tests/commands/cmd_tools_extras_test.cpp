@@ -8,7 +8,9 @@
 #include "doc/block.h"
 #include "doc/document.h"
 #include "doc/table.h"
+#include "commands/command_kit_headers.h"
 #include "engine/session.h"
+#include "layout/result.h"
 #include "session_run_util.h"
 #include "session_test_util.h"
 #include "program_services.h"
@@ -128,26 +130,72 @@ HeaderFooterDoc header_footer_doc() {
   return {Session(std::move(d), program_services()), h1, f1, h2, note};
 }
 
-TEST(HeaderFooterNavigation, CyclesTheUniqueStoriesBothWays) {
+TEST(HeaderFooterNavigation, WalksEverySectionsHeadersBothWays) {
   auto [s, h1, f1, h2, note] = header_footer_doc();
   EXPECT_EQ(run_error(s, "hf.next", Json::object()), "not available: edit a header or footer first");
   const auto story = [&s] { return *s.selection.focus.story.part; };
+  const auto section = [&s] { return s.header_edit ? s.header_edit->section : 99; };
   s.selection = Selection::caret(at({0}, 1, doc::StoryRef::of_part(h1)));
-  const std::vector<std::uint32_t> forward{f1, h2, h1, f1};
-  for (const std::uint32_t want : forward) {
+  // Each section's own headers, then the footer its pages show: the second section's is the
+  // first's, and its default header is the first's header again.
+  const std::vector<std::pair<std::uint32_t, std::size_t>> forward{{f1, 0}, {h1, 1}, {h2, 1}, {f1, 1}, {h1, 0}};
+  for (const auto& [want, in] : forward) {
     run_ok(s, "hf.next", Json::object());
     EXPECT_EQ(story(), want);
+    EXPECT_EQ(section(), in);
     EXPECT_EQ(s.selection, Selection::caret(at({0}, 0, doc::StoryRef::of_part(want))));
   }
-  const std::vector<std::uint32_t> backward{h1, h2, f1};
-  for (const std::uint32_t want : backward) {
+  const std::vector<std::pair<std::uint32_t, std::size_t>> backward{{f1, 1}, {h2, 1}, {h1, 1}, {f1, 0}};
+  for (const auto& [want, in] : backward) {
     run_ok(s, "hf.previous", Json::object());
     EXPECT_EQ(story(), want);
+    EXPECT_EQ(section(), in);
   }
-  // A story outside the cycle counts as its first entry.
+  // A story outside the walk counts as its first entry, and the walk takes only the headers
+  // and footers that sections have of their own.
   s.selection = Selection::caret(at({0}, 2, doc::StoryRef::of_part(note)));
   run_ok(s, "hf.previous", Json::object());
   EXPECT_EQ(story(), h2);
+  EXPECT_EQ(s.doc.parts.size(), 4u);  // nothing made on the way
+}
+
+TEST(HeaderFooterNavigation, EvenPagesHeaderOpensFromItsPageAndIsWalked) {
+  // Three pages of one section with a default header, even and odd pages differing.
+  Session s(doc_of({"one\ftwo\fthree"}), program_services());
+  run_ok(s, "insert.header", Json{{"text", "Odd"}});
+  run_ok(s, "insert.closeHeader", Json::object());
+  const std::uint32_t odd = *s.doc.lastSection.headers.default_;
+  run_ok(s, "layout.differentOddEven", Json{{"value", true}});
+  ASSERT_EQ(s.layout()->pages.size(), 3u);
+  EXPECT_FALSE(s.layout()->pages[1].header_story);
+
+  // From the caret on page 2, and with page 2 named, the even header: one part, made once.
+  s.selection = Selection::caret(at({0}, 4));
+  const Json opened = run_ok(s, "insert.editHeader", Json::object());
+  ASSERT_TRUE(s.doc.lastSection.headers.even);
+  const std::uint32_t even = *s.doc.lastSection.headers.even;
+  EXPECT_EQ(opened, (Json{{"story", even}}));
+  run_ok(s, "text.insert", Json{{"text", "Even"}});
+  EXPECT_EQ(s.layout()->pages[1].header_story, even);
+  EXPECT_EQ(s.layout()->pages[2].header_story, odd);
+  run_ok(s, "insert.closeHeader", Json::object());
+  EXPECT_EQ(s.selection, Selection::caret(at({0}, 4)));  // where the caret was
+  s.selection = Selection::caret(at({0}, 0));
+  EXPECT_EQ(run_ok(s, "insert.editHeader", Json{{"page", 1}}), (Json{{"story", even}}));
+  EXPECT_EQ(run_ok(s, "insert.editHeader", Json{{"page", 2}}), (Json{{"story", odd}}));
+
+  // The walk goes through both headers and both footers the pages show, making the footers.
+  std::vector<std::uint32_t> walked;
+  for (int i = 0; i < 4; ++i) {
+    run_ok(s, "hf.next", Json::object());
+    walked.push_back(*s.selection.focus.story.part);
+  }
+  EXPECT_EQ(walked[0], even);
+  EXPECT_EQ(walked[3], odd);
+  EXPECT_EQ(s.doc.lastSection.footers.default_, walked[1]);
+  EXPECT_EQ(s.doc.lastSection.footers.even, walked[2]);
+  run_ok(s, "insert.closeHeader", Json::object());
+  EXPECT_EQ(s.selection, Selection::caret(at({0}, 0)));
 }
 
 TEST(HeaderFooterNavigation, WithoutHeadersAFootnoteGoesToItsOwnStart) {
@@ -266,15 +314,59 @@ TEST(HeaderFooterExtras, PositionClampsAndLinkingClearsTheSlots) {
   EXPECT_EQ(s.doc.body[0]->para()->section->header, 20.5f);
   EXPECT_EQ(s.doc.lastSection.header, 36.0f);
 
-  // The caret in the second section's header still counts the body block of its first index.
-  s.selection = Selection::caret(at({0}, 0, doc::StoryRef::of_part(h2)));
+  // In the first section linking clears its own slots.
+  s.selection = Selection::caret(at({0}, 0));
   EXPECT_EQ(run_ok(s, "layout.linkToPrevious", Json{{"footer", true}}), (Json{{"linked", true}}));
   EXPECT_EQ(s.doc.body[0]->para()->section->footers, doc::HeaderSet{});
   EXPECT_EQ(s.doc.body[0]->para()->section->headers.default_, h1);
-  s.selection = Selection::caret(at({1}, 0));
-  run_ok(s, "layout.linkToPrevious", Json::object());
+  EXPECT_NE(s.doc.parts.find(f1), s.doc.parts.end());  // the part stays
+}
+
+TEST(HeaderFooterExtras, LinkToPreviousActsOnTheSectionEditedAndToggles) {
+  // Two sections on two pages, each with a header of its own.
+  doc::Document d = doc_of({"One", "Two"});
+  const auto header = [&d](const char* text) {
+    return *d.add_part(doc::PartKind::Header, doc::Blocks{doc::share_block(para(text))});
+  };
+  const std::uint32_t first = header("First");
+  doc::SectionProps one;
+  one.headers.default_ = first;
+  d.body.make_mut(0).para()->section = one;
+  d.lastSection.headers.default_ = header("Second");
+  Session s(std::move(d), program_services());
+  s.selection = Selection::caret(at({1}, 2));
+  EXPECT_EQ(run_ok(s, "insert.editHeader", Json::object()), (Json{{"story", *s.doc.lastSection.headers.default_}}));
+  EXPECT_FALSE(commands::header_footer::linked_to_previous(s, false));
+
+  // Linked from the second section's header: the first keeps its header, both pages show it,
+  // and the caret is in it, still for the second section.
+  EXPECT_EQ(run_ok(s, "layout.linkToPrevious", Json::object()), (Json{{"linked", true}}));
+  EXPECT_EQ(s.doc.body[0]->para()->section->headers.default_, first);
   EXPECT_EQ(s.doc.lastSection.headers, doc::HeaderSet{});
-  EXPECT_NE(s.doc.parts.find(h2), s.doc.parts.end());  // the part stays
+  EXPECT_EQ(s.layout()->pages[1].header_story, first);
+  EXPECT_EQ(s.selection.focus.story, doc::StoryRef::of_part(first));
+  EXPECT_EQ(s.header_edit->section, 1u);
+  EXPECT_TRUE(commands::header_footer::linked_to_previous(s, false));
+  EXPECT_TRUE(commands::header_footer::linked_to_previous(s, true));  // no footers of its own
+
+  // Again: the section gets a copy of its own, and the caret goes into it.
+  EXPECT_EQ(run_ok(s, "layout.linkToPrevious", Json::object()), (Json{{"linked", false}}));
+  const std::optional<std::uint32_t> own = s.doc.lastSection.headers.default_;
+  ASSERT_TRUE(own);
+  EXPECT_NE(*own, first);
+  const auto part_text = [&s](std::uint32_t id) { return s.doc.para_at(doc::StoryRef::of_part(id), doc::Path{0})->text; };
+  EXPECT_EQ(part_text(*own), "First");
+  EXPECT_EQ(s.selection.focus.story, doc::StoryRef::of_part(*own));
+  EXPECT_FALSE(commands::header_footer::linked_to_previous(s, false));
+  run_ok(s, "text.insert", Json{{"text", " and second"}});
+  EXPECT_EQ(part_text(first), "First");
+
+  // Undo puts the link back; closing returns to where the caret was in the body.
+  ASSERT_TRUE(s.undo());
+  ASSERT_TRUE(s.undo());
+  EXPECT_EQ(s.doc.lastSection.headers, doc::HeaderSet{});
+  run_ok(s, "insert.closeHeader", Json::object());
+  EXPECT_EQ(s.selection, Selection::caret(at({1}, 2)));
 }
 
 TEST(TableExtras, CellMarginsResetWhatIsNotGiven) {

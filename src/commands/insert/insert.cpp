@@ -13,6 +13,7 @@
 #include "doc/char_props.h"
 #include "doc/fragment.h"
 #include "commands/command_kit_format.h"
+#include "commands/command_kit_headers.h"
 #include "commands/references/references.h"
 #include "engine/io.h"
 #include "engine/json/pos.h"
@@ -52,10 +53,10 @@ constexpr CommandRow kRows[] = {
     {"insert.pageNumber", "Page Number", kHeaderFooter, kNone,
      R"({"position"?: "top|bottom|current", "align"?: "left|center|right", "format"?: "x of y"})", nullptr,
      &page_number, true},
-    {"insert.editHeader", "Edit Header", "Insert › Header & Footer › Header", kNone, "{}", nullptr, &edit_header,
-     false},
-    {"insert.editFooter", "Edit Footer", "Insert › Header & Footer › Footer", kNone, "{}", nullptr, &edit_footer,
-     false},
+    {"insert.editHeader", "Edit Header", "Insert › Header & Footer › Header", kNone, R"({"page"?: n})", nullptr,
+     &edit_header, false},
+    {"insert.editFooter", "Edit Footer", "Insert › Header & Footer › Footer", kNone, R"({"page"?: n})", nullptr,
+     &edit_footer, false},
     {"insert.closeHeader", "Close Header and Footer", "Header & Footer", kNone, "{}", nullptr, &close_header, false},
     {"insert.removeHeader", "Remove Header", "Insert › Header & Footer › Header", kNone, "{}", nullptr,
      &remove_header, true},
@@ -154,7 +155,8 @@ void append_text(doc::Paragraph& p, std::string_view text, const doc::CharProps&
 std::string_view style_of(HeaderFooter which) { return which == HeaderFooter::Header ? "Header" : "Footer"; }
 
 Reply fill_header_footer(Session& s, const base::Json& params, HeaderFooter which) {
-  CommandResult<std::uint32_t> id = caret_header_part(s, which);
+  const header_footer::Place place = header_footer::target_place(s, which == HeaderFooter::Footer, std::nullopt);
+  CommandResult<std::uint32_t> id = header_footer::part_for(s, place);
   if (!id) return fail(std::move(id.error()));
   const doc::StoryRef story = doc::StoryRef::of_part(*id);
   const std::string_view style = style_of(which);
@@ -189,16 +191,21 @@ Reply fill_header_footer(Session& s, const base::Json& params, HeaderFooter whic
   if (blocks) {
     if (doc::EditStatus done = s.doc.set_story_blocks(story, std::move(*blocks)); !done) return edit_failed(done.error());
   }
-  s.selection = Selection::caret(s.doc.story_start(story));
+  header_footer::enter(s, place, s.doc.story_start(story));
   return base::Json{{"story", *id}};
 }
 
-Reply edit_header_footer(Session& s, HeaderFooter which) {
-  CommandResult<std::uint32_t> id = caret_header_part(s, which);
+// Opens the header or footer of the page given as "page" (from 0), else the one being edited
+// or the caret's page's, with the caret at its end.
+Reply edit_header_footer(Session& s, const base::Json& params, HeaderFooter which) {
+  const std::optional<std::uint64_t> page = optional_count(params, "page");
+  const header_footer::Place place = header_footer::target_place(
+      s, which == HeaderFooter::Footer, page ? std::optional<std::size_t>(static_cast<std::size_t>(*page)) : std::nullopt);
+  CommandResult<std::uint32_t> id = header_footer::part_for(s, place);
   if (!id) return fail(std::move(id.error()));
   ++s.revision;
   s.dirty = true;
-  s.selection = Selection::caret(s.doc.story_end(doc::StoryRef::of_part(*id)));
+  header_footer::enter(s, place, s.doc.story_end(doc::StoryRef::of_part(*id)));
   return base::Json{{"story", *id}};
 }
 
@@ -323,22 +330,7 @@ float available_width(const doc::Document& d) {
 }
 
 CommandResult<std::uint32_t> caret_header_part(Session& s, HeaderFooter which) {
-  s.doc.styles.ensure_builtin(style_of(which));
-  const doc::Pos& focus = s.selection.focus;
-  const std::size_t block = focus.path.empty() ? 0 : focus.path.front();
-  {
-    doc::SectionProps& section = s.doc.section_props_mut(block);
-    const doc::HeaderSet& set = which == HeaderFooter::Header ? section.headers : section.footers;
-    if (set.default_ && s.doc.parts.contains(*set.default_)) return *set.default_;
-  }
-  doc::Blocks blocks;
-  blocks.push_back(doc::share_block(styled_paragraph("", style_of(which))));
-  doc::EditResult<std::uint32_t> id =
-      s.doc.add_part(which == HeaderFooter::Header ? doc::PartKind::Header : doc::PartKind::Footer, std::move(blocks));
-  if (!id) return edit_failed(id.error());
-  doc::SectionProps& section = s.doc.section_props_mut(block);
-  (which == HeaderFooter::Header ? section.headers : section.footers).default_ = *id;
-  return *id;
+  return header_footer::part_for(s, header_footer::target_place(s, which == HeaderFooter::Footer, std::nullopt));
 }
 
 std::optional<std::string> text_box_available(const Session& s) {
@@ -697,11 +689,11 @@ Reply text_from_file(Session& s, const base::Json& params) {
 
 Reply header(Session& s, const base::Json& params) { return fill_header_footer(s, params, HeaderFooter::Header); }
 Reply footer(Session& s, const base::Json& params) { return fill_header_footer(s, params, HeaderFooter::Footer); }
-Reply edit_header(Session& s, const base::Json&) { return edit_header_footer(s, HeaderFooter::Header); }
-Reply edit_footer(Session& s, const base::Json&) { return edit_header_footer(s, HeaderFooter::Footer); }
+Reply edit_header(Session& s, const base::Json& params) { return edit_header_footer(s, params, HeaderFooter::Header); }
+Reply edit_footer(Session& s, const base::Json& params) { return edit_header_footer(s, params, HeaderFooter::Footer); }
 
 Reply close_header(Session& s, const base::Json&) {
-  s.selection = Selection::caret(s.doc.story_start(doc::StoryRef::body()));
+  header_footer::leave(s);
   return selection_reply(s);
 }
 

@@ -27,7 +27,8 @@ float available_width(const doc::Document& d);
 // Header or footer.
 enum class HeaderFooter : std::uint8_t { Header, Footer };
 
-// The caret section's default header or footer part, created and linked when missing.
+// The part of the header or footer the caret edits, else the one its page shows, created and
+// linked in the section's slot for that kind of page when none shows.
 CommandResult<std::uint32_t> caret_header_part(Session& s, HeaderFooter which);
 
 // Availability of "insert.textBox": refused inside a text box.

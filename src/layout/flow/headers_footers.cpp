@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "doc/document.h"
+#include "doc/header_kind.h"
 #include "doc/walk.h"
 #include "layout/flow/block_flow.h"
 #include "layout/inline/fields.h"
@@ -49,9 +50,7 @@ std::vector<std::array<doc::HeaderSet, 2>> effective_sets(const std::vector<cons
 // has one, none: the default header is the odd pages' and never stands in for it.
 std::optional<std::uint32_t> choose(const doc::HeaderSet& set, const doc::SectionProps& P, bool first_of_section,
                                     bool even_odd, std::uint32_t number) {
-  if (P.titlePage && first_of_section) return set.first;
-  if (even_odd && number % 2 == 0) return set.even;
-  return set.default_;
+  return doc::header_slot(set, doc::page_header_kind(P, first_of_section, even_odd, number));
 }
 
 // Whether the story shows the same on every page: no page field in it, and nothing that holds

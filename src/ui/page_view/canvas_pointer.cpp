@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "commands/command_kit_headers.h"
 #include "engine/json/doc_math.h"
 #include "engine/json/pos.h"
 #include "layout/query/page_objects.h"
@@ -90,17 +91,24 @@ doc::StoryRef press_target(App& app, const layout::DocumentLayout& layout, const
   return caret_story;
 }
 
+// A double click above a page's text (below it) edits the header (footer) that page shows, the
+// caret where the click was; in print layout every page has both areas, empty or not. Within
+// the header or footer being edited it selects a word, as it does in the body; in the body while
+// a header or footer is edited it goes back to the body.
 void double_click(App& app, const layout::DocumentLayout& layout, const PageHit& hit) {
   const layout::PageLayout& page = layout.pages[hit.page];
   const float top = page.text_area.y;
   const float bottom = top + page.text_area.h;
-  const bool header_zone = hit.y < top && page.header_story.has_value();
-  const bool footer_zone = hit.y > bottom && page.footer_story.has_value();
+  const bool areas = app.session.view.mode == engine::session::ViewMode::Print;
+  const bool header_zone = areas && hit.y < top;
+  const bool footer_zone = areas && hit.y > bottom;
   const doc::StoryRef story = app.session.selection.focus.story;
   const std::optional<doc::PartKind> kind = part_kind(app, story);
-  if (story.is_body()) {
-    if (header_zone || footer_zone) {
-      const UiResult opened = app.run_command(header_zone ? "insert.editHeader" : "insert.editFooter", Json::object());
+  if ((header_zone || footer_zone) && kind != doc::PartKind::TextBox) {
+    const std::optional<commands::header_footer::Place> edited = commands::header_footer::edited_place(app.session);
+    if (!edited || edited != commands::header_footer::page_place(app.session, footer_zone, hit.page)) {
+      const UiResult opened = app.run_command(header_zone ? "insert.editHeader" : "insert.editFooter",
+                                              Json{{"page", static_cast<std::uint64_t>(hit.page)}});
       if (!opened) return;
       const engine::session::SharedLayout fresh = app.session.layout();
       if (!fresh) return;
@@ -108,10 +116,11 @@ void double_click(App& app, const layout::DocumentLayout& layout, const PageHit&
               fresh->position_at(hit.page, hit.x, hit.y, app.session.selection.focus.story)) {
         set_caret(app, *pos);
       }
-    } else {
-      (void)app.run_command("select.word", Json::object());
+      app.canvas.caret_page_hint = hit.page;
+      return;
     }
-  } else if (kind == doc::PartKind::TextBox || header_zone || footer_zone) {
+  }
+  if (story.is_body() || kind == doc::PartKind::TextBox || header_zone || footer_zone) {
     (void)app.run_command("select.word", Json::object());
   } else {
     const UiResult closed = app.run_command("insert.closeHeader", Json::object());

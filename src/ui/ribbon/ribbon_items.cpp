@@ -7,6 +7,7 @@
 
 #include "base/json_parse.h"
 #include "commands/command_kit.h"
+#include "commands/command_kit_headers.h"
 #include "commands/objects/objects.h"
 #include "engine/session.h"
 #include "ui/i18n/i18n.h"
@@ -51,6 +52,11 @@ bool selected_by(const Item& item, const App& app, const FrameValues& values) {
     case ItemRule::NavPane: return values.view.navPane;
     case ItemRule::DifferentFirstPage: return commands::page_layout::section_at_caret(app.session).titlePage;
     case ItemRule::DifferentOddEven: return app.session.doc.settings.evenOddHeaders;
+    case ItemRule::LinkToPrevious: {
+      const std::optional<bool> footer =
+          commands::header_footer::footer_story(app.session, app.session.selection.focus.story);
+      return commands::header_footer::linked_to_previous(app.session, footer.value_or(false));
+    }
     default: return false;
   }
 }

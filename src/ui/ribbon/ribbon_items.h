@@ -46,6 +46,7 @@ enum class ItemRule : std::uint8_t {
   TableGridlines,  // table gridlines are shown
   TablePenDraw,    // the table pen draws
   TablePenErase,   // the table pen erases
+  LinkToPrevious,  // the header or footer edited is the previous section's
   // Check boxes: the view value they show.
   Ruler,
   Gridlines,

@@ -290,7 +290,7 @@ constexpr Item kHeaderFooter[] = {
     {"Navigation", 0, K::LargeButton, "footer", "Go to\nFooter", "", "insert.editFooter"},
     {"Navigation", 1, K::SmallButton, "previous", "Previous", "Previous Section", "hf.previous"},
     {"Navigation", 1, K::SmallButton, "next", "Next", "Next Section", "hf.next"},
-    {"Navigation", 1, K::SmallButton, "link", "Link to Previous", "", "layout.linkToPrevious"},
+    {"Navigation", 1, K::SmallButton, "link", "Link to Previous", "", "layout.linkToPrevious", "", R::LinkToPrevious},
     {"Options", 1, K::Check, "", "Different First Page", "", "layout.differentFirstPage", "", R::DifferentFirstPage},
     {"Options", 1, K::Check, "", "Different Odd & Even Pages", "", "layout.differentOddEven", "", R::DifferentOddEven},
     {"Close", 0, K::LargeButton, "close", "Close Header\nand Footer", "", "insert.closeHeader"},
