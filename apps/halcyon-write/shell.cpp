@@ -374,7 +374,12 @@ std::unique_ptr<DesktopApp> create_app(const engine::session::Services& services
   }
   for (const std::string& file : args.files) {
     const ui::UiResult opened = app.run_command("file.open", base::Json{{"path", file}});
-    if (!opened) log_warning(file + ": " + opened.error().text);
+    if (!opened) {
+      // Said in the window as well: the file named on the command line is not what it shows.
+      const std::string problem = file + ": " + opened.error().text;
+      log_warning(problem);
+      app.set_notice(problem);
+    }
   }
   // Said in the window too, last: whoever asked for the channel looks there, not at the log.
   if (control_problem) {

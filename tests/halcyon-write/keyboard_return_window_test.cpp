@@ -2,7 +2,8 @@
 // under a window manager: after every dialog and ribbon drop-down the next key is typed on the
 // page at the caret (into the first cell of a table the dialog made); in Modify Style a click
 // gives its box the keyboard and a typed size is the size; the file view's boxes and the
-// dialogs' boxes select as the other text boxes do.
+// dialogs' boxes select as the other text boxes do; a bookmark's name and a comment's reply
+// take the keys and give them back.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -32,6 +33,17 @@ class KeyboardReturnWindow : public control_test::ManagedProgram {
     type(letter);
     EXPECT_TRUE(eventually([&] { return document_text() == expected; }))
         << "after " << after << ": " << document_text() << " (focused " << state()["focused"] << ")";
+  }
+  Json comments() {
+    return ask("engine.execute", Json{{"command", "review.comments"}, {"params", Json::object()}})["result"];
+  }
+  // The text of the first table's first cell, as document.inspect gives it.
+  std::string first_cell() {
+    const Json inspected = ask("document.inspect");
+    for (const Json& block : inspected["result"]["blocks"]) {
+      if (block["type"] == "table") return block["cells"][0][0].get<std::string>();
+    }
+    return {};
   }
   // The style's formatting as the style list gives it.
   Json style_format(std::string_view id) {
@@ -142,6 +154,49 @@ TEST_F(KeyboardReturnWindow, BookmarkTakesTheTypedNameAndKeepsTheSelection) {
   EXPECT_TRUE(eventually([&] { return document_text() == "Put the #"; })) << document_text();
   const Json names = ask("engine.execute", Json{{"command", "insert.crossReference"}, {"params", Json::object()}});
   EXPECT_NE(base::to_compact(names).find("\"shelf\""), std::string::npos) << base::to_compact(names);
+}
+
+// A comment and its reply in a table cell: the reply is in the document as it is typed, Escape
+// gives the keys back to the page, and the commented text, still selected, is typed over.
+TEST_F(KeyboardReturnWindow, AReplyIsWrittenAsTypedAndTheCommentedCellTextIsTypedOver) {
+  ASSERT_NO_FATAL_FAILURE(open_managed());
+  ASSERT_NO_FATAL_FAILURE(click_page());
+  ASSERT_NO_FATAL_FAILURE(open_tab("Insert"));
+  ASSERT_NO_FATAL_FAILURE(click_widget("dropdown", "Table", "ribbon"));
+  ASSERT_NO_FATAL_FAILURE(click_widget("menuItem", "Insert Table\u2026", "popup"));
+  ASSERT_TRUE(eventually([&] { return dialog()["dialog"] == "insertTable"; })) << base::to_compact(dialog());
+  keys("Return");
+  ASSERT_TRUE(eventually([&] { return dialog().is_null(); }));
+  type("S-03");
+  ASSERT_TRUE(eventually([&] { return first_cell() == "S-03"; })) << first_cell();
+  keys("shift+Home");
+  ASSERT_TRUE(eventually([&] { return ask("document.selection")["result"]["text"] == "S-03"; }));
+
+  // New Comment: its box has the keys; Enter goes back to the page.
+  keys_then_type("ctrl+alt+m", "Right part?");
+  ASSERT_TRUE(eventually([&] { return comments().size() == 1 && comments()[0]["text"] == "Right part?"; }))
+      << base::to_compact(comments());
+  keys("Return");
+
+  // Reply: written into the document while it is typed, before Enter or Escape.
+  Json reply_button;
+  ASSERT_TRUE(eventually([&] { return (reply_button = widget("button", "Reply", "pane")).is_object(); }));
+  real_click(reply_button);
+  ASSERT_TRUE(eventually([&] { return widget("field", "Write a reply", "pane").is_object(); }));
+  type("Yes, checked");
+  Json listed;
+  ASSERT_TRUE(eventually([&] {
+    listed = comments();
+    return listed.size() == 2 && listed[1]["text"] == "Yes, checked" && state()["dirty"] == true;
+  })) << base::to_compact(listed);
+  EXPECT_EQ(listed[1]["parent"], listed[0]["id"]);
+
+  // Escape leaves the reply; the commented text is still selected and typing replaces it.
+  keys("Escape");
+  ASSERT_TRUE(eventually([&] { return state()["focused"] == true; })) << "the page did not get the keys back";
+  EXPECT_EQ(comments()[1]["text"], "Yes, checked");
+  type("#");
+  EXPECT_TRUE(eventually([&] { return first_cell() == "#"; })) << first_cell();
 }
 
 TEST_F(KeyboardReturnWindow, ModifyStyleTakesATypedSizeInTheClickedBox) {

@@ -58,4 +58,21 @@ TEST_F(OpenedFileNotice, ADocsUnreadPicturesAreSaidAtOpenAndAtSave) {
   EXPECT_TRUE(eventually([&] { return fs::exists(saved); }));
 }
 
+// A file named on the command line that cannot be opened is named with the reason in the window,
+// which shows a new document instead.
+TEST_F(OpenedFileNotice, AFileOnTheCommandLineThatCannotBeOpenedIsNamed) {
+  const fs::path bad = config_ / "not-a-package.docx";
+  std::ofstream(bad) << "plain words";
+  ASSERT_NO_FATAL_FAILURE(open_managed({}, {bad.string()}));
+  EXPECT_TRUE(eventually([&] {
+    for (const Json& w : widgets()) {
+      if (w["area"] == "statusBar" && w["kind"] == "text" &&
+          w["label"].get<std::string>().starts_with(bad.string() + ": not a valid zip package")) {
+        return true;
+      }
+    }
+    return false;
+  })) << base::to_compact(all("text", "statusBar"));
+}
+
 }  // namespace

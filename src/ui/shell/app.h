@@ -222,7 +222,8 @@ class App {
   std::optional<file_dialogs::PendingFileDialog> file_dialog;
   struct Notice {
     std::string text;
-    double set_ms = 0;
+    double set_ms = 0;  // when it was first shown, or set while not yet shown
+    bool shown = false;
   };
   std::optional<Notice> notice;
   AppHost host;

@@ -2,6 +2,7 @@
 // them, and the zoom and view controls on the right.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "doc/para.h"
 #include "commands/objects/objects.h"
@@ -128,6 +129,9 @@ float status_bar(App& app, toolkit::Context& ctx, const Rect& area) {
   if (editing_header_footer(s)) item(i18n::tr("Editing header/footer"), "headerFooter", palette.text_secondary);
   item(i18n::tr("English (United States)"), "language", palette.text_secondary);
   if (s.doc.settings.trackChanges) item(i18n::tr("Track Changes: On"), "tracking", palette.text_secondary);
+  // A notice is shown for its time from the first frame that shows it: one set while the window
+  // was still starting is not gone before it appears.
+  if (app.notice && !std::exchange(app.notice->shown, true)) app.notice->set_ms = app.now_ms();
   if (app.notice && app.now_ms() - app.notice->set_ms < kNoticeMs) item(app.notice->text, "notice", palette.accent_text);
 
   // The zoom and view group, right to left.
