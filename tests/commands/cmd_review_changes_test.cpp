@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/json_text.h"
 #include "doc/block.h"
 #include "commands/command_kit.h"
 #include "commands/review/fmt_revisions.h"
@@ -422,7 +423,13 @@ TEST_F(TrackedChanges, AllChangesIncludingAHeaderAndTheNextRevisionStartsAtZero)
   doc::Blocks header;
   header.push_back(doc::share_block(doc::Paragraph::from_text("head", inserted)));
   const std::uint32_t part = *s.doc.add_part(doc::PartKind::Header, std::move(header));
-  EXPECT_EQ(run_ok(s, "review.changes", Json::object()).size(), 2u);  // the body only
+  const Json listed = run_ok(s, "review.changes", Json::object());
+  // The body's two, then the header's text and mark.
+  ASSERT_EQ(listed.size(), 4u) << base::to_compact(listed);
+  EXPECT_EQ(listed[1]["story"], "body");
+  EXPECT_EQ(listed[2]["story"], "header");
+  EXPECT_EQ(listed[3]["story"], "header");
+  EXPECT_EQ(listed[2]["start"]["story"], (Json{{"part", part}}));
 
   Session rejected(doc::Document(s.doc), program_services());
   run_ok(s, "review.acceptAll", Json::object());
@@ -438,6 +445,44 @@ TEST_F(TrackedChanges, AllChangesIncludingAHeaderAndTheNextRevisionStartsAtZero)
   EXPECT_EQ(body_para(rejected).text, "base");
   EXPECT_TRUE(rejected.doc.revisions.empty());
   EXPECT_EQ(rejected.doc.story_blocks(doc::StoryRef::of_part(part))->front()->para()->text, "");
+}
+
+// One deletion over a note reference and a comment's range is one change: rejecting it at the
+// caret brings the whole paragraph back, accepting it takes the whole paragraph, the comment
+// with it.
+TEST_F(TrackedChanges, ADeletionAcrossNoteAndCommentMarksIsOneChange) {
+  for (const bool accept : {false, true}) {
+    SCOPED_TRACE(accept ? "accept" : "reject");
+    Session s(doc_of({""}), program_services());
+    run_ok(s, "text.insert", Json{{"text", "The seal kit comes in a box"}});
+    run_ok(s, "references.footnote", Json::object());
+    s.selection = Selection::caret(s.doc.story_end(doc::StoryRef::body()));  // back after the reference
+    run_ok(s, "text.insert", Json{{"text", " of its own."}});
+    run_ok(s, "select.text", Json{{"text", "of "}});
+    run_ok(s, "review.newComment", Json{{"text", "Which box?"}});
+    const std::string text = body_para(s).text;
+    run_ok(s, "review.trackChanges", Json{{"value", true}});
+    s.selection = Selection::caret(at({0}, 0));
+    run_ok(s, "caret.end", Json{{"extend", true}});
+    run_ok(s, "text.delete", Json::object());
+    ASSERT_EQ(body_para(s).text, text);
+    const Json listed = run_ok(s, "review.changes", Json::object());
+    ASSERT_EQ(listed.size(), 1u) << base::to_compact(listed);
+    EXPECT_EQ(listed[0]["end"], commands::pos_json(at({0}, text.size())));
+
+    s.selection = Selection::caret(at({0}, 0));
+    const Json reply = run_ok(s, accept ? "review.accept" : "review.reject", Json::object());
+    EXPECT_EQ(reply[accept ? "accepted" : "rejected"], listed);
+    EXPECT_TRUE(run_ok(s, "review.changes", Json::object()).empty());
+    if (accept) {
+      EXPECT_EQ(body_para(s).text, "");
+      EXPECT_TRUE(s.doc.comments.empty());
+    } else {
+      EXPECT_EQ(body_para(s).text, text);
+      for (const doc::Run& run : body_para(s).runs) EXPECT_FALSE(run.props.del);
+      EXPECT_EQ(s.doc.comments.size(), 1u);
+    }
+  }
 }
 
 TEST_F(TrackedChanges, NothingAtTheCaretSelectsTheNextChange) {
