@@ -485,6 +485,40 @@ TEST_F(TrackedChanges, ADeletionAcrossNoteAndCommentMarksIsOneChange) {
   }
 }
 
+// A row deleted together with its text and paragraph marks, as a file may mark it, is one
+// change, taken whole from anywhere in it; a row whose text alone is deleted is not.
+TEST_F(TrackedChanges, ARowDeletedWithItsTextAndMarksIsOneChange) {
+  doc::Document d = doc_of({"before", "after"});
+  d.revisions.push_back(doc::Revision{doc::RevisionKind::Delete, "Ann", "D"});
+  doc::CharProps deleted;
+  deleted.del = 0;
+  doc::Table t = doc::Table::create(2, 1, 100);
+  t.rows[0].cells[0].blocks = doc::Blocks{doc::share_block(para("gone", deleted)), doc::share_block(para("", deleted))};
+  t.rows[1].cells[0].blocks = doc::Blocks{doc::share_block(para("kept", deleted))};
+  t.rows[0].props.del = 0;
+  d.body.insert(d.body.begin() + 1, doc::share_block(std::move(t)));
+  Session s(std::move(d), program_services());
+  std::vector<std::string> listed;
+  for (const Json& c : run_ok(s, "review.changes", Json::object())) {
+    listed.push_back(c["kind"].get<std::string>() + " " + base::to_compact(c["start"]["path"]) + " " +
+                     base::to_compact(c["end"]["path"]));
+  }
+  EXPECT_EQ(listed, (std::vector<std::string>{"delete [1,0,0,0] [1,0,0,1]", "delete [1,1,0,0] [1,1,0,0]",
+                                              "delete [1,1,0,0] [1,1,0,0]"}));
+  // The caret on the empty paragraph's mark, where no run is.
+  s.selection = Selection::caret(at({1, 0, 0, 1}, 0));
+  const Json rejected = run_ok(s, "review.reject", Json::object());
+  ASSERT_EQ(rejected["rejected"].size(), 1u);
+  EXPECT_EQ(rejected["rejected"][0]["start"]["path"], Json::array({1, 0, 0, 0}));
+  const doc::Table& after = *s.doc.body[1]->table();
+  EXPECT_FALSE(after.rows[0].props.del);
+  for (const doc::BlockPtr& block : after.rows[0].cells[0].blocks) {
+    EXPECT_FALSE(block->para()->mark.del);
+    for (const doc::Run& run : block->para()->runs) EXPECT_FALSE(run.props.del);
+  }
+  EXPECT_EQ(run_ok(s, "review.changes", Json::object()).size(), 2u);
+}
+
 TEST_F(TrackedChanges, NothingAtTheCaretSelectsTheNextChange) {
   Session s = tracked_session({"plain", ""});
   s.selection = Selection::caret(at({1}, 0));

@@ -694,6 +694,10 @@ Reply resolve_selection(Session& s, bool accept) {
         a = b;
       }
       const std::optional<TrackedChange> mark_change = para_mark_change(s.doc, caret.story, caret.path);
+      if (mark_change && mark_change->start == caret && !rows.empty() &&
+          rows.back().mark == ChangeMark{mark_change->kind, *mark_change->rev}) {
+        return take_row();  // a mark marked with its row is the row's
+      }
       const bool at_end = caret.off == p->text.size();
       const bool mark = (at_end && p->mark.fmtChange) || (mark_change && mark_change->start == caret);
       const bool props = !mark && (p->props.numChange || p->props.fmtChange);
