@@ -132,7 +132,14 @@ EditStatus Paragraph::remove_range(std::size_t a, std::size_t b) {
 
   if (from == 0 && to == text.size()) {
     const auto first = std::find_if(runs.begin(), runs.end(), [](const Run& r) { return r.len != 0; });
-    if (first != runs.end()) mark = first->props;
+    // The emptied paragraph's mark takes the text's format; its own tracked changes stay.
+    if (first != runs.end()) {
+      CharProps format = first->props;
+      format.ins = mark.ins;
+      format.del = mark.del;
+      format.fmtChange = std::move(mark.fmtChange);
+      mark = std::move(format);
+    }
   }
   const std::size_t i = placeholders_before(from);
   const std::size_t j = placeholders_before(to);

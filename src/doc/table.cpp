@@ -75,6 +75,9 @@ void Table::insert_row(std::size_t at, std::size_t model) {
   const Row& m = rows[std::min(model, n - 1)];
   Row row;
   row.props = m.props;
+  // A new row is no tracked insertion or deletion of its model's.
+  row.props.ins.reset();
+  row.props.del.reset();
   row.cells.reserve(m.cells.size());
   for (const Cell& mc : m.cells) {
     Cell c = Cell::create();

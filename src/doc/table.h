@@ -59,7 +59,8 @@ struct Table {
   std::size_t column_count() const { return grid.size(); }
 
   // Inserts at min(at, rows) a row shaped like row min(model, rows - 1): its row properties
-  // and its cells' properties (a vertical merge start becomes none), each cell empty.
+  // (without a tracked insertion or deletion) and its cells' properties (a vertical merge
+  // start becomes none), each cell empty.
   void insert_row(std::size_t at, std::size_t model);
   void delete_row(std::size_t index);
   // Inserts a grid column before `at` (appends past the end); cells that straddle it widen.

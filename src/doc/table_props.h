@@ -91,6 +91,10 @@ struct RowProps {
   bool header = false;     // repeats at the top of each page
   bool cantSplit = false;  // may not break across pages
   Box<PropChange<RowProps>> fmtChange;
+  // The whole row is a tracked insertion or deletion (revision ids): accepting its deletion
+  // or rejecting its insertion takes the row out, the other way keeps it.
+  std::optional<std::uint32_t> ins;
+  std::optional<std::uint32_t> del;
   // Grid columns left free before the row's first cell and after its last, as its file gave
   // them.
   std::optional<std::uint32_t> gridBefore;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/json_text.h"
 #include "doc/block.h"
 #include "commands/command_kit.h"
 #include "commands/review/fmt_revisions.h"
@@ -422,7 +423,13 @@ TEST_F(TrackedChanges, AllChangesIncludingAHeaderAndTheNextRevisionStartsAtZero)
   doc::Blocks header;
   header.push_back(doc::share_block(doc::Paragraph::from_text("head", inserted)));
   const std::uint32_t part = *s.doc.add_part(doc::PartKind::Header, std::move(header));
-  EXPECT_EQ(run_ok(s, "review.changes", Json::object()).size(), 2u);  // the body only
+  const Json listed = run_ok(s, "review.changes", Json::object());
+  // The body's two, then the header's text and mark.
+  ASSERT_EQ(listed.size(), 4u) << base::to_compact(listed);
+  EXPECT_EQ(listed[1]["story"], "body");
+  EXPECT_EQ(listed[2]["story"], "header");
+  EXPECT_EQ(listed[3]["story"], "header");
+  EXPECT_EQ(listed[2]["start"]["story"], (Json{{"part", part}}));
 
   Session rejected(doc::Document(s.doc), program_services());
   run_ok(s, "review.acceptAll", Json::object());
@@ -438,6 +445,78 @@ TEST_F(TrackedChanges, AllChangesIncludingAHeaderAndTheNextRevisionStartsAtZero)
   EXPECT_EQ(body_para(rejected).text, "base");
   EXPECT_TRUE(rejected.doc.revisions.empty());
   EXPECT_EQ(rejected.doc.story_blocks(doc::StoryRef::of_part(part))->front()->para()->text, "");
+}
+
+// One deletion over a note reference and a comment's range is one change: rejecting it at the
+// caret brings the whole paragraph back, accepting it takes the whole paragraph, the comment
+// with it.
+TEST_F(TrackedChanges, ADeletionAcrossNoteAndCommentMarksIsOneChange) {
+  for (const bool accept : {false, true}) {
+    SCOPED_TRACE(accept ? "accept" : "reject");
+    Session s(doc_of({""}), program_services());
+    run_ok(s, "text.insert", Json{{"text", "The seal kit comes in a box"}});
+    run_ok(s, "references.footnote", Json::object());
+    s.selection = Selection::caret(s.doc.story_end(doc::StoryRef::body()));  // back after the reference
+    run_ok(s, "text.insert", Json{{"text", " of its own."}});
+    run_ok(s, "select.text", Json{{"text", "of "}});
+    run_ok(s, "review.newComment", Json{{"text", "Which box?"}});
+    const std::string text = body_para(s).text;
+    run_ok(s, "review.trackChanges", Json{{"value", true}});
+    s.selection = Selection::caret(at({0}, 0));
+    run_ok(s, "caret.end", Json{{"extend", true}});
+    run_ok(s, "text.delete", Json::object());
+    ASSERT_EQ(body_para(s).text, text);
+    const Json listed = run_ok(s, "review.changes", Json::object());
+    ASSERT_EQ(listed.size(), 1u) << base::to_compact(listed);
+    EXPECT_EQ(listed[0]["end"], commands::pos_json(at({0}, text.size())));
+
+    s.selection = Selection::caret(at({0}, 0));
+    const Json reply = run_ok(s, accept ? "review.accept" : "review.reject", Json::object());
+    EXPECT_EQ(reply[accept ? "accepted" : "rejected"], listed);
+    EXPECT_TRUE(run_ok(s, "review.changes", Json::object()).empty());
+    if (accept) {
+      EXPECT_EQ(body_para(s).text, "");
+      EXPECT_TRUE(s.doc.comments.empty());
+    } else {
+      EXPECT_EQ(body_para(s).text, text);
+      for (const doc::Run& run : body_para(s).runs) EXPECT_FALSE(run.props.del);
+      EXPECT_EQ(s.doc.comments.size(), 1u);
+    }
+  }
+}
+
+// A row deleted together with its text and paragraph marks, as a file may mark it, is one
+// change, taken whole from anywhere in it; a row whose text alone is deleted is not.
+TEST_F(TrackedChanges, ARowDeletedWithItsTextAndMarksIsOneChange) {
+  doc::Document d = doc_of({"before", "after"});
+  d.revisions.push_back(doc::Revision{doc::RevisionKind::Delete, "Ann", "D"});
+  doc::CharProps deleted;
+  deleted.del = 0;
+  doc::Table t = doc::Table::create(2, 1, 100);
+  t.rows[0].cells[0].blocks = doc::Blocks{doc::share_block(para("gone", deleted)), doc::share_block(para("", deleted))};
+  t.rows[1].cells[0].blocks = doc::Blocks{doc::share_block(para("kept", deleted))};
+  t.rows[0].props.del = 0;
+  d.body.insert(d.body.begin() + 1, doc::share_block(std::move(t)));
+  Session s(std::move(d), program_services());
+  std::vector<std::string> listed;
+  for (const Json& c : run_ok(s, "review.changes", Json::object())) {
+    listed.push_back(c["kind"].get<std::string>() + " " + base::to_compact(c["start"]["path"]) + " " +
+                     base::to_compact(c["end"]["path"]));
+  }
+  EXPECT_EQ(listed, (std::vector<std::string>{"delete [1,0,0,0] [1,0,0,1]", "delete [1,1,0,0] [1,1,0,0]",
+                                              "delete [1,1,0,0] [1,1,0,0]"}));
+  // The caret on the empty paragraph's mark, where no run is.
+  s.selection = Selection::caret(at({1, 0, 0, 1}, 0));
+  const Json rejected = run_ok(s, "review.reject", Json::object());
+  ASSERT_EQ(rejected["rejected"].size(), 1u);
+  EXPECT_EQ(rejected["rejected"][0]["start"]["path"], Json::array({1, 0, 0, 0}));
+  const doc::Table& after = *s.doc.body[1]->table();
+  EXPECT_FALSE(after.rows[0].props.del);
+  for (const doc::BlockPtr& block : after.rows[0].cells[0].blocks) {
+    EXPECT_FALSE(block->para()->mark.del);
+    for (const doc::Run& run : block->para()->runs) EXPECT_FALSE(run.props.del);
+  }
+  EXPECT_EQ(run_ok(s, "review.changes", Json::object()).size(), 2u);
 }
 
 TEST_F(TrackedChanges, NothingAtTheCaretSelectsTheNextChange) {

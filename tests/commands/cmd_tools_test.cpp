@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <span>
 #include <string>
@@ -19,6 +20,7 @@
 #include "commands/review/review.h"
 #include "commands/tools/tools.h"
 #include "commands/view/view.h"
+#include "engine/json/pos.h"
 #include "engine/registry.h"
 #include "engine/session.h"
 #include "session_run_util.h"
@@ -27,6 +29,7 @@
 namespace {
 
 using base::Json;
+using engine::session::Selection;
 using engine::session::Session;
 using session_run_test::run_error;
 using session_run_test::run_ok;
@@ -751,6 +754,127 @@ TEST(Compare, NotesOfUnchangedParagraphsAreCompared) {
   EXPECT_EQ(s.doc.story_text(note), "the old new note");
   run_ok(s, "review.acceptAll", Json::object());
   EXPECT_EQ(s.doc.story_text(note), "the new note");
+}
+
+// A version with a footnote and an endnote on its first paragraph, a header, a footer and a
+// table: the texts are the footnote's, the endnote's, the header's, the footer's and the two
+// changing cells'.
+doc::Document noted_version(const std::array<std::string, 6>& texts) {
+  doc::Document d = with_table({"Notes here.", "End."}, {{"Item", texts[4]}, {"Box", texts[5]}});
+  const std::uint32_t footnote = *d.add_part(doc::PartKind::Footnote, one_line(texts[0]));
+  const std::uint32_t endnote = *d.add_part(doc::PartKind::Endnote, one_line(texts[1]));
+  doc::Paragraph& first = *d.body.make_mut(0).para();
+  EXPECT_TRUE(first.insert_object(5, doc::InlineObject(doc::InlineObject::NoteRef{doc::NoteKind::Footnote, footnote, ""}), {}));
+  EXPECT_TRUE(first.insert_object(first.text.size(),
+                                  doc::InlineObject(doc::InlineObject::NoteRef{doc::NoteKind::Endnote, endnote, ""}), {}));
+  d.lastSection.headers.default_ = *d.add_part(doc::PartKind::Header, one_line(texts[2]));
+  d.lastSection.footers.default_ = *d.add_part(doc::PartKind::Footer, one_line(texts[3]));
+  return d;
+}
+
+// Every change compare made is listed with its story, the body's first and then each part's
+// in the order of their ids, and the next-change walk visits them all in that order.
+TEST(Compare, ChangesOfEveryStoryAreListedAndWalked) {
+  const std::filesystem::path path =
+      saved(noted_version({"new note", "new endnote", "New header", "New footer", "one", "two"}), "compare_stories");
+  Session s(noted_version({"old note", "old endnote", "Old header", "Old footer", "ten", "twenty"}), program_services());
+  EXPECT_EQ(run_ok(s, "review.compare", Json{{"path", path.string()}}), (Json{{"changes", 6}}));
+  std::filesystem::remove(path);
+  const Json listed = run_ok(s, "review.changes", Json::object());
+  std::vector<std::string> entries;
+  for (const Json& change : listed) {
+    entries.push_back(change["story"].get<std::string>() + " " + change["kind"].get<std::string>() + " " +
+                      change["text"].get<std::string>());
+  }
+  EXPECT_EQ(entries, (std::vector<std::string>{"body delete ten", "body insert one", "body delete twenty",
+                                               "body insert two", "footnote delete old ", "footnote insert new ",
+                                               "endnote delete old ", "endnote insert new ", "header delete Old ",
+                                               "header insert New ", "footer delete Old ", "footer insert New "}));
+  // From the start of the body, the walk selects each entry in list order, then wraps.
+  for (std::size_t k = 0; k <= listed.size(); ++k) {
+    const Json reply = run_ok(s, "review.nextChange", Json::object());
+    const Json& want = listed[k % listed.size()];
+    EXPECT_EQ(reply["change"], want) << k;
+    EXPECT_EQ(s.selection, (Selection{*json::from_value_pos(want["start"]), *json::from_value_pos(want["end"])})) << k;
+  }
+  // And back: before the first entry comes the last one, the footer's.
+  s.selection = Selection::caret(s.doc.story_start(doc::StoryRef::body()));
+  EXPECT_EQ(run_ok(s, "review.previousChange", Json::object())["change"], listed.back());
+  // Accepting at the caret in the footnote takes that story's change there.
+  const Json& in_note = listed[5];
+  s.selection = Selection::caret(*json::from_value_pos(in_note["start"]));
+  const Json accepted = run_ok(s, "review.accept", Json::object());
+  ASSERT_EQ(accepted["accepted"].size(), 1u);
+  EXPECT_EQ(accepted["accepted"][0]["story"], "footnote");
+  EXPECT_EQ(run_ok(s, "review.changes", Json::object()).size(), listed.size() - 1);
+}
+
+// The body of a current version, paragraph by paragraph ("<table>" for a table).
+std::vector<std::string> block_texts(const Session& s) {
+  std::vector<std::string> out;
+  for (const doc::BlockPtr& block : s.doc.body) {
+    std::string text;
+    doc::write_block_text(*block, text, 0);
+    if (text.ends_with('\n')) text.pop_back();
+    out.push_back(block->is_table() ? "<table " + text + ">" : block->para()->plain_text());
+  }
+  return out;
+}
+
+// A table the revised version lacks is deleted rows: one change each, accepting takes the
+// table out, rejecting keeps it whole and unmarked; one row goes or stays at the caret. A
+// table only the revised version has is inserted rows, which rejecting takes out.
+TEST(Compare, ATableOneVersionLacksIsDeletedOrInsertedRows) {
+  const doc::Document with = with_table({"Intro.", "End."}, {{"a", "b"}, {"c", "d"}});
+  const doc::Document without = doc::Document::from_text("Intro.\nEnd.");
+  const std::filesystem::path lacking = saved(without, "compare_no_table");
+  Session s(with, program_services());
+  EXPECT_EQ(run_ok(s, "review.compare", Json{{"path", lacking.string()}}), (Json{{"changes", 1}}));
+  std::filesystem::remove(lacking);
+  const Json listed = run_ok(s, "review.changes", Json::object());
+  ASSERT_EQ(listed.size(), 2u) << base::to_compact(listed);
+  for (const Json& row : listed) EXPECT_EQ(row["kind"], "delete");
+  EXPECT_EQ(listed[0]["text"], "a\nb");
+  EXPECT_EQ(listed[1]["text"], "c\nd");
+  const doc::Document compared = s.doc;
+
+  run_ok(s, "review.acceptAll", Json::object());
+  EXPECT_EQ(block_texts(s), (std::vector<std::string>{"Intro.", "End."}));
+  Session rejected(compared, program_services());
+  run_ok(rejected, "review.rejectAll", Json::object());
+  EXPECT_EQ(block_texts(rejected), block_texts(Session(with, program_services())));
+  EXPECT_FALSE(rejected.doc.body[1]->table()->rows[0].props.del);
+
+  // At the caret: accepting in the second row's last cell takes that row only; rejecting in
+  // the first row keeps it, its text unmarked.
+  Session one(compared, program_services());
+  one.selection = Selection::caret(doc::Pos{doc::StoryRef::body(), doc::Path{1, 1, 1, 0}, 1});
+  const Json accepted = run_ok(one, "review.accept", Json::object());
+  EXPECT_EQ(accepted["accepted"], Json::array({listed[1]}));
+  ASSERT_EQ(one.doc.body[1]->table()->rows.size(), 1u);
+  one.selection = Selection::caret(doc::Pos{doc::StoryRef::body(), doc::Path{1, 0, 0, 0}, 0});
+  run_ok(one, "review.reject", Json::object());
+  EXPECT_EQ(block_texts(one), (std::vector<std::string>{"Intro.", "<table a\tb>", "End."}));
+  EXPECT_TRUE(run_ok(one, "review.changes", Json::object()).empty());
+  // Selecting the change and accepting it takes the row, and the table with its last row.
+  Session selected(compared, program_services());
+  run_ok(selected, "review.nextChange", Json::object());
+  run_ok(selected, "review.nextChange", Json::object());
+  run_ok(selected, "review.accept", Json::object());
+  selected.selection = Selection::caret(doc::Pos{doc::StoryRef::body(), doc::Path{1, 0, 1, 0}, 0});
+  run_ok(selected, "review.accept", Json::object());
+  EXPECT_EQ(block_texts(selected), (std::vector<std::string>{"Intro.", "End."}));
+
+  const std::filesystem::path having = saved(with, "compare_new_table");
+  Session added(without, program_services());
+  EXPECT_EQ(run_ok(added, "review.compare", Json{{"path", having.string()}}), (Json{{"changes", 1}}));
+  std::filesystem::remove(having);
+  Session kept(added.doc, program_services());
+  run_ok(added, "review.rejectAll", Json::object());
+  EXPECT_EQ(block_texts(added), (std::vector<std::string>{"Intro.", "End."}));
+  run_ok(kept, "review.acceptAll", Json::object());
+  EXPECT_EQ(block_texts(kept), block_texts(Session(with, program_services())));
+  EXPECT_FALSE(kept.doc.body[1]->table()->rows[1].props.ins);
 }
 
 TEST(Compare, NeedsARevisedVersionAndReportsUnreadableFiles) {

@@ -302,6 +302,22 @@ TEST(DocxReadTables, TrackedPropertyChanges) {
   EXPECT_EQ(t.rows[0].cells[1].props.fmtChange->old, doc::CellProps{});
 }
 
+// A row's own w:ins and w:del in its w:trPr mark the row as inserted or deleted.
+TEST(DocxReadTables, RowInsertionAndDeletion) {
+  ReadContext ctx;
+  const doc::Table t = one_table(ctx, tbl(tr(tc(p("a")), R"(<w:cantSplit/><w:del w:id="4" w:author="Compare" w:date="d"/>)") +
+                                          tr(tc(p("b")), R"(<w:ins w:id="5" w:author="Bo"/>)") + tr(tc(p("c")))));
+  ASSERT_EQ(t.rows.size(), 3u);
+  ASSERT_EQ(ctx.doc.revisions.size(), 2u);
+  EXPECT_EQ(ctx.doc.revisions[0], (doc::Revision{doc::RevisionKind::Delete, "Compare", "d"}));
+  EXPECT_EQ(ctx.doc.revisions[1], (doc::Revision{doc::RevisionKind::Insert, "Bo", ""}));
+  EXPECT_EQ(t.rows[0].props.del, 0u);
+  EXPECT_FALSE(t.rows[0].props.ins);
+  EXPECT_TRUE(t.rows[0].props.cantSplit);
+  EXPECT_EQ(t.rows[1].props.ins, 1u);
+  EXPECT_FALSE(t.rows[2].props.ins || t.rows[2].props.del);
+}
+
 TEST(DocxReadTables, NestingAndMarksInCells) {
   // Tables nest 24 deep; the 25th level reads as one paragraph of its text.
   std::string xml = p("deepest");

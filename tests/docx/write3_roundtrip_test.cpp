@@ -178,7 +178,7 @@ TEST(DocxRoundTrip3, TablesWithMergesNestingAndProperties) {
   t.rows[0].cells[1].blocks = blocks({para("down")});
   t.rows[1].cells[2].props.vmerge = doc::VMerge::Continue;
   t.rows[2].cells[2].props.vmerge = doc::VMerge::Continue;
-  t.rows[0].props = {18, doc::HeightRule::Exact, true, true, {}, {}, {}};
+  t.rows[0].props = {18, doc::HeightRule::Exact, true, true, {}, {}, {}, {}, {}};
   t.rows[1].props.height = 24;
   t.rows[1].props.heightRule = doc::HeightRule::AtLeast;
   // A nested table, followed by the paragraph every cell ends with.
@@ -519,7 +519,7 @@ TEST(DocxRoundTrip3, TrackedChanges) {
   old_table.width = 150;
   table.props.fmtChange = doc::PropChange<doc::TableProps>{5, old_table};
   table.rows[0].props.header = true;
-  table.rows[0].props.fmtChange = doc::PropChange<doc::RowProps>{3, doc::RowProps{12, doc::HeightRule::Exact, false, true, {}, {}, {}}};
+  table.rows[0].props.fmtChange = doc::PropChange<doc::RowProps>{3, doc::RowProps{12, doc::HeightRule::Exact, false, true, {}, {}, {}, {}, {}}};
   table.rows[1].cells[1].props.shading = doc::Rgb{0xCC, 0xCC, 0xCC};
   doc::CellProps old_cell;
   old_cell.width = 50;

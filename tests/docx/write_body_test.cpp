@@ -346,6 +346,26 @@ TEST(DocxWriteBlocks, GridAndRows) {
   EXPECT_EQ(story_xml(d, blocks({short_rows})).find("<w:trPr>"), std::string::npos);
 }
 
+// A deleted or inserted row writes its mark in its w:trPr, after the properties and before
+// their change, numbered in writing order; a mark naming no revision, or a formatting one, is
+// left out.
+TEST(DocxWriteBlocks, RowMarks) {
+  doc::Document d = doc::Document::create();
+  d.revisions.push_back({doc::RevisionKind::Delete, "Compare", "2026-01-02T03:04:05Z"});
+  d.revisions.push_back({doc::RevisionKind::Format, "Ann", ""});
+  doc::Table table = doc::Table::create(3, 1, 100);
+  table.rows[0].props.del = 0;
+  table.rows[0].props.cantSplit = true;
+  table.rows[0].props.fmtChange = doc::PropChange<doc::RowProps>{1, {}};
+  table.rows[1].props.ins = 1;  // a formatting revision
+  table.rows[2].props.del = 9;  // no such revision
+  const std::string out = story_xml(d, blocks({table}));
+  EXPECT_NE(out.find(R"(<w:trPr><w:cantSplit/><w:del w:id="1" w:author="Compare" w:date="2026-01-02T03:04:05Z"/>)"
+                     R"(<w:trPrChange w:id="2" w:author="Ann">)"),
+            std::string::npos) << out;
+  EXPECT_EQ(count(out, "<w:tr><w:trPr>"), 1u) << out;
+}
+
 TEST(DocxWriteBlocks, NestingIsCutOff) {
   const doc::Document d = doc::Document::create();
   doc::Blocks inner = blocks({para("deep")});

@@ -1,7 +1,8 @@
-// The ribbon's Finish & Merge and Compare with real clicks under a window manager, the file
-// dialogs answered as a user would answer them: the merged letters go to a new document that
-// opens in a window of its own while the main document stays with its merge field, and Compare
-// asks for the revised document before it compares.
+// The ribbon's Finish & Merge, Compare and Reject Change with real keys and clicks under a
+// window manager, the file dialogs answered as a user would answer them: the merged letters go
+// to a new document that opens in a window of its own while the main document stays with its
+// merge field, Compare asks for the revised document before it compares, and a tracked
+// deletion over a note reference and a comment is rejected whole.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -112,6 +113,58 @@ TEST_F(MailingsReviewWindow, CompareAsksForTheRevisedDocumentThenMarksTheDiffere
   };
   EXPECT_TRUE(eventually([&] { return marked("ins") && marked("del"); })) << base::to_compact(ask("document.inspect"));
   EXPECT_NE(document_text().find("soon"), std::string::npos) << document_text();
+}
+
+// A deletion over a footnote's reference and a comment, made with real keys while changes are
+// tracked, comes back whole from Review › Reject › Reject Change with the caret at its start.
+TEST_F(MailingsReviewWindow, RejectChangeBringsBackADeletionAcrossANoteAndAComment) {
+  ASSERT_NO_FATAL_FAILURE(open_managed());
+  ASSERT_NO_FATAL_FAILURE(click_page());
+  const auto changes = [&] { return ask("engine.execute", Json{{"command", "review.changes"}})["result"]; };
+  const auto comments = [&] { return ask("engine.execute", Json{{"command", "review.comments"}})["result"]; };
+  const auto story = [&] { return ask("document.inspect")["result"]["selection"]["focus"]["story"]; };
+  type("The seal kit comes in a box");
+  ASSERT_TRUE(eventually([&] { return document_text() == "The seal kit comes in a box"; })) << document_text();
+  keys("ctrl+alt+f");
+  ASSERT_TRUE(eventually([&] { return story().is_object(); })) << "the caret did not go into the note";
+  keys("Escape");
+  ASSERT_TRUE(eventually([&] { return story() == "body"; }));
+  type(" of its own.");
+  ASSERT_TRUE(eventually([&] { return document_text().ends_with(" of its own."); })) << document_text();
+  const std::string text = document_text();
+
+  // "of " selected from its end, and a comment on it.
+  keys("Left Left Left Left Left Left Left Left shift+Left shift+Left shift+Left ctrl+alt+m");
+  ASSERT_TRUE(eventually([&] { return widget("field", "Add a comment")["selected"] == true; }))
+      << "the comment's box did not take the keyboard";
+  type("Which box?");
+  ASSERT_TRUE(eventually([&] { return widget("field", "Add a comment")["value"] == "Which box?"; }));
+  keys("Return");
+  ASSERT_TRUE(eventually([&] { return comments().size() == 1 && state()["focused"] == true; }))
+      << base::to_compact(comments());
+
+  // Track Changes on, the whole line deleted: it stays, marked.
+  keys("ctrl+shift+e");
+  ASSERT_TRUE(eventually([&] {
+    return base::to_compact(ask("document.inspect")["result"]).find("\"trackChanges\":true") != std::string::npos;
+  }));
+  keys("Home shift+End Delete");
+  ASSERT_TRUE(eventually([&] { return !changes().empty(); })) << "nothing was marked deleted";
+  EXPECT_EQ(document_text(), text);
+
+  // Home, then Review › Reject › Reject Change.
+  keys("Home");
+  ASSERT_TRUE(eventually([&] { return ask("document.inspect")["result"]["selection"]["focus"]["off"] == 0; }));
+  ASSERT_NO_FATAL_FAILURE(tab("Review"));
+  Json reject;
+  ASSERT_TRUE(eventually([&] { return (reject = find("dropdown", "Reject", "ribbon")).is_object(); }));
+  real_click(reject);
+  Json item;
+  ASSERT_TRUE(eventually([&] { return (item = widget("menuItem", "Reject Change", "popup")).is_object(); }));
+  real_click(item);
+  EXPECT_TRUE(eventually([&] { return changes().empty(); })) << base::to_compact(changes());
+  EXPECT_EQ(document_text(), text);
+  EXPECT_EQ(comments().size(), 1u);
 }
 
 }  // namespace

@@ -125,10 +125,10 @@ TEST_F(ToolsPeer, CompareMarksWordsThatLibreOfficeShowsAndAcceptOrRejectGivesEit
     const char* command;
     std::vector<std::string> body;
   };
-  // Accepted, the deleted table's text goes and its empty cells stay (rows are not tracked).
+  // Accepted, the deleted table goes with its rows; rejected, it stays whole.
   const Case cases[] = {
       {"review.acceptAll",
-       {"P:Alpha one two three", "P:The cap sat on the mat", "T:,,,", "P:Middle line stays", "P:Closing words there",
+       {"P:Alpha one two three", "P:The cap sat on the mat", "P:Middle line stays", "P:Closing words there",
         "P:Unchanged last line", "P:A new final line"}},
       {"review.rejectAll",
        {"P:Alpha one two three", "P:The cat sat on the mat", table, "P:Middle line stays", "P:Closing words here",

@@ -332,16 +332,24 @@ class Comparison {
     return p;
   }
 
+  // A table only one version has: every row a deleted (or inserted) row, its text marked so.
   doc::Table deleted_table(const doc::Table& mine) const {
     doc::Block block{mine};
     doc::visit_paragraphs_mut(block, 0, [&](doc::Paragraph& p) { mark_whole(p, false, del_); });
-    return std::move(*block.table());
+    doc::Table& table = *block.table();
+    for (doc::Row& row : table.rows) row.props.del = del_;
+    return std::move(table);
   }
 
   doc::Table inserted_table(const doc::Table& theirs) {
     doc::Block block{theirs};
     doc::visit_paragraphs_mut(block, 0, [&](doc::Paragraph& p) { p = inserted(p); });
-    return std::move(*block.table());
+    doc::Table& table = *block.table();
+    for (doc::Row& row : table.rows) {
+      row.props.del.reset();
+      row.props.ins = ins_;
+    }
+    return std::move(table);
   }
 
   // The current table with its rows compared: common rows stay; in each run of changed rows
@@ -396,10 +404,16 @@ class Comparison {
     return out;
   }
 
-  // A row that comes whole: the current one with its text marked deleted, or the revised one
-  // brought in and marked inserted. One change.
+  // A row that comes whole: the current one as a deleted row with its text marked deleted, or
+  // the revised one brought in as an inserted row with its text marked inserted. One change.
   doc::Row whole_row(const doc::Row& row, bool inserting, std::size_t depth) {
     doc::Row copy = row;
+    if (inserting) {
+      copy.props.del.reset();
+      copy.props.ins = ins_;
+    } else {
+      copy.props.del = del_;
+    }
     for (doc::Cell& cell : copy.cells) {
       for (doc::BlockPtr& block : cell.blocks) {
         if (!block) continue;

@@ -55,7 +55,12 @@ Props formatting_whole(const Props& p) {
   return out;
 }
 doc::TableProps formatting(const doc::TableProps& p) { return formatting_whole(p); }
-doc::RowProps formatting(const doc::RowProps& p) { return formatting_whole(p); }
+doc::RowProps formatting(const doc::RowProps& p) {
+  doc::RowProps out = formatting_whole(p);
+  out.ins.reset();
+  out.del.reset();
+  return out;
+}
 doc::CellProps formatting(const doc::CellProps& p) { return formatting_whole(p); }
 
 // The outcome of comparing one pair of records: leave the new record's change alone, or set
@@ -396,7 +401,14 @@ void resolve_whole(Props& props, bool accept) {
 }  // namespace
 
 void resolve_table_change(doc::Table& table, bool accept) { resolve_whole(table.props, accept); }
-void resolve_row_change(doc::Row& row, bool accept) { resolve_whole(row.props, accept); }
+void resolve_row_change(doc::Row& row, bool accept) {
+  // The row's own insertion or deletion is not formatting: it stays.
+  const std::optional<std::uint32_t> ins = row.props.ins;
+  const std::optional<std::uint32_t> del = row.props.del;
+  resolve_whole(row.props, accept);
+  row.props.ins = ins;
+  row.props.del = del;
+}
 void resolve_cell_change(doc::Cell& cell, bool accept) { resolve_whole(cell.props, accept); }
 
 void resolve_block_changes(doc::Blocks& blocks, bool accept, std::size_t depth) {

@@ -78,13 +78,16 @@ struct TrackedChange {
 std::vector<TrackedChange> collect_changes(const doc::Document& d);
 // The same for any story: a part's list has no entry for the last section.
 std::vector<TrackedChange> collect_changes(const doc::Document& d, doc::StoryRef story);
-// {"author", "date", "end", "kind", "rev", "start", "text"}, with "description" and "props"
-// for a formatting change; "rev" is the index in the document's revisions (null when none).
+// Every story's: the body's, then each part's in ascending id (document order).
+std::vector<TrackedChange> collect_all_changes(const doc::Document& d);
+// {"author", "date", "end", "kind", "rev", "start", "story", "text"}, with "description" and
+// "props" for a formatting change; "rev" is the index in the document's revisions (null when
+// none), "story" "body" or the kind of the part ("header", "footnote" ...).
 base::Json change_json(const doc::Document& d, const TrackedChange& change);
 // The insertion or deletion entry of a paragraph's mark; none when it carries neither.
 std::optional<TrackedChange> para_mark_change(const doc::Document& d, doc::StoryRef story, doc::PathView path);
-// Selects the next (+1) or previous (-1) change, wrapping around; the selection reply with
-// "change", the selected entry.
+// Selects the next (+1) or previous (-1) change of any story, wrapping around; the selection
+// reply with "change", the selected entry.
 base::Json goto_change(Session& s, int direction);
 
 // Accepts or rejects the tracked changes of the range [from, to) of a paragraph; `mark` adds

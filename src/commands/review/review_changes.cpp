@@ -31,8 +31,113 @@ TrackedChange format_entry(const doc::Pos& start, const doc::Pos& end, std::vect
   return TrackedChange{start, end, std::move(props), rev, RevisionKind::Format};
 }
 
+// A tracked insertion or deletion: which, and its revision.
+struct ChangeMark {
+  RevisionKind kind = RevisionKind::Insert;
+  std::uint32_t rev = 0;
+  friend bool operator==(const ChangeMark&, const ChangeMark&) = default;
+};
+
+// The insertion of a record, else its deletion, as the change list names it.
+template <class Props>
+std::optional<ChangeMark> change_mark(const Props& p) {
+  if (p.ins) return ChangeMark{RevisionKind::Insert, *p.ins};
+  if (p.del) return ChangeMark{RevisionKind::Delete, *p.del};
+  return std::nullopt;
+}
+
+// Whether the bytes [a, b) of the paragraph are object placeholders only (a note reference,
+// comment marks, a field).
+bool objects_only(const doc::Paragraph& p, std::size_t a, std::size_t b) {
+  if (a >= b) return false;
+  const std::string_view text = std::string_view(p.text).substr(a, b - a);
+  for (std::size_t at = 0; at < text.size(); at += doc::kObjectPlaceholder.size()) {
+    if (text.substr(at, doc::kObjectPlaceholder.size()) != doc::kObjectPlaceholder) return false;
+  }
+  return true;
+}
+
+// Two neighbouring runs with the same insertion or deletion are one change when one of them
+// holds only objects: a change goes on across the note references, comment marks and fields
+// inside it, while differently formatted text stays a change of its own.
+bool one_change(const std::optional<ChangeMark>& before, bool before_objects, const std::optional<ChangeMark>& mark,
+                bool objects) {
+  return before && mark && *before == *mark && (before_objects || objects);
+}
+
+// The byte range of the insertion or deletion that run `k` belongs to.
+std::pair<std::size_t, std::size_t> change_extent(const doc::Paragraph& p, std::size_t k) {
+  std::vector<std::size_t> starts(p.runs.size() + 1, 0);
+  for (std::size_t i = 0; i < p.runs.size(); ++i) starts[i + 1] = starts[i] + static_cast<std::size_t>(p.runs[i].len);
+  const auto mark_of = [&](std::size_t i) { return change_mark(p.runs[i].props); };
+  const auto only_objects = [&](std::size_t i) { return objects_only(p, starts[i], starts[i + 1]); };
+  std::size_t first = k;
+  while (first > 0 && one_change(mark_of(first - 1), only_objects(first - 1), mark_of(first), only_objects(first))) {
+    --first;
+  }
+  std::size_t last = k;
+  while (last + 1 < p.runs.size() &&
+         one_change(mark_of(last), only_objects(last), mark_of(last + 1), only_objects(last + 1))) {
+    ++last;
+  }
+  return {starts[first], starts[last + 1]};
+}
+
+// The path of the first (or the last) paragraph inside a table row or a block list whose own
+// path is `base`; none when it holds none.
+std::optional<doc::Path> edge_para(const doc::Blocks& list, const doc::Path& base, bool last, std::size_t depth);
+
+std::optional<doc::Path> edge_para_of_row(const doc::Row& row, const doc::Path& row_path, bool last,
+                                          std::size_t depth) {
+  const std::size_t n = row.cells.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::size_t c = last ? n - 1 - k : k;
+    doc::Path cell_path = row_path;
+    cell_path.push_back(static_cast<std::uint32_t>(c));
+    if (std::optional<doc::Path> found = edge_para(row.cells[c].blocks, cell_path, last, depth + 1)) return found;
+  }
+  return std::nullopt;
+}
+
+std::optional<doc::Path> edge_para(const doc::Blocks& list, const doc::Path& base, bool last, std::size_t depth) {
+  if (depth > kMaxTableDepth) return std::nullopt;
+  const std::size_t n = list.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::size_t i = last ? n - 1 - k : k;
+    if (!list[i]) continue;
+    doc::Path path = base;
+    path.push_back(static_cast<std::uint32_t>(i));
+    if (list[i]->is_para()) return path;
+    const doc::Table& t = *list[i]->table();
+    const std::size_t rows = t.rows.size();
+    for (std::size_t q = 0; q < rows; ++q) {
+      const std::size_t r = last ? rows - 1 - q : q;
+      doc::Path row_path = path;
+      row_path.push_back(static_cast<std::uint32_t>(r));
+      if (std::optional<doc::Path> found = edge_para_of_row(t.rows[r], row_path, last, depth)) return found;
+    }
+  }
+  return std::nullopt;
+}
+
+// The entry of a row's own insertion or deletion: from the start of its first paragraph to
+// the end of its last; none for a row without paragraphs.
+std::optional<TrackedChange> row_entry(const doc::Document& d, doc::StoryRef story, const doc::Row& row,
+                                       const doc::Path& row_path, const ChangeMark& mark, std::size_t depth) {
+  std::optional<doc::Path> first = edge_para_of_row(row, row_path, false, depth);
+  std::optional<doc::Path> last = edge_para_of_row(row, row_path, true, depth);
+  if (!first || !last) return std::nullopt;
+  const doc::Paragraph* end_para = d.para_at(story, *last);
+  const std::size_t end_off = end_para != nullptr ? end_para->text.size() : 0;
+  return TrackedChange{doc::Pos{story, std::move(*first), 0}, doc::Pos{story, std::move(*last), end_off}, {}, mark.rev,
+                       mark.kind};
+}
+
+// The entries of one paragraph. `row` is the mark of the row change the paragraph lies in: the
+// text and mark changes that are that row's own are its entry's, not listed again.
 void collect_paragraph(const doc::Document& d, doc::StoryRef story, const doc::Paragraph& p, const doc::Path& path,
-                       const CellPlace* first_of_cell, std::vector<TrackedChange>& out) {
+                       const CellPlace* first_of_cell, const std::optional<ChangeMark>& row,
+                       std::vector<TrackedChange>& out) {
   const doc::Pos at_start{story, path, 0};
   const doc::Pos at_end{story, path, p.text.size()};
   if (first_of_cell != nullptr) {
@@ -56,15 +161,26 @@ void collect_paragraph(const doc::Document& d, doc::StoryRef story, const doc::P
     out.push_back(format_entry(at_start, at_end, fmt_revisions::describe_para_change(p.props), p.props.fmtChange->rev));
   }
   std::uint64_t a = 0;
+  std::optional<std::size_t> open;  // the entry of the previous run's insertion or deletion
+  std::optional<ChangeMark> before;
+  bool before_objects = false;
   for (const doc::Run& run : p.runs) {
     const std::uint64_t b = a + run.len;
     const doc::Pos from{story, path, a};
     const doc::Pos to{story, path, b};
-    if (run.props.ins) {
-      out.push_back(TrackedChange{from, to, {}, *run.props.ins, RevisionKind::Insert});
-    } else if (run.props.del) {
-      out.push_back(TrackedChange{from, to, {}, *run.props.del, RevisionKind::Delete});
+    std::optional<ChangeMark> mark = change_mark(run.props);
+    if (mark && mark == row) mark.reset();
+    const bool objects = objects_only(p, static_cast<std::size_t>(a), static_cast<std::size_t>(b));
+    if (open && one_change(before, before_objects, mark, objects) && out[*open].end == from) {
+      out[*open].end = to;
+    } else if (mark) {
+      out.push_back(TrackedChange{from, to, {}, mark->rev, mark->kind});
+      open = out.size() - 1;
+    } else {
+      open.reset();
     }
+    before = mark;
+    before_objects = objects;
     if (run.props.fmtChange) {
       std::vector<base::Json> props = fmt_revisions::describe_char_change(run.props);
       const std::uint32_t rev = run.props.fmtChange->rev;
@@ -81,29 +197,43 @@ void collect_paragraph(const doc::Document& d, doc::StoryRef story, const doc::P
   if (p.mark.fmtChange) {
     out.push_back(format_entry(at_end, at_end, fmt_revisions::describe_char_change(p.mark), p.mark.fmtChange->rev));
   }
-  if (std::optional<TrackedChange> mark = para_mark_change(d, story, path)) out.push_back(std::move(*mark));
+  if (std::optional<TrackedChange> mark = para_mark_change(d, story, path)) {
+    if (!(row && mark->rev == row->rev && mark->kind == row->kind)) out.push_back(std::move(*mark));
+  }
   if (p.section && p.section->fmtChange) {
     out.push_back(format_entry(at_end, at_end, fmt_revisions::describe_section_change(*p.section),
                                p.section->fmtChange->rev));
   }
 }
 
+// The entries of a block list. A row with an insertion or deletion of its own is one entry,
+// before those of its cells; a row inside it with the same mark is part of it.
 void collect_blocks(const doc::Document& d, doc::StoryRef story, const doc::Blocks& list, doc::Path& path,
-                    const CellPlace* cell, std::size_t depth, std::vector<TrackedChange>& out) {
+                    const CellPlace* cell, const std::optional<ChangeMark>& row_change, std::size_t depth,
+                    std::vector<TrackedChange>& out) {
   if (depth > kMaxTableDepth) return;
   for (std::size_t i = 0; i < list.size(); ++i) {
     if (!list[i]) continue;
     path.push_back(static_cast<std::uint32_t>(i));
     if (const doc::Paragraph* p = list[i]->para()) {
-      collect_paragraph(d, story, *p, path, i == 0 ? cell : nullptr, out);
+      collect_paragraph(d, story, *p, path, i == 0 ? cell : nullptr, row_change, out);
     } else {
       const doc::Table& t = *list[i]->table();
       for (std::size_t r = 0; r < t.rows.size(); ++r) {
+        std::optional<ChangeMark> within = row_change;
+        if (const std::optional<ChangeMark> mark = change_mark(t.rows[r].props); mark && mark != row_change) {
+          path.push_back(static_cast<std::uint32_t>(r));
+          if (std::optional<TrackedChange> entry = row_entry(d, story, t.rows[r], path, *mark, depth)) {
+            out.push_back(std::move(*entry));
+            within = mark;
+          }
+          path.pop_back();
+        }
         for (std::size_t c = 0; c < t.rows[r].cells.size(); ++c) {
           const CellPlace place{&t, r, c};
           path.push_back(static_cast<std::uint32_t>(r));
           path.push_back(static_cast<std::uint32_t>(c));
-          collect_blocks(d, story, t.rows[r].cells[c].blocks, path, &place, depth + 1, out);
+          collect_blocks(d, story, t.rows[r].cells[c].blocks, path, &place, within, depth + 1, out);
           path.pop_back();
           path.pop_back();
         }
@@ -125,20 +255,147 @@ bool para_has_changes(const doc::Paragraph& p) {
 // The paragraph path with an empty path read as the first block.
 doc::Path normalized_path(const doc::Pos& pos) { return pos.normalized().path; }
 
-// The changes of a run: its insertion or deletion, then its formatting change.
-std::vector<TrackedChange> run_changes(doc::StoryRef story, doc::PathView path, std::size_t a, const doc::Run& run) {
-  std::vector<TrackedChange> out;
-  const doc::Pos from{story, doc::Path(path.begin(), path.end()), a};
-  const doc::Pos to{story, from.path, a + static_cast<std::size_t>(run.len)};
-  if (run.props.ins) {
-    out.push_back(TrackedChange{from, to, {}, *run.props.ins, RevisionKind::Insert});
-  } else if (run.props.del) {
-    out.push_back(TrackedChange{from, to, {}, *run.props.del, RevisionKind::Delete});
+// A row with an insertion or deletion of its own, as the change list lists it.
+struct MarkedRow {
+  doc::Path table;  // the table's path
+  std::uint32_t row = 0;
+  ChangeMark mark;
+  doc::Path row_path() const {
+    doc::Path out = table;
+    out.push_back(row);
+    return out;
   }
-  if (run.props.fmtChange) {
-    out.push_back(format_entry(from, to, fmt_revisions::describe_char_change(run.props), run.props.fmtChange->rev));
+  friend bool operator==(const MarkedRow&, const MarkedRow&) = default;
+};
+
+// The listed row changes on a paragraph's path, outermost first: a row inside one with the
+// same mark is part of that one.
+std::vector<MarkedRow> row_changes_on(const doc::Document& d, doc::StoryRef story, doc::PathView path) {
+  std::vector<MarkedRow> out;
+  std::optional<ChangeMark> within;
+  // A paragraph in a cell has the path [table, row, cell, block ...].
+  for (std::size_t k = 0; k + 3 < path.size(); k += 3) {
+    const doc::Table* t = d.table_at(story, path.first(k + 1));
+    if (t == nullptr || path[k + 1] >= t->rows.size()) break;
+    const std::optional<ChangeMark> mark = change_mark(t->rows[path[k + 1]].props);
+    if (mark && mark != within) {
+      out.push_back(MarkedRow{doc::Path(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(k + 1)), path[k + 1], *mark});
+      within = mark;
+    }
   }
   return out;
+}
+
+// The entries of one paragraph, as the change list has them, less a table cell's formatting.
+std::vector<TrackedChange> paragraph_changes(const doc::Document& d, doc::StoryRef story, doc::PathView path) {
+  std::vector<TrackedChange> out;
+  const doc::Paragraph* p = d.para_at(story, path);
+  if (p == nullptr) return out;
+  const std::vector<MarkedRow> rows = row_changes_on(d, story, path);
+  const std::optional<ChangeMark> row = rows.empty() ? std::nullopt : std::optional(rows.back().mark);
+  collect_paragraph(d, story, *p, doc::Path(path.begin(), path.end()), nullptr, row, out);
+  return out;
+}
+
+// Drops the mark from a record's insertion or deletion.
+template <class Props>
+void drop_mark(Props& p, const ChangeMark& mark) {
+  if (mark.kind == RevisionKind::Insert && p.ins == mark.rev) p.ins.reset();
+  if (mark.kind == RevisionKind::Delete && p.del == mark.rev) p.del.reset();
+}
+
+// Drops the mark from the text, the paragraph marks and the rows of a block list.
+doc::EditStatus drop_mark(doc::Blocks& blocks, const ChangeMark& mark, std::size_t depth) {
+  if (depth > kMaxTableDepth) return {};
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    if (!blocks[i]) continue;
+    doc::Block& block = blocks.make_mut(i);
+    if (doc::Paragraph* p = block.para()) {
+      if (!p->text.empty()) {
+        doc::EditStatus done = p->format_range(0, p->text.size(), [&](doc::CharProps& c) { drop_mark(c, mark); });
+        if (!done) return done;
+      }
+      drop_mark(p->mark, mark);
+      p->touch();
+      continue;
+    }
+    for (doc::Row& row : block.table()->rows) {
+      drop_mark(row.props, mark);
+      for (doc::Cell& cell : row.cells) {
+        doc::EditStatus done = drop_mark(cell.blocks, mark, depth + 1);
+        if (!done) return done;
+      }
+    }
+  }
+  return {};
+}
+
+// Accepts or rejects a row change: the row goes when its deletion is accepted or its insertion
+// rejected (its table too when it was the table's last row); otherwise its marks go, and the
+// same mark goes from the text and the rows inside it.
+CommandResult<void> resolve_row(Session& s, doc::StoryRef story, const MarkedRow& marked, bool accept) {
+  auto table = s.doc.table_mut(story, marked.table);
+  if (!table) return edit_failed(table.error());
+  doc::Table& t = **table;
+  if (marked.row >= t.rows.size()) return {};
+  doc::Row& row = t.rows[marked.row];
+  const bool goes = accept ? row.props.del.has_value() : row.props.ins.has_value();
+  if (!goes) {
+    row.props.ins.reset();
+    row.props.del.reset();
+    for (doc::Cell& cell : row.cells) {
+      doc::EditStatus done = drop_mark(cell.blocks, marked.mark, marked.table.size() / 3 + 1);
+      if (!done) return edit_failed(done.error());
+    }
+    return {};
+  }
+  if (t.rows.size() > 1) {
+    t.delete_row(marked.row);
+    return {};
+  }
+  auto removed = s.doc.remove_block(story, marked.table);
+  if (!removed) return edit_failed(removed.error());
+  return {};
+}
+
+// Where the caret goes after a row change was resolved: where the row began, or the nearest
+// place left.
+doc::Pos after_row(const Session& s, doc::StoryRef story, const MarkedRow& marked) {
+  doc::Path path = marked.row_path();
+  path.push_back(0);
+  path.push_back(0);
+  if (s.doc.para_at(story, path) == nullptr) path = marked.table;
+  return s.doc.clamp_pos(doc::Pos{story, std::move(path), 0});
+}
+
+// The rows of a block list that carry an insertion or deletion of their own, in document order.
+void marked_rows(const doc::Blocks& list, doc::Path& path, std::size_t depth, std::vector<MarkedRow>& out) {
+  if (depth > kMaxTableDepth) return;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (!list[i] || !list[i]->is_table()) continue;
+    path.push_back(static_cast<std::uint32_t>(i));
+    const doc::Table& t = *list[i]->table();
+    for (std::size_t r = 0; r < t.rows.size(); ++r) {
+      if (const std::optional<ChangeMark> mark = change_mark(t.rows[r].props)) {
+        out.push_back(MarkedRow{path, static_cast<std::uint32_t>(r), *mark});
+      }
+      path.push_back(static_cast<std::uint32_t>(r));
+      for (std::size_t c = 0; c < t.rows[r].cells.size(); ++c) {
+        path.push_back(static_cast<std::uint32_t>(c));
+        marked_rows(t.rows[r].cells[c].blocks, path, depth + 1, out);
+        path.pop_back();
+      }
+      path.pop_back();
+    }
+    path.pop_back();
+  }
+}
+
+// The name of the story a change is in: "body", or its part's kind ("header", "footnote" ...).
+std::string story_name(const doc::Document& d, doc::StoryRef story) {
+  if (story.is_body()) return "body";
+  const auto part = d.parts.find(*story.part);
+  return part != d.parts.end() ? std::string(doc::enum_name(part->second.kind)) : std::string("part");
 }
 
 // The formatting changes that resolve_table_parts resolves for the path, as entries at its
@@ -188,14 +445,23 @@ std::vector<TrackedChange> collect_changes(const doc::Document& d, doc::StoryRef
   doc::Path path;
   if (!story.is_body()) {
     const auto part = d.parts.find(*story.part);
-    if (part != d.parts.end()) collect_blocks(d, story, part->second.blocks, path, nullptr, 0, out);
+    if (part != d.parts.end()) collect_blocks(d, story, part->second.blocks, path, nullptr, std::nullopt, 0, out);
     return out;
   }
-  collect_blocks(d, story, d.body, path, nullptr, 0, out);
+  collect_blocks(d, story, d.body, path, nullptr, std::nullopt, 0, out);
   if (d.lastSection.fmtChange) {
     const doc::Pos end = d.story_end(doc::StoryRef::body());
     out.push_back(format_entry(end, end, fmt_revisions::describe_section_change(d.lastSection),
                                d.lastSection.fmtChange->rev));
+  }
+  return out;
+}
+
+std::vector<TrackedChange> collect_all_changes(const doc::Document& d) {
+  std::vector<TrackedChange> out = collect_changes(d);
+  for (const auto& [id, part] : d.parts) {
+    std::vector<TrackedChange> more = collect_changes(d, doc::StoryRef::of_part(id));
+    out.insert(out.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
   }
   return out;
 }
@@ -227,6 +493,7 @@ std::optional<TrackedChange> para_mark_change(const doc::Document& d, doc::Story
 base::Json change_json(const doc::Document& d, const TrackedChange& change) {
   base::Json out = base::Json::object();
   out["kind"] = std::string(doc::EnumNames<RevisionKind>::names[static_cast<std::size_t>(change.kind)]);
+  out["story"] = story_name(d, change.start.story);
   out["start"] = pos_json(change.start);
   out["end"] = pos_json(change.end);
   out["text"] = change.start == change.end ? std::string() : doc::blocks_text(d.copy_range(change.start, change.end).blocks);
@@ -242,7 +509,7 @@ base::Json change_json(const doc::Document& d, const TrackedChange& change) {
 }
 
 base::Json goto_change(Session& s, int direction) {
-  const std::vector<TrackedChange> list = collect_changes(s.doc);
+  const std::vector<TrackedChange> list = collect_all_changes(s.doc);
   if (list.empty()) return selection_reply(s);
   const auto [start, end] = s.selection.ordered();
   const TrackedChange* chosen = nullptr;
@@ -364,6 +631,14 @@ Reply resolve_all(Session& s, bool accept) {
       auto done = resolve_paragraph(s, story, *it, 0, p->text.size(), true, true, accept);
       if (!done) return fail(std::move(done.error()));
     }
+    // Then the rows' own changes, from the last: taking a row out moves none before it.
+    std::vector<MarkedRow> rows;
+    doc::Path path;
+    if (const doc::Blocks* blocks = s.doc.story_blocks(story)) marked_rows(*blocks, path, 0, rows);
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+      auto done = resolve_row(s, story, *it, accept);
+      if (!done) return fail(std::move(done.error()));
+    }
   }
   fmt_revisions::resolve_block_changes(s.doc.body, accept, 0);
   s.doc.parts.change_all(
@@ -379,21 +654,50 @@ Reply resolve_selection(Session& s, bool accept) {
   if (s.selection.is_collapsed()) {
     const doc::Pos caret = start;
     const doc::Paragraph* p = s.doc.para_at(caret.story, caret.path);
+    const std::vector<MarkedRow> rows = p != nullptr ? row_changes_on(s.doc, caret.story, caret.path)
+                                                     : std::vector<MarkedRow>{};
+    // The row change the caret is in, taken whole.
+    const auto take_row = [&]() -> Reply {
+      const MarkedRow& marked = rows.back();
+      base::Json resolved = base::Json::array();
+      const doc::Row& row = s.doc.table_at(caret.story, marked.table)->rows[marked.row];
+      if (std::optional<TrackedChange> entry =
+              row_entry(s.doc, caret.story, row, marked.row_path(), marked.mark, marked.table.size() / 3)) {
+        resolved.push_back(change_json(s.doc, *entry));
+      }
+      auto done = resolve_row(s, caret.story, marked, accept);
+      if (!done) return fail(std::move(done.error()));
+      s.selection = Selection::caret(after_row(s, caret.story, marked));
+      s.normalize_selection();
+      return resolved_reply(s, accept, std::move(resolved));
+    };
     if (p != nullptr) {
       std::size_t a = 0;
-      for (const doc::Run& run : p->runs) {
+      for (std::size_t k = 0; k < p->runs.size(); ++k) {
+        const doc::Run& run = p->runs[k];
         const std::size_t b = a + static_cast<std::size_t>(run.len);
         if (a <= caret.off && caret.off <= b && has_marks(run.props)) {
-          base::Json resolved = changes_json(s.doc, run_changes(caret.story, caret.path, a, run));
-          auto done = resolve_paragraph(s, caret.story, caret.path, a, b, false, false, accept);
+          // The whole change the run belongs to: its row's, or the stretch of runs it spans.
+          const std::optional<ChangeMark> mark = change_mark(run.props);
+          if (mark && !rows.empty() && rows.back().mark == *mark) return take_row();
+          const auto [from, to] = mark ? change_extent(*p, k) : std::pair{a, b};
+          base::Json resolved = base::Json::array();
+          for (const TrackedChange& c : paragraph_changes(s.doc, caret.story, caret.path)) {
+            if (c.start != c.end && c.start.off < to && from < c.end.off) resolved.push_back(change_json(s.doc, c));
+          }
+          auto done = resolve_paragraph(s, caret.story, caret.path, from, to, false, false, accept);
           if (!done) return fail(std::move(done.error()));
-          s.selection = Selection::caret(doc::Pos{caret.story, caret.path, a});
+          s.selection = Selection::caret(doc::Pos{caret.story, caret.path, from});
           s.normalize_selection();
           return resolved_reply(s, accept, std::move(resolved));
         }
         a = b;
       }
       const std::optional<TrackedChange> mark_change = para_mark_change(s.doc, caret.story, caret.path);
+      if (mark_change && mark_change->start == caret && !rows.empty() &&
+          rows.back().mark == ChangeMark{mark_change->kind, *mark_change->rev}) {
+        return take_row();  // a mark marked with its row is the row's
+      }
       const bool at_end = caret.off == p->text.size();
       const bool mark = (at_end && p->mark.fmtChange) || (mark_change && mark_change->start == caret);
       const bool props = !mark && (p->props.numChange || p->props.fmtChange);
@@ -415,6 +719,7 @@ Reply resolve_selection(Session& s, bool accept) {
         return resolved_reply(s, accept, std::move(resolved));
       }
     }
+    if (!rows.empty()) return take_row();
     base::Json resolved = changes_json(s.doc, table_part_changes(s.doc, caret));
     auto tables = resolve_table_parts(s, caret.story, caret.path, accept);
     if (!tables) return fail(std::move(tables.error()));
@@ -439,10 +744,21 @@ Reply resolve_selection(Session& s, bool accept) {
     const bool is_end = *it == end_path;
     const std::size_t from = *it == start_path ? static_cast<std::size_t>(start.off) : 0;
     const std::size_t to = is_end ? static_cast<std::size_t>(end.off) : p->text.size();
+    const std::vector<MarkedRow> rows = row_changes_on(s.doc, start.story, *it);
     auto done = resolve_paragraph(s, start.story, *it, from, to, !is_end, !is_end || from < to, accept);
     if (!done) return fail(std::move(done.error()));
     auto tables = resolve_table_parts(s, start.story, *it, accept);
     if (!tables) return fail(std::move(tables.error()));
+    // A row change the range reaches is taken whole once the walk leaves the row, innermost
+    // first: what comes before it in the story still stands where it stood.
+    const auto next = std::next(it);
+    const std::vector<MarkedRow> ahead =
+        next != paths.rend() ? row_changes_on(s.doc, start.story, *next) : std::vector<MarkedRow>{};
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+      if (std::ranges::find(ahead, *row) != ahead.end()) continue;
+      auto taken = resolve_row(s, start.story, *row, accept);
+      if (!taken) return fail(std::move(taken.error()));
+    }
   }
   s.selection = Selection::caret(start);
   s.normalize_selection();
@@ -488,7 +804,7 @@ Reply previous_change(Session& s, const base::Json&) { return goto_change(s, -1)
 
 Reply changes(Session& s, const base::Json&) {
   base::Json out = base::Json::array();
-  for (const TrackedChange& c : collect_changes(s.doc)) out.push_back(change_json(s.doc, c));
+  for (const TrackedChange& c : collect_all_changes(s.doc)) out.push_back(change_json(s.doc, c));
   return out;
 }
 

@@ -144,6 +144,12 @@ std::optional<doc::Row> read_row(ReadContext& ctx, StoryState& state, const XmlE
   doc::Row row;
   if (const XmlElement* tr_pr = tr.child("w:trPr")) {
     row.props = read_tr_pr(*tr_pr);
+    // The row's own tracked insertion and deletion (a later one replaces an earlier one).
+    for (const XmlNode& n : tr_pr->children) {
+      const XmlElement* c = n.element();
+      if (c != nullptr && c->name == "w:ins") row.props.ins = register_revision(ctx, doc::RevisionKind::Insert, *c);
+      if (c != nullptr && c->name == "w:del") row.props.del = register_revision(ctx, doc::RevisionKind::Delete, *c);
+    }
     if (const XmlElement* change = tr_pr->child("w:trPrChange")) {
       const XmlElement* old = change->child("w:trPr");
       doc::PropChange<doc::RowProps> pc{0, old ? read_tr_pr(*old) : doc::RowProps{}};

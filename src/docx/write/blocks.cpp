@@ -94,11 +94,13 @@ void write_table(WriteContext& ctx, std::string& out, const doc::Table& t, Relat
     if (row.cells.empty()) continue;
     xml::open_tag(out, "w:tr");
     const auto [before, after] = free_columns(t, row, columns);
+    std::string marks;
+    write_mark_revisions(ctx, marks, row_revisions(ctx.document, row.props));
     if (row.props.fmtChange) {
       const ChangeAttrs change = change_attrs(ctx, row.props.fmtChange->rev);
-      write_trpr(out, row.props, change.attrs(), before, after);
+      write_trpr(out, row.props, change.attrs(), before, after, marks);
     } else {
-      write_trpr(out, row.props, {}, before, after);
+      write_trpr(out, row.props, {}, before, after, marks);
     }
     for (const doc::Cell& cell : row.cells) {
       xml::open_tag(out, "w:tc");

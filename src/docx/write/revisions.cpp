@@ -21,6 +21,20 @@ std::pair<std::string, std::string> author_and_date(const doc::Document& doc, st
           r ? r->date : std::string()};
 }
 
+// w:ins and w:del, each when set and naming an existing revision that is not a formatting one.
+std::vector<MarkRevision> insertion_and_deletion(const doc::Document& doc, const std::optional<std::uint32_t>& ins,
+                                                 const std::optional<std::uint32_t>& del) {
+  std::vector<MarkRevision> list;
+  const auto add = [&](std::string_view element, const std::optional<std::uint32_t>& rev) {
+    if (!rev) return;
+    const doc::Revision* r = revision(doc, *rev);
+    if (r && r->kind != doc::RevisionKind::Format) list.push_back({element, *rev});
+  };
+  add("w:ins", ins);
+  add("w:del", del);
+  return list;
+}
+
 }  // namespace
 
 ChangeAttrs::ChangeAttrs(std::string id, std::string author, std::string date,
@@ -86,15 +100,11 @@ void write_rpr_change(WriteContext& ctx, std::string& out,
 }
 
 std::vector<MarkRevision> mark_revisions(const doc::Document& doc, const doc::CharProps& mark) {
-  std::vector<MarkRevision> list;
-  const auto add = [&](std::string_view element, const std::optional<std::uint32_t>& rev) {
-    if (!rev) return;
-    const doc::Revision* r = revision(doc, *rev);
-    if (r && r->kind != doc::RevisionKind::Format) list.push_back({element, *rev});
-  };
-  add("w:ins", mark.ins);
-  add("w:del", mark.del);
-  return list;
+  return insertion_and_deletion(doc, mark.ins, mark.del);
+}
+
+std::vector<MarkRevision> row_revisions(const doc::Document& doc, const doc::RowProps& row) {
+  return insertion_and_deletion(doc, row.ins, row.del);
 }
 
 void write_mark_revisions(WriteContext& ctx, std::string& out,

@@ -12,6 +12,7 @@
 
 #include "doc/char_props.h"
 #include "doc/para_props.h"
+#include "doc/table_props.h"
 #include "docx/write/context.h"
 #include "docx/xml.h"
 
@@ -62,6 +63,8 @@ struct MarkRevision {
   std::uint32_t rev = 0;
 };
 std::vector<MarkRevision> mark_revisions(const doc::Document& doc, const doc::CharProps& mark);
+// The same for a table row's own insertion and deletion.
+std::vector<MarkRevision> row_revisions(const doc::Document& doc, const doc::RowProps& row);
 void write_mark_revisions(WriteContext& ctx, std::string& out, const std::vector<MarkRevision>& list);
 
 // w:pPrChange holding the old paragraph properties, without drop-cap frame or numbering change.

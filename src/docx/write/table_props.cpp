@@ -68,9 +68,11 @@ void width(std::string& out, std::string_view name, const std::string& w, std::s
 
 template <class Props, class Children>
 void write_element(std::string& out, std::string_view name, std::string_view change_name,
-                   const Props& props, xml::WriteAttrs change, Children children) {
+                   const Props& props, xml::WriteAttrs change, Children children,
+                   std::string_view marks = {}) {
   xml::open_tag(out, name);
   children(out, props);
+  out += marks;
   if (props.fmtChange && !change.empty()) {
     xml::open_tag(out, change_name, change);
     xml::open_tag(out, name);
@@ -147,10 +149,10 @@ void write_tblpr(std::string& out, const doc::TableProps& props, xml::WriteAttrs
 }
 
 void write_trpr(std::string& out, const doc::RowProps& props, xml::WriteAttrs change, FreeColumns before,
-                FreeColumns after) {
+                FreeColumns after, std::string_view marks) {
   const bool has_change = props.fmtChange && !change.empty();
   if (!props.height && !props.header && !props.cantSplit && !has_change && before.columns == 0 &&
-      after.columns == 0)
+      after.columns == 0 && marks.empty())
     return;
   bool first = true;  // the earlier properties of a tracked change do not repeat them
   write_element(out, "w:trPr", "w:trPrChange", props, change, [&](std::string& o, const doc::RowProps& p) {
@@ -161,7 +163,7 @@ void write_trpr(std::string& out, const doc::RowProps& props, xml::WriteAttrs ch
       if (after.columns > 0) width(o, "w:wAfter", twips(after.width, 0, 14400), "dxa");
     }
     row_props(o, p);
-  });
+  }, marks);
 }
 
 void write_tcpr(std::string& out, const doc::CellProps& props, xml::WriteAttrs change) {

@@ -19,9 +19,10 @@ struct FreeColumns {
   float width = 0;
 };
 // "w:trPr"; the free columns before and after the cells, when there are any, are written first
-// as "w:gridBefore", "w:gridAfter", "w:wBefore" and "w:wAfter".
+// as "w:gridBefore", "w:gridAfter", "w:wBefore" and "w:wAfter"; `marks`, the row's own "w:ins"
+// and "w:del" elements as written text, come after the properties and before the change.
 void write_trpr(std::string& out, const doc::RowProps& props, xml::WriteAttrs change = {},
-                FreeColumns before = {}, FreeColumns after = {});
+                FreeColumns before = {}, FreeColumns after = {}, std::string_view marks = {});
 void write_tcpr(std::string& out, const doc::CellProps& props, xml::WriteAttrs change = {});
 
 // The children of the three elements.

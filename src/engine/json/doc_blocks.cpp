@@ -201,6 +201,8 @@ const Record<RowProps>& row_props_record() {
           {"header", &RowProps::header, boolean, kDef},
           {"cantSplit", &RowProps::cantSplit, boolean, kDef},
           {"fmtChange", &RowProps::fmtChange, record(prop_change_row_record), kOpt, kUnset},
+          {"ins", &RowProps::ins, u32, kOpt, kUnset},
+          {"del", &RowProps::del, u32, kOpt, kUnset},
           {"gridBefore", &RowProps::gridBefore, u32, kOpt, kUnset},
           {"gridAfter", &RowProps::gridAfter, u32, kOpt, kUnset},
       }};
