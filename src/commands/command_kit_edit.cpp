@@ -411,7 +411,7 @@ Reply step_indent(Session& s, int direction) {
   const float tab = std::max(s.doc.settings.defaultTab, 1.0f);
   auto [start, end] = s.selection.ordered();
   const std::vector<doc::Path> paths =
-      start.story == end.story ? s.doc.para_paths_in_range(start, end) : std::vector<doc::Path>{};
+      start.story == end.story ? s.doc.para_paths_covered(start, end) : std::vector<doc::Path>{};
   for (const doc::Path& path : paths) {
     const doc::Paragraph* seen = s.doc.para_at(start.story, path);
     if (seen == nullptr) continue;

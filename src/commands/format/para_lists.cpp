@@ -77,7 +77,7 @@ Reply toggle_list(Session& s, const base::Json& params, const doc::ListKind& def
   if (optional_bool(params, "off").value_or(false)) return apply_to_paragraphs(s, leave_list);
 
   auto [start, end] = s.selection.ordered();
-  const std::vector<doc::Path> paths = s.doc.para_paths_in_range(start, end);
+  const std::vector<doc::Path> paths = s.doc.para_paths_covered(start, end);
   const auto in_matching_list = [&](const doc::Paragraph* p) {
     const std::optional<std::uint32_t> num = direct_list(p);
     if (!num) return false;
@@ -204,7 +204,7 @@ Reply multilevel(Session& s, const base::Json& params) {
   auto [start, end] = s.selection.ordered();
   std::vector<std::pair<std::string, std::uint8_t>> styles;
   bool headings = !optional_bool(params, "off").value_or(false);
-  const std::vector<doc::Path> paths = headings ? s.doc.para_paths_in_range(start, end) : std::vector<doc::Path>{};
+  const std::vector<doc::Path> paths = headings ? s.doc.para_paths_covered(start, end) : std::vector<doc::Path>{};
   for (const doc::Path& path : paths) {
     const doc::Paragraph* p = s.doc.para_at(start.story, path);
     const std::optional<std::uint8_t> level = heading_level(s.doc.styles, p);
