@@ -205,6 +205,10 @@ CommandResult<std::vector<std::uint32_t>> remove_emptied_comments(doc::Document&
                                                                   std::span<const std::uint32_t> before);
 // The status text saying that `count` comments went with their text; empty for none.
 std::string removed_comments_status(std::size_t count);
+// The specs with the handler of every editing command wrapped: when comments went with the
+// text it removed, its object reply names them, ascending, in "commentsRemoved" (as accepting
+// and rejecting changes do).
+std::vector<CommandSpec> noting_removed_comments(std::vector<CommandSpec> specs);
 
 // ---- Limits ----
 

@@ -186,6 +186,22 @@ CommandResult<void> settle_comments(Session& s, std::span<const std::uint32_t> n
   return {};
 }
 
+// Runs the handler; comments that were there before and are gone after are named in its reply.
+Reply noting_removed_comments(Session& s, const base::Json& params, const session::CommandHandler& handler) {
+  if (s.doc.comments.empty()) return handler(s, params);
+  std::vector<std::uint32_t> before;
+  before.reserve(s.doc.comments.size());
+  for (const auto& [id, comment] : s.doc.comments) before.push_back(id);
+  Reply reply = handler(s, params);
+  if (!reply || !reply->is_object()) return reply;
+  base::Json gone = base::Json::array();
+  for (const std::uint32_t id : before) {
+    if (!s.doc.comments.contains(id)) gone.push_back(id);
+  }
+  if (!gone.empty()) (*reply)["commentsRemoved"] = std::move(gone);
+  return reply;
+}
+
 }  // namespace
 
 std::map<std::uint32_t, CommentSpan> comment_spans(const doc::Document& d) {
@@ -230,6 +246,16 @@ std::string removed_comments_status(std::size_t count) {
   if (count == 0) return {};
   if (count == 1) return "The comment on the removed text was removed with it.";
   return "The " + std::to_string(count) + " comments on the removed text were removed with it.";
+}
+
+std::vector<CommandSpec> noting_removed_comments(std::vector<CommandSpec> specs) {
+  for (CommandSpec& spec : specs) {
+    if (!spec.edits || !spec.handler) continue;
+    spec.handler = [handler = std::move(spec.handler)](Session& s, const base::Json& params) {
+      return noting_removed_comments(s, params, handler);
+    };
+  }
+  return specs;
 }
 
 CommandResult<doc::Pos> delete_selection(Session& s) {
@@ -418,7 +444,7 @@ Reply step_indent(Session& s, int direction) {
   const float tab = std::max(s.doc.settings.defaultTab, 1.0f);
   auto [start, end] = s.selection.ordered();
   const std::vector<doc::Path> paths =
-      start.story == end.story ? s.doc.para_paths_in_range(start, end) : std::vector<doc::Path>{};
+      start.story == end.story ? s.doc.para_paths_covered(start, end) : std::vector<doc::Path>{};
   for (const doc::Path& path : paths) {
     const doc::Paragraph* seen = s.doc.para_at(start.story, path);
     if (seen == nullptr) continue;

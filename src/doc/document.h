@@ -377,6 +377,11 @@ struct Document {
   EditStatus format_range(const Pos& anchor, const Pos& focus, const CharEdit& edit);
   // The paragraph paths between the two positions, in document order; none across stories.
   std::vector<Path> para_paths_in_range(const Pos& anchor, const Pos& focus) const;
+  // The paragraphs a range is made of for what is done to paragraphs: those of
+  // para_paths_in_range less a last one the range only reaches the start of
+  // (`Pos::reaches_only_start`); an empty range has its own paragraph.
+  std::vector<Path> para_paths_covered(const Pos& anchor, const Pos& focus) const;
+  // Applies `edit` to the properties of every paragraph of para_paths_covered.
   EditStatus for_each_para_in_range(const Pos& anchor, const Pos& focus, const ParaEdit& edit);
   // Answers the start of the new paragraph.
   EditResult<Pos> split_paragraph(const Pos& pos);

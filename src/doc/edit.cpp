@@ -60,6 +60,13 @@ std::vector<Path> Document::para_paths_in_range(const Pos& anchor, const Pos& fo
   return std::vector<Path>(std::make_move_iterator(first), std::make_move_iterator(last));
 }
 
+std::vector<Path> Document::para_paths_covered(const Pos& anchor, const Pos& focus) const {
+  const auto [start, end] = Pos::order_pair(anchor.normalized(), focus.normalized());
+  std::vector<Path> paths = para_paths_in_range(start, end);
+  if (paths.size() > 1 && Pos::reaches_only_start(start, end) && paths.back() == end.path) paths.pop_back();
+  return paths;
+}
+
 EditResult<Pos> Document::delete_range(const Pos& anchor, const Pos& focus) {
   // Only a position with an empty path is copied to be put in order.
   if (anchor.path.empty() || focus.path.empty()) return delete_range(anchor.normalized(), focus.normalized());
@@ -146,7 +153,7 @@ EditStatus Document::format_range(const Pos& anchor, const Pos& focus, const Cha
 
 EditStatus Document::for_each_para_in_range(const Pos& anchor, const Pos& focus,
                                             const ParaEdit& edit) {
-  for (const Path& path : para_paths_in_range(anchor, focus)) {
+  for (const Path& path : para_paths_covered(anchor, focus)) {
     auto p = para_mut(anchor.story, path);
     if (!p) return fail(p.error());
     edit((*p)->props);

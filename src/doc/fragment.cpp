@@ -34,6 +34,44 @@ void cut_to_range(Paragraph& p, PathView path, const Pos& start, const Pos& end)
   (void)p.remove_range(0, std::min<std::uint64_t>(head, p.text.size()));
 }
 
+// The length of the path of a block of the deepest block list that holds both positions
+// (1 for a story's own list, 4 for a cell's, ...).
+std::size_t shared_list_length(PathView a, PathView b) {
+  std::size_t length = 1;
+  while (length + 3 <= a.size() && length + 3 <= b.size() &&
+         std::equal(a.begin() + static_cast<std::ptrdiff_t>(length - 1),
+                    a.begin() + static_cast<std::ptrdiff_t>(length + 2),
+                    b.begin() + static_cast<std::ptrdiff_t>(length - 1))) {
+    length += 3;
+  }
+  return length;
+}
+
+// Whether the position is the first of the table named by its path's first `length` elements:
+// offset 0 in the first block of the first cell, all the way down.
+bool at_table_start(const Document& d, const Pos& pos, std::size_t length) {
+  const PathView path = pos.path;
+  return pos.off == 0 && path.size() > length && path_shape_ok(path) &&
+         d.table_at(pos.story, path.first(length)) != nullptr &&
+         std::all_of(path.begin() + static_cast<std::ptrdiff_t>(length), path.end(),
+                     [](std::uint32_t index) { return index == 0; });
+}
+
+// Whether the position is the last of the table named by its path's first `length` elements:
+// the end of the text of the last block of the last cell, all the way down.
+bool at_table_end(const Document& d, const Pos& pos, std::size_t length) {
+  const PathView path = pos.path;
+  for (; length + 3 <= path.size(); length += 3) {
+    const Table* t = d.table_at(pos.story, path.first(length));
+    if (t == nullptr || std::size_t{path[length]} + 1 != t->rows.size()) return false;
+    const Row& row = t->rows[path[length]];
+    if (std::size_t{path[length + 1]} + 1 != row.cells.size()) return false;
+    if (std::size_t{path[length + 2]} + 1 != row.cells[path[length + 1]].blocks.size()) return false;
+  }
+  const Paragraph* p = length == path.size() ? d.para_at(pos.story, path) : nullptr;
+  return p != nullptr && pos.off >= p->text.size();
+}
+
 }  // namespace
 
 // ---- Fragments ----
@@ -111,13 +149,17 @@ Fragment Document::copy_range(const Pos& anchor, const Pos& focus) const {
   const Pos& start = in_order ? anchor : focus;
   const Pos& end = in_order ? focus : anchor;
   Fragment f;
-  const bool same_list =
-      start.story == end.story && start.path.size() == end.path.size() &&
-      std::equal(start.path.begin(), start.path.end() - 1, end.path.begin());
+  // The blocks of one list are copied as blocks when every table at the range's ends is
+  // taken whole (a selected table copies as a table); otherwise only paragraphs are.
+  const std::size_t length = shared_list_length(start.path, end.path);
+  const bool same_list = start.story == end.story &&
+                         (start.path.size() == length || at_table_start(*this, start, length)) &&
+                         (end.path.size() == length || at_table_end(*this, end, length));
   if (same_list) {
-    const Blocks* list = blocks_at(start.story, start.path);
+    const PathView list_path = PathView(start.path).first(length);
+    const Blocks* list = blocks_at(start.story, list_path);
     if (!list) return f;
-    for (std::size_t i = start.path.back(); i <= end.path.back() && i < list->size(); ++i) {
+    for (std::size_t i = start.path[length - 1]; i <= end.path[length - 1] && i < list->size(); ++i) {
       const Block* b = (*list)[i].get();
       if (!b) continue;
       if (b->is_table()) {
@@ -126,7 +168,7 @@ Fragment Document::copy_range(const Pos& anchor, const Pos& focus) const {
       }
       const Paragraph& source = *b->para();
       Paragraph copy = source;
-      const Path path = path_with_last(start.path, static_cast<std::uint32_t>(i));
+      const Path path = path_with_last(list_path, static_cast<std::uint32_t>(i));
       cut_to_range(copy, path, start, end);
       // The break stays only when the copy reaches the paragraph's end.
       if (path == end.path && source.text.size() > end.off) copy.section.reset();

@@ -68,6 +68,20 @@ struct Pos {
   // (start, end) in document order: story (body first, parts by id), path, offset.
   static std::pair<Pos, Pos> order_pair(const Pos& a, const Pos& b);
 
+  // Whether the ordered range from `start` to `end` reaches its last paragraph only at its
+  // start (offset 0 of a later paragraph, as `select.paragraph`'s focus is): that paragraph
+  // takes no part in what is done to the range's paragraphs.
+  static bool reaches_only_start(const Pos& start, const Pos& end) {
+    return end.off == 0 && start.story == end.story &&
+           compare_paths(start.normalized().path, end.normalized().path) < 0;
+  }
+  // For an ordered range whose ends lie in one block list: the index there of the last block
+  // it takes (end's, or the one before when the range only reaches end's start).
+  static std::uint32_t last_block_taken(const Pos& start, const Pos& end) {
+    const std::uint32_t last = path_last(end.path);
+    return last > path_last(start.path) && reaches_only_start(start, end) ? last - 1 : last;
+  }
+
   friend bool operator==(const Pos&, const Pos&) = default;
   friend std::strong_ordering operator<=>(const Pos& a, const Pos& b) {
     if (auto c = a.story <=> b.story; c != 0) return c;

@@ -59,6 +59,11 @@ class PlainText {
 
  private:
   void paragraph(const doc::Paragraph& p, std::string& out) {
+    const std::string text = p.plain_text();
+    // Page and column breaks that open the paragraph come before its label, as the page shows
+    // them: on lines of their own, the label on the new page (a last one holds the label).
+    const std::size_t breaks = std::min(text.find_first_not_of("\f\x0e"), text.empty() ? 0 : text.size() - 1);
+    out.append(text, 0, breaks);
     if (!last_props_ || *last_props_ != p.props) {
       last_props_ = p.props;
       last_ref_ = p.props.numbering ? p.props.numbering : doc_.styles.resolve_para(p.props).numbering;
@@ -75,7 +80,7 @@ class PlainText {
         }
       }
     }
-    out += p.plain_text();
+    out.append(text, breaks);
     out += '\n';
   }
 

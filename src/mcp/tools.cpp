@@ -363,14 +363,19 @@ ToolResult new_document(backend::Backend& b, const Json& args, const CancelCheck
   return ToolResult::from_reply(engine_command(b, "file.new", Json{{"template", t != nullptr ? *t : Json("blank")}}));
 }
 
-ToolResult open_document(backend::Backend& b, const Json& args, const CancelCheck&) {
-  const std::string path = string_arg(args, "path");
-  base::Result<Json> reply = engine_command(b, "file.open", Json{{"path", path}});
-  // "{path}: {error}" quotes the path no longer than any other error quotes a value.
-  if (!reply && !path.empty() && reply.error().text.starts_with(path + ": ")) {
+// The reply of a command given a file path; its failure "{path}: {error}" quotes the path no
+// longer than any other error quotes a value.
+ToolResult path_reply(std::string_view path, const base::Result<Json>& reply) {
+  if (!reply && !path.empty() && reply.error().text.starts_with(path) &&
+      std::string_view(reply.error().text).substr(path.size()).starts_with(": ")) {
     return ToolResult::error(short_quotes(short_prefix(path) + reply.error().text.substr(path.size())));
   }
   return ToolResult::from_reply(reply);
+}
+
+ToolResult open_document(backend::Backend& b, const Json& args, const CancelCheck&) {
+  const std::string path = string_arg(args, "path");
+  return path_reply(path, engine_command(b, "file.open", Json{{"path", path}}));
 }
 
 ToolResult select_text(backend::Backend& b, const Json& args, const CancelCheck&) {
@@ -498,7 +503,7 @@ ToolResult save_document(backend::Backend& b, const Json& args, const CancelChec
   const engine::io::FileFormat* format = engine::io::file_format(b.codecs(), engine::io::extension_of(p));
   const bool page_picture = format && format->page_picture;
   const std::string_view command = page_picture ? "file.exportPng" : "file.save";
-  return ToolResult::from_reply(engine_command(b, command, Json{{"path", *path}}));
+  return path_reply(p, engine_command(b, command, Json{{"path", *path}}));
 }
 
 // Types the text in batches of at most kTypingBatchBytes, so that no request is too long for

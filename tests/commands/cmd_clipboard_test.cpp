@@ -92,6 +92,34 @@ TEST(Clipboard, CutUndoRedoAndPasteRichOrPlain) {
   EXPECT_EQ(error_of(empty, "edit.paste"), "the clipboard is empty");
 }
 
+TEST(Clipboard, ASelectedTablePastesAsATable) {
+  // The table is made through the commands, then selected and copied; each paste at the end
+  // (the rich one, the one given the copied text, the ring's) adds a table of its own.
+  Session s(doc_of({"before"}), program_services());
+  run(s, "caret.docEnd");
+  run(s, "insert.table", Json{{"rows", 2}, {"cols", 2}});
+  run(s, "text.insert", Json{{"text", "a1"}});
+  run(s, "table.selectTable");
+  const Json copied = run(s, "edit.copy");
+  const auto paste_at_end = [&](std::string_view id, const Json& params) {
+    run(s, "caret.docEnd");
+    run(s, id, params);
+  };
+  paste_at_end("edit.paste", Json::object());
+  paste_at_end("edit.paste", Json{{"text", copied["text"]}});
+  paste_at_end("edit.pasteClipboardItem", Json{{"index", 0}});
+  std::size_t tables = 0;
+  for (const doc::BlockPtr& b : s.doc.body) {
+    const doc::Table* t = b->table();
+    if (t == nullptr) continue;
+    ++tables;
+    EXPECT_EQ(t->rows.size(), 2u);
+    EXPECT_EQ(t->rows[0].cells[0].blocks[0]->para()->text, "a1");
+  }
+  EXPECT_EQ(tables, 4u);
+  EXPECT_EQ(texts(s).front(), "before");
+}
+
 TEST(Clipboard, PasteTextTakesTheCaretFormatting) {
   Session s(doc_of({"ab"}), program_services());
   (**s.doc.para_mut(doc::StoryRef::body(), doc::Path{0})).runs[0].props.italic = true;

@@ -251,6 +251,17 @@ TEST(CrossReference, BookmarksAndFailures) {
   EXPECT_EQ(fields_of(block(s, 6)), (std::vector<std::pair<std::string, std::string>>{
                                         {"REF open \\h", "beta gamma"}, {"PAGEREF whole \\h", "1"}}));
 
+  // The hidden bookmarks a reference to a heading adds, or an opened file brings, are not
+  // listed; a reference can still name them.
+  run_ok(s, "insert.crossReference", Json{{"target", "Introduction"}});
+  ASSERT_TRUE(s.doc.para_mut(doc::StoryRef::body(), doc::Path{1})
+                  .value()
+                  ->insert_object(0, doc::obj::BookmarkStart{"_Toc1"}, doc::CharProps{}));
+  EXPECT_EQ(bookmark_names(s), (std::vector<std::string>{"_Ref000000001", "_Toc1", "whole", "open"}));
+  EXPECT_EQ(run_ok(s, "insert.crossReference", Json{{"to", "bookmark"}}), (Json{"whole", "open"}));
+  EXPECT_EQ(run_ok(s, "insert.crossReference", Json::object())["bookmark"], (Json{"whole", "open"}));
+  EXPECT_TRUE(run_ok(s, "insert.crossReference", Json{{"to", "bookmark"}, {"target", "_Toc1"}}).contains("inserted"));
+
   const doc::Document before = s.doc;
   const std::size_t steps = s.history.undo_stack.size();
   EXPECT_EQ(run_error(s, "insert.crossReference", Json{{"to", "bookmark"}, {"target", "closed"}}),

@@ -29,7 +29,7 @@ TEST(ParaFormat, AlignmentButtonsToggleBackToStartAlignment) {
   // A centred and a justified paragraph: the caret's (the focus) decides for both.
   para_mut(s, 0).props.align = Align::Center;
   para_mut(s, 1).props.align = Align::Justify;
-  s.selection = Selection{at({1}, 0), at({0}, 0)};
+  s.selection = Selection{at({1}, 1), at({0}, 0)};
   run(s, "para.alignCenter");
   EXPECT_EQ(props(s, 0).align, Align::Left);
   EXPECT_EQ(props(s, 1).align, Align::Left);
@@ -63,7 +63,7 @@ TEST(ParaFormat, AlignmentButtonsInARightToLeftParagraphWorkAsSeenOnThePage) {
   Session t = session_of({"a", "b"});
   para_mut(t, 0).props.bidi = true;
   para_mut(t, 1).props.bidi = false;
-  t.selection = Selection{at({1}, 0), at({0}, 0)};
+  t.selection = Selection{at({1}, 1), at({0}, 0)};
   run(t, "para.alignRight");
   EXPECT_EQ(props(t, 0).align, Align::Left);
   EXPECT_EQ(props(t, 1).align, Align::Right);

@@ -519,3 +519,36 @@ TEST(ShortcutLookup, FirstSpecInRegistryOrderWithFoldedCase) {
 }
 
 }  // namespace
+
+namespace {
+
+// A removal that takes a comment's whole text says so in its reply, as accepting and rejecting
+// changes do; one that leaves the comment text says nothing of comments.
+TEST(TypingCommands, DeletionsThatTakeACommentNameItInTheirReply) {
+  struct Case {
+    const char* id;
+    Json params;
+  };
+  const Case cases[] = {
+      {"text.delete", Json::object()},
+      {"text.backspace", Json::object()},
+      {"edit.cut", Json::object()},
+      {"text.insert", Json{{"text", "new"}}},
+      {"edit.paste", Json{{"text", "pasted"}}},
+  };
+  for (const Case& c : cases) {
+    Session s(doc_of({"keep gone keep"}), program_services());
+    s.selection = Selection{at({0}, 5), at({0}, 9)};
+    run(s, "review.newComment", Json{{"text", "on gone"}});
+    s.selection = Selection{at({0}, 5), at({0}, 9)};  // its start and "g": the comment keeps text
+    EXPECT_FALSE(run(s, c.id, c.params).contains("commentsRemoved")) << c.id;
+    ASSERT_EQ(s.doc.comments.size(), 1u) << c.id;
+    const std::uint32_t id = s.doc.comments.begin()->first;
+    const std::string& text = s.doc.para_at(doc::StoryRef::body(), doc::Path{0})->text;
+    s.selection = Selection{at({0}, 4), at({0}, text.size() - 4)};  // the rest of it, markers too
+    EXPECT_EQ(run(s, c.id, c.params)["commentsRemoved"], Json::array({id})) << c.id;
+    EXPECT_TRUE(s.doc.comments.empty()) << c.id;
+  }
+}
+
+}  // namespace

@@ -221,6 +221,34 @@ TEST(DocEdit, ParagraphEditsCoverTablesInRange) {
   EXPECT_NE(para_of(d, {2}).stamp, stamp);
 }
 
+TEST(DocEdit, AParagraphTheRangeOnlyReachesTheStartOfIsNotCovered) {
+  Blocks body = list_of({"a"});
+  body.push_back(share_block(row_table({"b", "c"})));
+  body.push_back(pb("d"));
+  body.push_back(pb("e"));
+  Document d = doc_of(std::move(body));
+  struct Case {
+    Pos anchor, focus;
+    std::vector<Path> covered;
+  };
+  const Case cases[] = {
+      {at({0}, 0), at({2}, 0), {{0}, {1, 0, 0, 0}, {1, 0, 1, 0}}},  // up to the start of "d"
+      {at({0}, 0), at({1, 0, 0, 0}, 0), {{0}}},                     // up to the start of a cell
+      {at({3}, 0), at({2}, 0), {{2}}},                              // "d" and its mark, backwards
+      {at({2}, 1), at({3}, 0), {{2}}},                              // only the mark of "d"
+      {at({2}, 0), at({2}, 0), {{2}}},                              // a caret
+      {at({0}, 0), at({3}, 1), {{0}, {1, 0, 0, 0}, {1, 0, 1, 0}, {2}, {3}}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(d.para_paths_covered(c.anchor, c.focus), c.covered) << c.anchor.fmt() << " to " << c.focus.fmt();
+  }
+  // The character walk still reaches that paragraph, and the paragraph edits do not.
+  EXPECT_EQ(d.para_paths_in_range(at({2}, 0), at({3}, 0)), (std::vector<Path>{{2}, {3}}));
+  ASSERT_TRUE(d.for_each_para_in_range(at({2}, 0), at({3}, 0), [](ParaProps& p) { p.align = Align::Right; }));
+  EXPECT_EQ(para_of(d, {2}).props.align, Align::Right);
+  EXPECT_FALSE(para_of(d, {3}).props.align);
+}
+
 TEST(DocEdit, InsertRemoveAndReplaceBlocks) {
   Document d = doc_of(list_of({"a", "b", "c"}));
   EXPECT_EQ(d.insert_block(kBody, Path{5}, text_para("x")).error().text(), "no paragraph at 5");

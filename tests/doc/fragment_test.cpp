@@ -66,6 +66,39 @@ TEST(DocFragments, CopyAcrossBlockListsTakesParagraphsOnly) {
                   .blocks.empty());
 }
 
+TEST(DocFragments, ARangeOverAWholeTableCopiesTheTable) {
+  Blocks body = list_of({"head"});
+  body.push_back(share_block(table_of({{list_of({"a"}), list_of({"b"})}, {list_of({"c"}), list_of({"d", "dd"})}})));
+  body.push_back(pb("tail"));
+  const Document d = doc_of(std::move(body));
+  struct Case {
+    Pos anchor, focus;
+    std::vector<std::string> copied;
+  };
+  const Case cases[] = {
+      {at({1, 0, 0, 0}, 0), at({1, 1, 1, 1}, 2), {"<table>"}},                // the table selected
+      {at({1, 1, 1, 1}, 2), at({1, 0, 0, 0}, 0), {"<table>"}},                // backwards
+      {at({0}, 2), at({1, 1, 1, 1}, 2), {"ad", "<table>"}},                   // into its end
+      {at({1, 0, 0, 0}, 0), at({2}, 2), {"<table>", "ta"}},                   // from its start
+      {at({1, 0, 0, 0}, 1), at({1, 1, 1, 1}, 2), {"", "b", "c", "d", "dd"}},  // not from its start
+      {at({1, 0, 0, 0}, 0), at({1, 1, 1, 0}, 1), {"a", "b", "c", "d"}},       // not to its end
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(texts(d.copy_range(c.anchor, c.focus).blocks), c.copied) << c.anchor.fmt() << " to " << c.focus.fmt();
+  }
+  const Fragment table = d.copy_range(at({1, 0, 0, 0}, 0), at({1, 1, 1, 1}, 2));
+  ASSERT_NE(table.blocks[0].table(), nullptr);
+  EXPECT_EQ(table.blocks[0].table()->rows.size(), 2u);
+
+  // A table inside a cell, selected, copies as that table.
+  Blocks outer_cell = list_of({"x"});
+  outer_cell.push_back(share_block(row_table({"in0", "in1"})));
+  outer_cell.push_back(pb("y"));
+  const Document nested = doc_of(one(table_of({{outer_cell}})));
+  EXPECT_EQ(texts(nested.copy_range(at({0, 0, 0, 1, 0, 0, 0}, 0), at({0, 0, 0, 1, 0, 1, 0}, 3)).blocks),
+            std::vector<std::string>{"<table>"});
+}
+
 TEST(DocFragments, CopyCollectsNestedTextBoxesOnce) {
   Document d = doc_of(one(para_objs("a|b", {shape_with(1)})));
   d.parts[1] = Part{PartKind::TextBox, one(para_objs("|", {group_with_shape(2)}))};

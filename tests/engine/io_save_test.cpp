@@ -48,13 +48,16 @@ TEST(IoSerialize, PlainTextShowsListLabelsAndTableRows) {
   table.rows[0].cells[0].blocks = {doc::share_block(doc::Paragraph::from_text("a", {}))};
   table.rows[0].cells[1].blocks = {doc::share_block(item("in a cell", bullets, 0)),
                                    doc::share_block(doc::Paragraph::from_text("b", {}))};
-  d.body = {doc::share_block(item("one", numbered, 0)), doc::share_block(item("two", numbered, 0)),
+  d.body = {doc::share_block(item("one", numbered, 0)),   doc::share_block(item("two", numbered, 0)),
             doc::share_block(item("two a", numbered, 1)), doc::share_block(doc::Paragraph::from_text("between", {})),
             doc::share_block(item("three", numbered, 0)), doc::share_block(item("first", paren, 0)),
-            doc::share_block(item("dot", bullets, 0)), doc::share_block(item("circle", bullets, 1)),
-            doc::share_block(std::move(table))};
-  const std::string lines = "1.\tone\n2.\ttwo\n\ta.\ttwo a\nbetween\n3.\tthree\n1)\tfirst\n"
-                            "\u2022\tdot\n\t\u25CB\tcircle\na\t\u2022\tin a cell b";
+            doc::share_block(item("dot", bullets, 0)),    doc::share_block(item("circle", bullets, 1)),
+            doc::share_block(std::move(table)),           doc::share_block(item("\f\016four", numbered, 0)),
+            doc::share_block(item("\f", numbered, 0))};
+  // Breaks that open an item come before its label, as on the page; one alone holds the label.
+  const std::string lines =
+      "1.\tone\n2.\ttwo\n\ta.\ttwo a\nbetween\n3.\tthree\n1)\tfirst\n"
+      "\u2022\tdot\n\t\u25CB\tcircle\na\t\u2022\tin a cell b\n\f\0164.\tfour\n5.\t\f";
   EXPECT_EQ(engine::io::plain_text(d), lines);
   std::string crlf;
   for (const char c : lines) {

@@ -294,13 +294,15 @@ TEST(McpTools, RenderAndScreenshot) {
   EXPECT_EQ(text_of(call_tool(desktop, "render_page", nullptr)), "no window");
 }
 
-// A file that does not open is named in its error no longer than any quoted value.
-TEST(McpTools, OpenErrorsQuoteALongPathShortly) {
+// A file that does not open or save is named in its error no longer than any quoted value.
+TEST(McpTools, OpenAndSaveErrorsQuoteALongPathShortly) {
   const std::string path = "/tmp/" + std::string(5000, 'a') + ".docx";
   FakeBackend b;
   b.answer = [&](std::string_view, const Json&) -> base::Result<Json> { return base::fail(path + ": no such file"); };
-  const std::string text = text_of(call_tool(b, "open_document", Json{{"path", path}}));
-  EXPECT_EQ(text, path.substr(0, base::kQuoteBytes) + "\u2026: no such file");
+  for (const char* tool : {"open_document", "save_document"}) {
+    const std::string text = text_of(call_tool(b, tool, Json{{"path", path}}));
+    EXPECT_EQ(text, path.substr(0, base::kQuoteBytes) + "\u2026: no such file") << tool;
+  }
   // Other errors pass as they are.
   b.answer = [](std::string_view, const Json&) -> base::Result<Json> { return base::fail("`path` is required"); };
   EXPECT_EQ(text_of(call_tool(b, "open_document", Json{{"path", ""}})), "`path` is required");

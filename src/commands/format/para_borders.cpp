@@ -188,7 +188,7 @@ Reply sort(Session& s, const base::Json& params) {
   if (!list) return edit_failed(list.error());
   doc::Blocks& blocks = **list;
   const std::size_t a = start.path.back();
-  const std::size_t b = end.path.back();
+  const std::size_t b = doc::Pos::last_block_taken(start, end);
   if (b >= blocks.size() || a > b) return fail(CommandError::failed("bad range"));
   const auto first = blocks.begin() + static_cast<std::ptrdiff_t>(a);
   const auto last = blocks.begin() + static_cast<std::ptrdiff_t>(b) + 1;

@@ -249,7 +249,7 @@ Reply toggle_list(Session& s, const base::Json& params, const doc::ListKind& def
   if (optional_bool(params, "off").value_or(false)) return noting_numbering(apply_to_paragraphs(s, leave_list), "removed");
 
   auto [start, end] = s.selection.ordered();
-  const std::vector<doc::Path> paths = s.doc.para_paths_in_range(start, end);
+  const std::vector<doc::Path> paths = s.doc.para_paths_covered(start, end);
   const bool numbers_headings = kind.kind == doc::ListKind::Kind::Outline || kind.kind == doc::ListKind::Kind::Legal;
   const std::optional<std::vector<HeadingStyle>> headings =
       numbers_headings ? selected_headings(s.doc, start.story, paths) : std::nullopt;

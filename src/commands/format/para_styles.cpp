@@ -102,8 +102,12 @@ Reply apply_style(Session& s, const base::Json& params) {
     });
     if (!done) return edit_failed(done.error());
   }
-  if (start.story == end.story && start.path == end.path) {
-    doc::EditResult<doc::Paragraph*> p = s.doc.para_mut(start.story, start.path);
+  // One paragraph, its mark perhaps included, also loses its direct font, size and colour.
+  const std::vector<doc::Path> covered = start.story != end.story ? std::vector<doc::Path>{}
+                                         : start.path == end.path ? std::vector<doc::Path>{start.path}
+                                                                  : s.doc.para_paths_covered(start, end);
+  if (covered.size() == 1) {
+    doc::EditResult<doc::Paragraph*> p = s.doc.para_mut(start.story, covered.front());
     if (!p) return edit_failed(p.error());
     for (doc::Run& run : (*p)->runs) clear_font_size_color(run.props);
     clear_font_size_color((*p)->mark);

@@ -18,6 +18,14 @@ namespace {
 constexpr std::string_view kRefPrefix = "_Ref";
 constexpr std::size_t kPlaceholderBytes = doc::kObjectPlaceholder.size();
 
+// The hidden bookmarks that cross-references, contents entries, links and the last-edit mark
+// leave in documents: they can be pointed at by name but are not listed among the user's.
+constexpr std::string_view kHiddenBookmarks[] = {kRefPrefix, "_Toc", "_Hlk", "_GoBack"};
+
+bool is_hidden_bookmark(std::string_view name) {
+  return std::ranges::any_of(kHiddenBookmarks, [name](std::string_view prefix) { return name.starts_with(prefix); });
+}
+
 // The caption label a target kind looks for; empty for the heading and bookmark kinds.
 std::string_view caption_label(std::string_view kind) {
   if (kind == "figure") return "Figure";
@@ -166,7 +174,9 @@ Reply cross_reference(Session& s, const base::Json& params) {
   const std::optional<std::string> wanted = optional_str(params, "target");
   const auto texts = [&](std::string_view of) {
     base::Json list = base::Json::array();
-    for (const TargetEntry& t : reference_targets(s.doc, of)) list.push_back(t.text);
+    for (const TargetEntry& t : reference_targets(s.doc, of)) {
+      if (of != "bookmark" || !is_hidden_bookmark(t.text)) list.push_back(t.text);
+    }
     return list;
   };
   if (!wanted && !to) {

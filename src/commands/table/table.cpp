@@ -516,7 +516,7 @@ Reply from_text(Session& s, const base::Json& params) {
                          std::equal(start.path.begin(), start.path.end() - 1, end.path.begin());
   if (!same_list) return fail(CommandError::failed("select paragraphs to convert"));
   const std::uint32_t m = start.path.back();
-  const std::uint32_t n = end.path.back();
+  const std::uint32_t n = doc::Pos::last_block_taken(start, end);
   std::vector<std::string> lines;
   for (std::uint32_t i = m; i <= n; ++i) {
     const doc::Block* b = s.doc.block_at(start.story, doc::path_with_last(start.path, i));

@@ -57,7 +57,7 @@ constexpr CommandRow kEditRows[] = {
 
 }  // namespace
 
-std::vector<CommandSpec> commands() { return specs_of(kEditRows); }
+std::vector<CommandSpec> commands() { return noting_removed_comments(specs_of(kEditRows)); }
 
 std::optional<std::string> need_selection(const Session& s) {
   if (s.selection.is_collapsed()) return std::string("nothing is selected");

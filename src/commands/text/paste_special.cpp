@@ -263,6 +263,6 @@ constexpr CommandRow kPasteRows[] = {
 
 }  // namespace
 
-std::vector<CommandSpec> commands() { return specs_of(kPasteRows); }
+std::vector<CommandSpec> commands() { return noting_removed_comments(specs_of(kPasteRows)); }
 
 }  // namespace commands::paste

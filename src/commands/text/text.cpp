@@ -369,7 +369,7 @@ void restore(Session& s, TypingStart start) {
 
 }  // namespace
 
-std::vector<CommandSpec> commands() { return specs_of(kTextRows); }
+std::vector<CommandSpec> commands() { return noting_removed_comments(specs_of(kTextRows)); }
 
 Reply insert(Session& s, const base::Json& params) {
   const base::Json* text = param(params, "text");

@@ -1,5 +1,5 @@
 // An agent task against `scrivano-cli mcp`, through the official MCP client SDK: open a
-// document, turn two paragraphs into a bulleted list, add a table, a footnote and a comment
+// document, turn a selected paragraph into a bulleted list, add a table, a footnote and a comment
 // (the comment after the footnote, whose text keeps the caret) and save it.
 //
 //   node styles_task.mjs <path of scrivano-cli> <input .docx> <output .docx>
