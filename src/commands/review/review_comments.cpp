@@ -199,12 +199,7 @@ Reply new_comment(Session& s, const base::Json& params) {
     return edit_failed(done.error());
   }
   // The selection stays on the same text: the end marker goes after it, the start marker before.
-  const auto same_paragraph = [](const doc::Pos& a, const doc::Pos& b) { return a.story == b.story && a.path == b.path; };
-  for (doc::Pos* p : {&s.selection.anchor, &s.selection.focus}) {
-    const auto at = p->off;
-    if (same_paragraph(*p, end) && at > end.off) p->off += doc::kObjectPlaceholder.size();
-    if (same_paragraph(*p, start) && at >= start.off) p->off += doc::kObjectPlaceholder.size();
-  }
+  keep_selection_between_marks(s, start, end);
   s.view.commentsPane = true;
   return base::Json{{"id", *id}, {"story", part}};
 }
