@@ -301,8 +301,10 @@ void DesktopApp::logic(ui::toolkit::Context& ctx) {
   recentre_once(ctx);
   // Told to end: the unsaved changes are kept without asking, then the window closes.
   if (termination::requested() && !app_.close_window) {
+    ui::panes::settle_recovered_copy(app_);
     if (app_.session.dirty) {
       const base::Result<std::filesystem::path> kept = termination::keep_work(app_, settings_folder_);
+      if (kept) ui::panes::recovered_work_kept(app_, *kept);
       // Said on standard error as well, whatever the log's filter: nobody may be at the window,
       // and a copy outside "Recovery" is not offered at the next start.
       const std::string said = kept ? "ended with unsaved changes: the work is kept in " + kept->string()
@@ -336,6 +338,8 @@ void DesktopApp::draw(ui::toolkit::Context& ctx) {
 }
 
 void DesktopApp::exit() {
+  // A recovered document saved since the last frame lets its copy go.
+  ui::panes::settle_recovered_copy(app_);
   if (!no_prefs_ && settings_folder_) write_ui_state(*settings_folder_ / "ui.json", app_.ui_state());
   if (control_key_path_) {
     std::error_code ignored;

@@ -41,9 +41,30 @@ void install_handler() {
 
 bool requested() { return flag.load(); }
 
+namespace {
+
+// The stem without the " (recovered YYYY-MM-DD HH-MM-SS)" a copy's name ends in: work opened
+// from a copy and kept again is named after the document, not after the copy.
+std::string_view without_recovered_time(std::string_view stem) {
+  static constexpr std::string_view kOpen = " (recovered ";
+  static constexpr std::size_t kTime = 19;  // YYYY-MM-DD HH-MM-SS
+  if (stem.size() < kOpen.size() + kTime + 1 || !stem.ends_with(')')) return stem;
+  const std::string_view rest = stem.substr(stem.size() - kOpen.size() - kTime - 1);
+  if (!rest.starts_with(kOpen)) return stem;
+  const std::string_view when = rest.substr(kOpen.size(), kTime);
+  for (std::size_t i = 0; i < kTime; ++i) {
+    const bool dash = i == 4 || i == 7 || i == 13 || i == 16;
+    if (i == 10 ? when[i] != ' ' : dash ? when[i] != '-' : (when[i] < '0' || when[i] > '9')) return stem;
+  }
+  return stem.substr(0, stem.size() - rest.size());
+}
+
+}  // namespace
+
 std::string recovery_name(std::string_view save_name, std::string_view iso_time) {
-  std::string stem(engine::io::without_extension(save_name));
-  const std::string_view extension = save_name.substr(stem.size());  // with its full stop
+  const std::string_view named = engine::io::without_extension(save_name);
+  const std::string_view extension = save_name.substr(named.size());  // with its full stop
+  std::string stem(without_recovered_time(named));
   for (char& c : stem) {
     if (c == '/' || static_cast<unsigned char>(c) < 0x20) c = '_';
   }

@@ -277,15 +277,29 @@ std::chrono::milliseconds connect_wait() {
 // until the wait is over, saying once on standard error what it waits for.
 base::Result<std::unique_ptr<mcp::backend::BridgeBackend>> open_waiting(const Services& services,
                                                                         const std::string& address, std::ostream& err) {
+  using Clock = std::chrono::steady_clock;
   const auto wait = connect_wait();
-  const auto give_up = std::chrono::steady_clock::now() + wait;
+  const auto give_up = Clock::now() + wait;
   bool told = false;
+  // Since when the port has been held beside the address: a moment covers a program that is
+  // taking its two addresses.
+  Clock::time_point held_since = Clock::time_point::max();
   for (;;) {
     auto bridge = mcp::backend::open(address, mcp::backend::BridgeBackend::Options{.codecs = services.codecs});
     if (bridge) return bridge;
-    // An address that does not resolve is not worth waiting for.
+    // An address that does not resolve, or one the program is not coming to, is not worth
+    // waiting for.
     base::Result<std::vector<mcp::backend::SocketAddress>> resolved = mcp::backend::resolve(address);
-    if (!resolved || std::chrono::steady_clock::now() >= give_up) {
+    std::optional<std::string> in_vain = resolved ? mcp::backend::held_beside(address, *resolved) : std::nullopt;
+    if (!in_vain) {
+      held_since = Clock::time_point::max();
+    } else if (held_since == Clock::time_point::max()) {
+      held_since = Clock::now();
+    }
+    if (in_vain && Clock::now() - held_since >= std::chrono::seconds(1)) {
+      return base::fail("can't reach halcyon-write at " + address + ": " + *in_vain);
+    }
+    if (!resolved || Clock::now() >= give_up) {
       std::string text = "can't reach halcyon-write at " + address + ": " + bridge.error().text;
       if (told) text += " (waited " + std::to_string(wait.count() / 1000) + " s)";
       return base::fail(std::move(text));

@@ -35,28 +35,6 @@ Json json_f32(float v) {
   return Json(near);
 }
 
-namespace {
-
-// Characters a debug text writes as \u{...}: controls and a few invisible
-// format characters.
-bool debug_escaped(char32_t c) {
-  if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return true;
-  switch (c) {
-    case 0xAD: case 0x061C: case 0x180E:
-    case 0x200B: case 0x200C: case 0x200D: case 0x200E: case 0x200F:
-    case 0x2028: case 0x2029:
-    case 0x202A: case 0x202B: case 0x202C: case 0x202D: case 0x202E:
-    case 0x2060: case 0x2061: case 0x2062: case 0x2063: case 0x2064:
-    case 0x2066: case 0x2067: case 0x2068: case 0x2069:
-    case 0xFEFF: case 0xFFF9: case 0xFFFA: case 0xFFFB:
-      return true;
-    default:
-      return false;
-  }
-}
-
-}  // namespace
-
 std::string found_string(std::string_view s) {
   std::string out = "string \"";
   // A long string is quoted by its start.
@@ -72,22 +50,7 @@ std::string found_string(std::string_view s) {
       case '\n': out.append("\\n"); break;
       case '\\': out.append("\\\\"); break;
       case '"': out.append("\\\""); break;
-      default:
-        if (debug_escaped(c)) {
-          static constexpr char hex[] = "0123456789abcdef";
-          out.append("\\u{");
-          bool started = false;
-          for (int shift = 20; shift >= 0; shift -= 4) {
-            const unsigned nib = (c >> shift) & 0xF;
-            if (nib != 0 || started || shift == 0) {
-              out.push_back(hex[nib]);
-              started = true;
-            }
-          }
-          out.push_back('}');
-        } else {
-          utf8::append(out, c);
-        }
+      default: append_shown(out, c);
     }
     i += d.length;
   }

@@ -35,6 +35,8 @@ using engine::io::FileFormat;
 using engine::io::FileToRead;
 using engine::io::OpenedFile;
 
+std::string_view text_of(ByteView bytes) { return {reinterpret_cast<const char*>(bytes.data()), bytes.size()}; }
+
 base::Result<OpenedFile> opened(base::Result<doc::Document> read, bool encrypted = false) {
   if (!read) return base::fail(std::move(read.error()));
   return OpenedFile{std::move(*read), encrypted};
@@ -70,11 +72,50 @@ base::Result<OpenedFile> read_legacy(const FileToRead& file) {
   return opened(base::to_result(docbin::read_doc(file.bytes)));
 }
 
+bool holds_compound_file(ByteView bytes);
+bool holds_rtf(ByteView bytes);
+
+// A file read in place whose first bytes say its reader wants it whole: read so (within the
+// routing's limit) and handed to the reader; one whose first bytes already fail the reader is
+// refused by it on them alone.
+template <base::Result<OpenedFile> (*Read)(const FileToRead&)>
+base::Result<OpenedFile> read_whole_when(bool wanted, const FileToRead& file) {
+  if (!wanted) return Read(file);
+  base::Result<Bytes> whole = engine::io::whole_file(file);
+  if (!whole) return base::fail(std::move(whole.error()));
+  FileToRead read = file;
+  read.bytes = *whole;
+  read.file = nullptr;
+  return Read(read);
+}
+
+// A package is read through its directory from the file; a compound file (one sealed with a
+// password) is read whole.
+base::Result<OpenedFile> read_package_in_place(const FileToRead& file) {
+  if (holds_compound_file(file.bytes)) return read_whole_when<&read_package>(true, file);
+  return opened(base::to_result(docx::read_docx(container::zip::Source(file.file))));
+}
+
+// Only a compound file is a legacy document.
+base::Result<OpenedFile> read_legacy_in_place(const FileToRead& file) {
+  return read_whole_when<&read_legacy>(holds_compound_file(file.bytes), file);
+}
+
 // ---- Interchange formats ----
 
 template <formats::Format F>
 base::Result<OpenedFile> read_interchange(const FileToRead& file) {
   return opened(formats::read_format(F, file.bytes));
+}
+
+base::Result<OpenedFile> read_opendocument_in_place(const FileToRead& file) {
+  return opened(formats::read_opendocument(container::zip::Source(file.file)));
+}
+
+// RTF opens with "{\rtf" after white space: first bytes that are only white space say nothing yet.
+base::Result<OpenedFile> read_rtf_in_place(const FileToRead& file) {
+  const bool blank = base::trim_ascii_space_start(text_of(file.bytes), base::kHtmlSpace).empty();
+  return read_whole_when<&read_interchange<formats::Format::rtf>>(blank || holds_rtf(file.bytes), file);
 }
 
 template <formats::Format F>
@@ -204,8 +245,6 @@ base::Result<Bytes> write_first_page(const doc::Document& d, std::string_view na
 
 // ---- What a file holds, for a name that gives no format ----
 
-std::string_view text_of(ByteView bytes) { return {reinterpret_cast<const char*>(bytes.data()), bytes.size()}; }
-
 // A package's entry read to tell which package it is: a few hundred bytes in practice.
 constexpr std::uint64_t kMaxSniffedEntry = 1 << 20;
 
@@ -272,21 +311,28 @@ std::vector<FileFormat> file_formats() {
        .label = "Word document (*.docx)",
        .keeps_everything = true,
        .read = &read_package,
+       .read_in_place = &read_package_in_place,
        .write = &write_package,
        .encrypt = &encrypt_package,
        .holds = &holds_package},
       // Not offered on the Export page.
-      {.extensions = {"doc", "dot"}, .label = "", .read = &read_legacy, .holds = &holds_compound_file},
+      {.extensions = {"doc", "dot"},
+       .label = "",
+       .read = &read_legacy,
+       .read_in_place = &read_legacy_in_place,
+       .holds = &holds_compound_file},
       {.extensions = {"odt"},
        .label = "OpenDocument Text (*.odt)",
        .keeps_everything = true,
        .read = &read_interchange<Format::odt>,
+       .read_in_place = &read_opendocument_in_place,
        .write = &write_interchange<Format::odt>,
        .holds = &holds_opendocument_text},
       {.extensions = {"rtf"},
        .label = "Rich Text Format (*.rtf)",
        .keeps_everything = true,
        .read = &read_interchange<Format::rtf>,
+       .read_in_place = &read_rtf_in_place,
        .write = &write_interchange<Format::rtf>,
        .holds = &holds_rtf},
       {.extensions = {"html", "htm", "xhtml"},

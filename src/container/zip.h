@@ -1,5 +1,5 @@
-// ZIP archives in memory: an archive opened from bytes with entries read by exact name under
-// a size limit, and a writer that gives the same bytes for the same entries every run (no
+// ZIP archives: an archive opened from bytes or read in place from a file, with entries read
+// by exact name under a size limit, and a writer that gives the same bytes for the same entries every run (no
 // extra fields, no ZIP64, no permissions, every entry dated 1980-01-01 00:00). The package
 // formats (.docx, .odt) build on it. Values only; any thread, one archive per thread.
 #pragma once
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/failure.h"
+#include "base/read_file.h"
 
 namespace container::zip {
 
@@ -20,11 +21,34 @@ namespace container::zip {
 // not a zip archive". `zip_error` is a libzip zip_error_t.
 std::string describe_error(void* zip_error);
 
-// An archive opened read-only over borrowed bytes, which must outlive it.
+// Where an archive's bytes are: borrowed bytes, which must outlive every archive over them,
+// or a file read in place by position, so that only its directory and the entries read are
+// taken in (copies share the file; archives over one file may be read on different threads).
+class Source {
+ public:
+  explicit Source(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  explicit Source(std::shared_ptr<const base::ReadableFile> file) : file_(std::move(file)) {}
+
+  // A fresh libzip source (a zip_source_t) over the bytes, each archive its own; null with
+  // `zip_error` (a zip_error_t) set when libzip cannot make one.
+  void* make(void* zip_error) const;
+  bool empty() const { return file_ ? file_->size() == 0 : bytes_.empty(); }
+
+ private:
+  std::span<const std::uint8_t> bytes_;
+  std::shared_ptr<const base::ReadableFile> file_;
+};
+
+// Opens libzip's archive (a zip_t) read-only over the source, or the reader's text
+// ("invalid Zip archive: ...") when it holds no archive; an empty source is none.
+base::Result<void*> open_archive(const Source& source);
+
+// An archive opened read-only over a source.
 class Archive {
  public:
   // Fails with the reader's text ("invalid Zip archive: ...") when the bytes are no archive.
-  static base::Result<Archive> open(std::span<const std::uint8_t> bytes);
+  static base::Result<Archive> open(std::span<const std::uint8_t> bytes) { return open(Source(bytes)); }
+  static base::Result<Archive> open(const Source& source);
 
   Archive(Archive&&) noexcept;
   Archive& operator=(Archive&&) noexcept;

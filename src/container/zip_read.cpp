@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <memory>
 
 #include "base/ascii.h"
 #include "container/zip.h"
@@ -85,12 +87,81 @@ Archive::Archive(Archive&&) noexcept = default;
 Archive& Archive::operator=(Archive&&) noexcept = default;
 Archive::~Archive() = default;
 
-base::Result<Archive> Archive::open(std::span<const std::uint8_t> bytes) {
-  // An empty buffer would open as an empty archive; it is no archive at all.
-  if (bytes.empty()) return base::fail("invalid Zip archive: not a zip archive");
+namespace {
+
+// A file read by position for libzip: each source keeps its own place in the file.
+struct FileReader {
+  std::shared_ptr<const base::ReadableFile> file;
+  std::uint64_t at = 0;
+  zip_error_t error;
+};
+
+zip_int64_t read_file_source(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+  auto* reader = static_cast<FileReader*>(state);
+  const std::uint64_t size = reader->file->size();
+  switch (command) {
+    case ZIP_SOURCE_OPEN: reader->at = 0; return 0;
+    case ZIP_SOURCE_CLOSE: return 0;
+    case ZIP_SOURCE_READ: {
+      const std::uint64_t want = std::min<std::uint64_t>(length, size - std::min(reader->at, size));
+      base::Result<std::size_t> got =
+          reader->file->read_at(reader->at, std::span(static_cast<std::uint8_t*>(data), static_cast<std::size_t>(want)));
+      if (!got) {
+        zip_error_set(&reader->error, ZIP_ER_READ, EIO);
+        return -1;
+      }
+      reader->at += *got;
+      return static_cast<zip_int64_t>(*got);
+    }
+    case ZIP_SOURCE_SEEK: {
+      const zip_int64_t to = zip_source_seek_compute_offset(reader->at, size, data, length, &reader->error);
+      if (to < 0) return -1;
+      reader->at = static_cast<std::uint64_t>(to);
+      return 0;
+    }
+    case ZIP_SOURCE_TELL: return static_cast<zip_int64_t>(reader->at);
+    case ZIP_SOURCE_STAT: {
+      auto* st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &reader->error);
+      if (st == nullptr) return -1;
+      zip_stat_init(st);
+      st->size = size;
+      st->comp_size = size;
+      st->comp_method = ZIP_CM_STORE;
+      st->encryption_method = ZIP_EM_NONE;
+      st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
+      return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR: return zip_error_to_data(&reader->error, data, length);
+    case ZIP_SOURCE_FREE:
+      zip_error_fini(&reader->error);
+      delete reader;
+      return 0;
+    case ZIP_SOURCE_SUPPORTS: return ZIP_SOURCE_SUPPORTS_SEEKABLE;
+    default: zip_error_set(&reader->error, ZIP_ER_OPNOTSUPP, 0); return -1;
+  }
+}
+
+}  // namespace
+
+void* Source::make(void* zip_error) const {
+  auto* error = static_cast<zip_error_t*>(zip_error);
+  if (!file_) return zip_source_buffer_create(bytes_.data(), bytes_.size(), 0, error);
+  auto* reader = new FileReader{file_, 0, {}};
+  zip_error_init(&reader->error);
+  zip_source_t* made = zip_source_function_create(&read_file_source, reader, error);
+  if (made == nullptr) {
+    zip_error_fini(&reader->error);
+    delete reader;
+  }
+  return made;
+}
+
+base::Result<void*> open_archive(const Source& source) {
+  // An empty source would open as an empty archive; it is no archive at all.
+  if (source.empty()) return base::fail("invalid Zip archive: not a zip archive");
   zip_error_t error;
   zip_error_init(&error);
-  zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+  auto* src = static_cast<zip_source_t*>(source.make(&error));
   if (!src) {
     std::string detail = describe_error(&error);
     zip_error_fini(&error);
@@ -104,8 +175,14 @@ base::Result<Archive> Archive::open(std::span<const std::uint8_t> bytes) {
     return base::fail(std::move(detail));
   }
   zip_error_fini(&error);
+  return static_cast<void*>(za);
+}
+
+base::Result<Archive> Archive::open(const Source& source) {
+  base::Result<void*> za = open_archive(source);
+  if (!za) return base::fail(std::move(za.error()));
   auto handle = std::make_unique<Handle>();
-  handle->archive = za;
+  handle->archive = static_cast<zip_t*>(*za);
   return Archive(std::move(handle));
 }
 

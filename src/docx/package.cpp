@@ -59,25 +59,11 @@ namespace {
 
 using ArchivePtr = std::unique_ptr<zip_t, ArchiveCloser>;
 
-// The archive over the bytes, with libzip's error text when they are none.
-std::expected<ArchivePtr, std::string> open_archive(std::span<const std::uint8_t> bytes) {
-  zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
-  if (!src) {
-    std::string detail = describe_zip_error(&error);
-    zip_error_fini(&error);
-    return std::unexpected(std::move(detail));
-  }
-  ArchivePtr za(zip_open_from_source(src, ZIP_RDONLY, &error));
-  if (!za) {
-    zip_source_free(src);
-    std::string detail = describe_zip_error(&error);
-    zip_error_fini(&error);
-    return std::unexpected(std::move(detail));
-  }
-  zip_error_fini(&error);
-  return za;
+// The archive over the source, with libzip's error text when it holds none.
+std::expected<ArchivePtr, std::string> open_zip(const container::zip::Source& source) {
+  base::Result<void*> za = container::zip::open_archive(source);
+  if (!za) return std::unexpected(std::move(za.error().text));
+  return ArchivePtr(static_cast<zip_t*>(*za));
 }
 
 // Below this many declared bytes in all, the entries are inflated on the calling thread.
@@ -92,7 +78,7 @@ constexpr std::uint64_t kInflateAheadFloor = 1 << 20;
 // under any allowance gives the same bytes, or the same limit failure when the allowance is
 // smaller. Everything else is read again in its turn, where its warning or failure belongs.
 using InflatedAhead = std::vector<std::optional<std::vector<std::uint8_t>>>;
-InflatedAhead inflate_ahead(std::span<const std::uint8_t> bytes, zip_t* za, std::uint64_t count,
+InflatedAhead inflate_ahead(const container::zip::Source& source, zip_t* za, std::uint64_t count,
                             const package::Limits& limits) {
   InflatedAhead ahead(count);
   std::vector<std::pair<zip_uint64_t, std::uint64_t>> entries;  // index, recorded size
@@ -108,13 +94,13 @@ InflatedAhead inflate_ahead(std::span<const std::uint8_t> bytes, zip_t* za, std:
   if (declared_total < kInflateAheadFloor || entries.size() < 2) return ahead;
   // The biggest first, so that the longest inflation starts at once.
   std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
-  // libzip reads one archive on one thread: each worker opens its own over the same bytes.
+  // libzip reads one archive on one thread: each worker opens its own over the same source.
   tbb::enumerable_thread_specific<ArchivePtr> archives;
   using Range = tbb::blocked_range<std::size_t>;
   tbb::parallel_for(Range(0, entries.size(), 1), [&](const Range& r) {
     ArchivePtr& own = archives.local();
     if (!own) {
-      auto opened = open_archive(bytes);
+      auto opened = open_zip(source);
       if (!opened) return;
       own = std::move(*opened);
     }
@@ -132,9 +118,11 @@ InflatedAhead inflate_ahead(std::span<const std::uint8_t> bytes, zip_t* za, std:
 }  // namespace
 
 DocxResult<Package> package::open(std::span<const std::uint8_t> bytes, const Limits& limits) {
-  // An empty buffer would open as an empty archive; it is no archive at all.
-  if (bytes.empty()) return docx_fail(DocxError::Zip{"invalid Zip archive: not a zip archive"});
-  auto archive = open_archive(bytes);
+  return open(container::zip::Source(bytes), limits);
+}
+
+DocxResult<Package> package::open(const container::zip::Source& source, const Limits& limits) {
+  auto archive = open_zip(source);
   if (!archive) return docx_fail(DocxError::Zip{std::move(archive.error())});
   zip_t* za = archive->get();
 
@@ -145,7 +133,7 @@ DocxResult<Package> package::open(std::span<const std::uint8_t> bytes, const Lim
 
   // The entries are taken in archive order as if read one after another, whatever was
   // inflated ahead: the same allowances, warnings and failures at the same entry.
-  auto ahead = inflate_ahead(bytes, za, static_cast<std::uint64_t>(count), limits);
+  auto ahead = inflate_ahead(source, za, static_cast<std::uint64_t>(count), limits);
   std::map<std::string, PartBytes> parts;
   std::uint64_t total = 0;
   for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); ++i) {

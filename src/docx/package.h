@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "container/zip.h"
 #include "docx/error.h"
 #include "docx/xml.h"
 
@@ -86,6 +87,8 @@ struct Limits {
 // Large packages are inflated on the worker threads; the package, its warnings and its
 // failures are those of reading the entries one by one in archive order.
 DocxResult<Package> open(std::span<const std::uint8_t> bytes, const Limits& limits = {});
+// The same over a source, such as a file read in place.
+DocxResult<Package> open(const container::zip::Source& source, const Limits& limits = {});
 
 bool rel_type_matches(std::string_view type, std::string_view wanted);
 const Relationship* rel_by_id(std::span<const Relationship> rels, std::string_view id);

@@ -11,6 +11,7 @@
 #include <span>
 #include <string_view>
 
+#include "container/zip.h"
 #include "doc/blocks.h"
 #include "doc/document.h"
 #include "docx/error.h"
@@ -20,6 +21,8 @@
 namespace docx {
 
 DocxResult<doc::Document> read_docx(std::span<const std::uint8_t> bytes);
+// The same for a package read in place, such as from its file.
+DocxResult<doc::Document> read_docx(const container::zip::Source& package);
 // The entry for bytes of any DOCX flavour: an encrypted package is opened without a
 // password (so it fails, after its description was checked), anything else is read_docx.
 DocxResult<doc::Document> read_bytes(std::span<const std::uint8_t> bytes);

@@ -76,10 +76,16 @@ namespace {
 // up the memory they held, and the caller gets a failure instead of an abort.
 base::Failure out_of_memory(std::string_view name) { return base::Failure("not enough memory to open " + std::string(name)); }
 
+// A name is trusted for the format it names.
+const FileFormat* named_format(const Codecs& codecs, std::string_view name) {
+  const std::string ext = extension_of(name);
+  return ext.empty() ? nullptr : file_format(codecs, ext);
+}
+
 base::Result<OpenedFile> read_file(const Codecs& codecs, const FileToRead& file) {
-  // A name is trusted for the format it names; one that names none is known by what it holds.
+  // One that names none is known by what it holds.
   const std::string ext = extension_of(file.name);
-  const FileFormat* format = ext.empty() ? nullptr : file_format(codecs, ext);
+  const FileFormat* format = named_format(codecs, file.name);
   if (format == nullptr) format = format_of_content(codecs, file.bytes);
   if (format == nullptr || !format->read) {
     return base::fail(ext.empty() ? detail::unsupported_content(file.name, file.bytes)
@@ -90,11 +96,29 @@ base::Result<OpenedFile> read_file(const Codecs& codecs, const FileToRead& file)
   return opened;
 }
 
+base::Failure too_large(std::string_view shown) { return base::Failure("file is larger than 2 GB").with_prefix(shown); }
+
+// A format that reads in place is handed the first bytes and the open file; any other file is
+// read whole.
 base::Result<OpenedFile> read_path(const Codecs& codecs, const std::filesystem::path& path, std::string_view shown,
                                    std::optional<std::string_view> password) {
-  base::Result<BoundedRead> read = read_bounded(path, shown, kMaxFileBytes);
+  base::Result<base::ReadableFile> opened = base::ReadableFile::open(path, shown);
+  if (!opened) return base::fail(std::move(opened.error()));
+  if (opened->size() > kMaxFileBytes) return base::fail(too_large(shown));
+  const FileFormat* format = named_format(codecs, shown);
+  if (format != nullptr && format->read_in_place != nullptr) {
+    auto file = std::make_shared<const base::ReadableFile>(std::move(*opened));
+    Bytes head(static_cast<std::size_t>(std::min<std::uint64_t>(file->size(), kHeadBytes)));
+    base::Result<std::size_t> got = file->read_at(0, head);
+    if (!got) return base::fail(std::move(got.error()));
+    head.resize(*got);
+    base::Result<OpenedFile> read = format->read_in_place(FileToRead{shown, head, password, &path, file});
+    if (read) doc::ensure_trailing_paragraphs(read->doc);
+    return read;
+  }
+  base::Result<BoundedRead> read = opened->read_whole(kMaxFileBytes);
   if (!read) return base::fail(std::move(read.error()));
-  if (read->too_large) return base::fail(base::Failure("file is larger than 2 GB").with_prefix(shown));
+  if (read->too_large) return base::fail(too_large(shown));
   return read_file(codecs, FileToRead{shown, read->bytes, password, &path});
 }
 
@@ -136,6 +160,14 @@ base::Result<OpenedFile> within_budget(Read&& read) {
 }
 
 }  // namespace
+
+base::Result<Bytes> whole_file(const FileToRead& file) {
+  if (!file.file) return Bytes(file.bytes.begin(), file.bytes.end());
+  base::Result<BoundedRead> read = file.file->read_whole(kMaxFileBytes);
+  if (!read) return base::fail(std::move(read.error()));
+  if (read->too_large) return base::fail(too_large(file.name));
+  return std::move(read->bytes);
+}
 
 base::Result<OpenedFile> open_path(const Codecs& codecs, const std::filesystem::path& path,
                                    std::optional<std::string_view> password) {

@@ -50,6 +50,10 @@ std::string path_text(const std::filesystem::path& path);
 // The one reader of a file by path is base's (base/read_file.h).
 using base::BoundedRead;
 using base::read_bounded;
+// The whole file of a read in place (`FileFormat::read_in_place`), for a format that has
+// learnt from the first bytes that it needs all of them: "{name}: file is larger than 2 GB"
+// past kMaxFileBytes; the bytes handed over for any other read.
+base::Result<Bytes> whole_file(const FileToRead& file);
 
 // ---- Opening ----
 

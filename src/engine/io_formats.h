@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "base/failure.h"
+#include "base/read_file.h"
 #include "doc/document.h"
 
 namespace engine::io {
@@ -35,12 +37,19 @@ struct OpenedFile {
 // What a reader is handed.
 struct FileToRead {
   std::string_view name;  // the file's name or path as messages show it
+  // The file's bytes; for a read in place (`FileFormat::read_in_place`) only its first ones,
+  // at most kHeadBytes.
   ByteView bytes;
   std::optional<std::string_view> password;
   // The file's path when it was opened from one (a web page's pictures are looked for in its
   // folder); none for bytes handed over with a name.
   const std::filesystem::path* path = nullptr;
+  // The open file of a read in place; none otherwise.
+  std::shared_ptr<const base::ReadableFile> file = nullptr;
 };
+
+// How many first bytes of a file a read in place is handed.
+inline constexpr std::size_t kHeadBytes = 4096;
 
 struct FileFormat {
   // Lower case, without the full stop; the first is the one the program gives new files.
@@ -57,6 +66,11 @@ struct FileFormat {
   // The document in the file; the routing normalises it (a trailing paragraph in every block
   // list). None: the program only writes the format.
   base::Result<OpenedFile> (*read)(const FileToRead&) = nullptr;
+  // The document of a file opened from a path, read in place: handed the file's first bytes
+  // and the open file, it reads a package through its directory and refuses a file whose
+  // first bytes are not the format's without reading the rest. None: the file is read whole
+  // and handed to `read`.
+  base::Result<OpenedFile> (*read_in_place)(const FileToRead&) = nullptr;
   // The file's bytes; `name` is the target as messages show it, and its extension picks the
   // kind where a format has several. None: the program only reads the format.
   base::Result<Bytes> (*write)(const doc::Document&, std::string_view name) = nullptr;

@@ -187,6 +187,18 @@ struct Blob {
   }
 };
 
+// The glyph's class in the glyph definition table's class definitions; 0 without them, none
+// when they do not fit.
+std::optional<std::uint16_t> gdef_glyph_class(hb_face_t* face, std::uint32_t glyph) {
+  const Blob gdef(face, HB_TAG('G', 'D', 'E', 'F'));
+  const sfnt::Bytes bytes = gdef.bytes();
+  if (bytes.empty()) return std::uint16_t{0};
+  const std::optional<std::uint16_t> at = sfnt::u16(bytes, 4);
+  if (!at) return std::nullopt;
+  if (*at == 0) return std::uint16_t{0};
+  return sfnt::glyph_class(bytes, *at, glyph);
+}
+
 struct GlyphSets {
   hb_set_t* sets[4] = {hb_set_create(), hb_set_create(), hb_set_create(), hb_set_create()};
   ~GlyphSets() {
@@ -323,8 +335,9 @@ bool space_lookups_are_local(const Face& face) {
   if (hb == nullptr) return false;
   const std::uint32_t space = face.glyph_id(0x20);
   if (space == 0) return false;
-  const auto glyph_class = hb_ot_layout_get_glyph_class(hb, space);
-  if (glyph_class != HB_OT_LAYOUT_GLYPH_CLASS_UNCLASSIFIED && glyph_class != HB_OT_LAYOUT_GLYPH_CLASS_BASE_GLYPH) {
+  // The space's glyph class, read from the table as a number: a font may give any value, of
+  // which only no class and the base class (0 and 1) leave the space a plain glyph.
+  if (const std::optional<std::uint16_t> glyph_class = gdef_glyph_class(hb, space); !glyph_class || *glyph_class > 1) {
     return false;
   }
   // The old kerning table is applied when positioning has no kerning feature; its formats

@@ -59,4 +59,10 @@ base::Result<doc::Document> read_format(Format format, std::span<const std::uint
   return read;
 }
 
+base::Result<doc::Document> read_opendocument(const container::zip::Source& package) {
+  base::Result<doc::Document> read = base::within_read_budget([&] { return odt::read_odt(package); });
+  if (read) doc::ensure_trailing_paragraphs(*read);
+  return read;
+}
+
 }  // namespace formats

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/failure.h"
+#include "container/zip.h"
 #include "doc/document.h"
 
 namespace formats {
@@ -23,5 +24,8 @@ base::Result<std::vector<std::uint8_t>> write_format(Format format, const doc::D
 // list); past the read budget it fails with the budget's message. HTML read here has no
 // folder to take pictures from: only data URIs give pictures.
 base::Result<doc::Document> read_format(Format format, std::span<const std::uint8_t> bytes);
+// The OpenDocument reader's document for a package read in place, such as from its file, as
+// read_format gives it.
+base::Result<doc::Document> read_opendocument(const container::zip::Source& package);
 
 }  // namespace formats

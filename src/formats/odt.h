@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/failure.h"
+#include "container/zip.h"
 #include "doc/document.h"
 #include "formats/model.h"
 #include "formats/xml_pull.h"
@@ -290,6 +291,8 @@ void read_meta(std::span<const std::uint8_t> part, ModelDoc& model);
 
 base::Result<ModelDoc> read_model(std::span<const std::uint8_t> bytes);
 base::Result<doc::Document> read_odt(std::span<const std::uint8_t> bytes);
+// The same for a package read in place, such as from its file.
+base::Result<doc::Document> read_odt(const container::zip::Source& package);
 
 // ---- Writing ----
 

@@ -367,8 +367,8 @@ void read_meta(std::span<const std::uint8_t> part, ModelDoc& model) {
 namespace {
 
 // The package's parts in order; with a builder the body goes into it as it is read.
-base::Result<ModelDoc> read_package(std::span<const std::uint8_t> bytes, model::DocumentBuilder* builder) {
-  auto archive = container::zip::Archive::open(bytes);
+base::Result<ModelDoc> read_package(const container::zip::Source& source, model::DocumentBuilder* builder) {
+  auto archive = container::zip::Archive::open(source);
   if (!archive) return base::fail("ODT: not a valid package (" + archive.error().text + ")");
   const auto read_part = [&](std::string_view name) { return archive->read(name, kMaxEntryBytes); };
 
@@ -425,13 +425,17 @@ base::Result<ModelDoc> read_package(std::span<const std::uint8_t> bytes, model::
 
 }  // namespace
 
-base::Result<ModelDoc> read_model(std::span<const std::uint8_t> bytes) { return read_package(bytes, nullptr); }
+base::Result<ModelDoc> read_model(std::span<const std::uint8_t> bytes) {
+  return read_package(container::zip::Source(bytes), nullptr);
+}
+
+base::Result<doc::Document> read_odt(std::span<const std::uint8_t> bytes) { return read_odt(container::zip::Source(bytes)); }
 
 // The body goes into the document as it is read: the whole model never exists at once.
-base::Result<doc::Document> read_odt(std::span<const std::uint8_t> bytes) {
-  return base::within_read_budget([bytes]() -> base::Result<doc::Document> {
+base::Result<doc::Document> read_odt(const container::zip::Source& source) {
+  return base::within_read_budget([&source]() -> base::Result<doc::Document> {
     model::DocumentBuilder builder;
-    auto metadata = read_package(bytes, &builder);
+    auto metadata = read_package(source, &builder);
     if (!metadata) return std::unexpected(std::move(metadata.error()));
     return builder.finish(*metadata);
   });

@@ -184,6 +184,37 @@ base::Result<std::vector<SocketAddress>> resolve(std::string_view address) {
   return out;
 }
 
+std::optional<std::string> held_beside(std::string_view address, const std::vector<SocketAddress>& resolved) {
+  if (resolved.empty()) return std::nullopt;
+  std::uint16_t port = 0;
+  for (const SocketAddress& a : resolved) {
+    if (a.storage.ss_family != AF_INET6) return std::nullopt;
+    const auto& v6 = reinterpret_cast<const sockaddr_in6&>(a.storage);
+    if (!IN6_IS_ADDR_LOOPBACK(&v6.sin6_addr)) return std::nullopt;
+    port = ntohs(v6.sin6_port);
+  }
+  SocketAddress v4;
+  auto& in = reinterpret_cast<sockaddr_in&>(v4.storage);
+  in.sin_family = AF_INET;
+  in.sin_port = htons(port);
+  in.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  v4.length = sizeof in;
+  for (const SocketAddress& a : resolved) {
+    base::Result<int> there = connect_one(a, std::chrono::seconds(1));
+    if (there) {
+      ::close(*there);
+      return std::nullopt;
+    }
+  }
+  base::Result<int> beside = connect_one(v4, std::chrono::seconds(1));
+  if (!beside) return std::nullopt;
+  ::close(*beside);
+  const std::string p = std::to_string(port);
+  return "nothing listens at " + std::string(address) + " while 127.0.0.1:" + p +
+         " is held, and halcyon-write takes both when it starts with `--control " + p +
+         "`, so it will not listen there: connect to 127.0.0.1:" + p + ", or start halcyon-write with another port";
+}
+
 bool is_loopback(std::string_view address) {
   if (std::optional<IpAddress> ip = parse_socket_address(address)) return is_loopback_ip(*ip);
   if (std::optional<IpAddress> ip = parse_ip(address)) return is_loopback_ip(*ip);

@@ -44,6 +44,12 @@ using ControlKeySource = std::function<base::Result<std::string>(std::string_vie
 
 base::Result<std::vector<SocketAddress>> resolve(std::string_view address);
 
+// Why waiting for halcyon-write at an address is in vain, or none: for an address that leads
+// only to ::1, where nothing accepts a connection while something does at 127.0.0.1 at the
+// same port. The desktop program takes 127.0.0.1 first and ::1 right after, so it is not on
+// its way there. Connects to each for at most a second.
+std::optional<std::string> held_beside(std::string_view address, const std::vector<SocketAddress>& resolved);
+
 // Whether the address text names the local machine: a loopback IP (127.0.0.0/8, ::1, or
 // ::ffff:127.x.y.z), with or without a port, or the host name "localhost" in any case.
 bool is_loopback(std::string_view address);

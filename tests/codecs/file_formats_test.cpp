@@ -2,9 +2,12 @@
 // Export page's choices, and the rows' own readers and writers behind the open and save road.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -162,6 +165,47 @@ TEST(FileFormats, ANameWithoutAFormatOpensAsWhatTheFileHolds) {
   ASSERT_FALSE(legacy);
   // The legacy reader's own message: the bytes went to it.
   EXPECT_TRUE(legacy.error().text.starts_with("not a Word document (compound file): ")) << legacy.error().text;
+}
+
+// Opened from a path, a package is read through its directory in the file and a file whose
+// first bytes are not its format's is refused on them: a gigabyte of nothing costs nothing.
+TEST(FileFormats, APathIsReadInPlace) {
+  const engine::io::Codecs& codecs = *program_services().codecs;
+  const fs::path folder = fs::temp_directory_path() / ("read_in_place_" + std::to_string(::getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const doc::Document hello = doc::Document::from_text("hello");
+  for (std::string_view name : {"a.docx", "a.odt", "a.rtf"}) {
+    ASSERT_TRUE(engine::io::save_path(codecs, folder / name, hello, std::nullopt)) << name;
+  }
+  ASSERT_TRUE(engine::io::save_path(codecs, folder / "sealed.docx", hello, std::string_view("pw")));
+  std::ofstream(folder / "spaced.rtf") << std::string(5000, ' ') << "{\\rtf1 hello}";
+  for (std::string_view name : {"a.docx", "a.odt", "a.rtf", "sealed.docx", "spaced.rtf"}) {
+    const base::Result<engine::io::OpenedFile> opened = engine::io::open_path(codecs, folder / name, "pw");
+    ASSERT_TRUE(opened) << name << ": " << opened.error().text;
+    EXPECT_EQ(opened->doc.story_text(doc::StoryRef::body()), "hello") << name;
+  }
+
+  const std::pair<std::string_view, std::string_view> refused[] = {
+      {"nothing.docx", "not a valid zip package: invalid Zip archive: not a zip archive"},
+      {"nothing.odt", "ODT: not a valid package (invalid Zip archive: not a zip archive)"},
+      {"nothing.rtf", "not an RTF document (it doesn't start with {\\rtf)"},
+      {"nothing.doc", "not a Word document (compound file): "},
+  };
+  rusage before{};
+  ::getrusage(RUSAGE_SELF, &before);
+  for (const auto& [name, message] : refused) {
+    const fs::path path = folder / name;
+    std::ofstream(path).close();
+    fs::resize_file(path, std::uintmax_t{1} << 30);
+    const base::Result<engine::io::OpenedFile> opened = engine::io::open_path(codecs, path, std::nullopt);
+    ASSERT_FALSE(opened) << name;
+    EXPECT_TRUE(opened.error().text.starts_with(message)) << name << ": " << opened.error().text;
+  }
+  rusage after{};
+  ::getrusage(RUSAGE_SELF, &after);
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 256 * 1024) << "kilobytes more at the peak";
+  fs::remove_all(folder);
 }
 
 TEST(FileFormats, APagePictureIsTheFirstPageAtTwoPixelsPerPoint) {

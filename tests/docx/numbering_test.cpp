@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/read_budget.h"
 #include "docx/read/numbering.h"
 #include "read_parts_util.h"
 #include "read_test_util.h"
@@ -21,7 +22,7 @@ doc::Numbering with_numbering(std::string_view inner, std::string_view styles = 
 }
 
 // A label template past 64 characters is cut there, but keeps each level's number where it
-// stands: the label goes on counting.
+// stands: the label goes on counting, and the read says it cut one.
 TEST(DocxReadNumbering, ALongLabelKeepsItsNumber) {
   const std::string a(10'000, 'A');
   const std::string b(10'000, 'B');
@@ -33,10 +34,15 @@ TEST(DocxReadNumbering, ALongLabelKeepsItsNumber) {
       {"(%1.%2)", "(%1.%2)"},
   };
   for (const auto& [given, kept] : cases) {
+    const base::ReadBudget budget;
     const doc::Numbering n = with_numbering("<w:abstractNum w:abstractNumId=\"1\"><w:lvl w:ilvl=\"0\"><w:lvlText w:val=\"" +
                                             given + "\"/></w:lvl></w:abstractNum>");
     ASSERT_EQ(n.abstracts.size(), 1u);
     EXPECT_EQ(n.abstracts[0].levels[0].text, kept) << given.substr(0, 80);
+    const std::vector<std::string> said =
+        given == kept ? std::vector<std::string>{}
+                      : std::vector<std::string>{"a list label longer than 64 characters was cut to 64, keeping its numbers"};
+    EXPECT_EQ(budget.changes(), said) << given.substr(0, 80);
   }
 }
 

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -157,6 +159,37 @@ TEST(SpaceLookups, RealFacesReachAcrossASpaceAsTheirTablesSay) {
   const auto& sans = fonts::fontdb::builtin_fonts()[0];  // Source Sans 3 Regular
   EXPECT_TRUE(fonts::fontdb::space_lookups_are_local(
       face_of({sans.bytes.begin(), sans.bytes.end()}, std::string(sans.file_name))));
+}
+
+// A face's own glyph classes decide, whatever number its table gives the space: none or the
+// base class leave it a plain glyph; a mark, a ligature or a class the format does not know
+// do not.
+TEST(SpaceLookups, TheSpacesGlyphClassIsReadAsANumber) {
+  const std::string path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<std::uint8_t> original{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::uint32_t space = face_of(original, path).glyph_id(0x20);
+  const std::optional<fonts::sfnt::FaceView> view = fonts::sfnt::FaceView::open(bytes(original), 0);
+  ASSERT_TRUE(view);
+  const Bytes gdef = view->table(fonts::sfnt::tag("GDEF"));
+  ASSERT_FALSE(gdef.empty());
+  const std::size_t at = static_cast<std::size_t>(gdef.data() - original.data()) + *fonts::sfnt::u16(gdef, 4);
+  // Where the space's class stands in the class definition (DejaVu's is of ranges).
+  ASSERT_EQ(fonts::sfnt::u16(bytes(original), at), 2);
+  std::optional<std::size_t> value_at;
+  for (std::size_t r = 0; r < *fonts::sfnt::u16(bytes(original), at + 2); ++r) {
+    const std::size_t range = at + 4 + 6 * r;
+    if (*fonts::sfnt::u16(bytes(original), range) <= space && space <= *fonts::sfnt::u16(bytes(original), range + 2)) {
+      value_at = range + 4;
+    }
+  }
+  ASSERT_TRUE(value_at);
+  for (const auto& [glyph_class, local] : {std::pair{1, true}, {3, false}, {18, false}, {65535, false}}) {
+    std::vector<std::uint8_t> changed = original;
+    changed[*value_at] = static_cast<std::uint8_t>(glyph_class >> 8);
+    changed[*value_at + 1] = static_cast<std::uint8_t>(glyph_class);
+    EXPECT_EQ(fonts::fontdb::space_lookups_are_local(face_of(std::move(changed), path)), local) << glyph_class;
+  }
 }
 
 }  // namespace

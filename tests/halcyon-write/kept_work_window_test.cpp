@@ -100,13 +100,17 @@ TEST_F(KeptWorkWindow, TheWorkKeptAtTerminationIsOfferedAtTheNextStart) {
   real_click(open);
   ASSERT_TRUE(eventually([&] { return document_text().find("Kept for later") != std::string::npos; })) << document_text();
   EXPECT_EQ(state()["dirty"], true);
-  EXPECT_TRUE(eventually([&] { return files_in(recovery).empty(); }));
   EXPECT_TRUE(eventually([&] { return widget("button", "Open", "pane").is_null(); }));
+  EXPECT_EQ(files_in(recovery).size(), 1u) << "the copy stays until the work is saved";
 
-  // Kept again, then let go at the next start: nothing is opened and nothing stays.
+  // Kept again: a copy named after the document replaces the old one. Then let go at the
+  // next start: nothing is opened and nothing stays.
   ::kill(program_, SIGTERM);
   ASSERT_EQ(wait_exit(), 0) << standard_error();
-  ASSERT_EQ(files_in(recovery).size(), 1u);
+  const std::vector<fs::path> again = files_in(recovery);
+  ASSERT_EQ(again.size(), 1u);
+  const std::string name = again[0].filename().string();
+  EXPECT_EQ(name.find("(recovered "), name.rfind("(recovered ")) << name;
   ASSERT_NO_FATAL_FAILURE(open_managed());
   Json drop;
   ASSERT_TRUE(eventually([&] { return (drop = find("button", "Delete", "pane")).is_object(); }));

@@ -330,6 +330,27 @@ TEST(Bridge, RelayInFrontGetsNeitherTheKeyNorARequest) {
   for (const control_test::Received& r : server.received()) EXPECT_EQ(r.message.value("method", "").rfind("document.", 0), 0u);
 }
 
+// Nothing at ::1 while 127.0.0.1 at the same port is held: the program is not coming to ::1.
+TEST(Bridge, HeldBesideTellsAPortThatWillNotAnswer) {
+  StandInServer v4(kKey);
+  ASSERT_TRUE(v4.listening());
+  const std::string port = std::to_string(v4.port());
+  const std::string v6_address = "[::1]:" + port;
+  const std::optional<std::string> in_vain = mcp::backend::held_beside(v6_address, *mcp::backend::resolve(v6_address));
+  ASSERT_TRUE(in_vain);
+  EXPECT_EQ(*in_vain, "nothing listens at [::1]:" + port + " while 127.0.0.1:" + port +
+                          " is held, and halcyon-write takes both when it starts with `--control " + port +
+                          "`, so it will not listen there: connect to 127.0.0.1:" + port +
+                          ", or start halcyon-write with another port");
+  // An IPv4 address, or ::1 where something listens, is worth the wait or the connection.
+  const std::string v4_address = "127.0.0.1:" + port;
+  EXPECT_FALSE(mcp::backend::held_beside(v4_address, *mcp::backend::resolve(v4_address)));
+  StandInServer v6(kKey, AF_INET6);
+  ASSERT_TRUE(v6.listening());
+  const std::string both = "[::1]:" + std::to_string(v6.port());
+  EXPECT_FALSE(mcp::backend::held_beside(both, *mcp::backend::resolve(both)));
+}
+
 TEST(Bridge, RepliesWithoutResultOrError) {
   StandInServer server(kKey);
   std::vector<Answer> answers = {Answer::reply({{"ok", true}}),

@@ -104,19 +104,23 @@ class Relay {
     }
   }
 
+  // A line is on record before its last byte goes on, so whatever the far end answers to it
+  // comes back after the record holds it: a test that has its answer may read the record.
   void pump(int from, int to, std::vector<std::string>& lines) {
     std::string pending;
     char buffer[4096];
     for (;;) {
       const ssize_t n = ::recv(from, buffer, sizeof buffer, 0);
       if (n <= 0) break;
-      if (::send(to, buffer, static_cast<std::size_t>(n), MSG_NOSIGNAL) != n) break;
       pending.append(buffer, static_cast<std::size_t>(n));
-      std::lock_guard lock(mutex_);
-      for (std::size_t end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
-        lines.push_back(pending.substr(0, end));
-        pending.erase(0, end + 1);
+      {
+        std::lock_guard lock(mutex_);
+        for (std::size_t end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
+          lines.push_back(pending.substr(0, end));
+          pending.erase(0, end + 1);
+        }
       }
+      if (::send(to, buffer, static_cast<std::size_t>(n), MSG_NOSIGNAL) != n) break;
     }
     ::shutdown(to, SHUT_WR);
   }

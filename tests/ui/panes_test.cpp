@@ -592,13 +592,15 @@ TEST(CommentsPane, WhatIsTypedIsInTheDocumentWhileTheBoxHoldsTheKeys) {
   EXPECT_EQ(std::find(ran.begin(), ran.end(), "format.bold"), ran.end()) << ::testing::PrintToString(ran);
 }
 
-// The Document Recovery pane offers the copies the last run kept: one opened goes on as an
-// unsaved document named after it, one deleted is gone; neither stays in the folder.
-TEST(RecoveryPane, OpensOrLetsGoOfTheKeptCopies) {
+// The Document Recovery pane offers the copies the last run kept, not links and not folders,
+// their names shown without obeying their direction marks: one opened goes on as an unsaved
+// document named after it and stays in the folder until that document is saved somewhere;
+// one deleted is gone.
+TEST(RecoveryPane, KeepsAnOpenedCopyUntilItsWorkIsSaved) {
   namespace fs = std::filesystem;
   const fs::path folder = fs::temp_directory_path() / ("recovery_pane_test_" + std::to_string(::getpid()));
   fs::remove_all(folder);
-  fs::create_directories(folder);
+  fs::create_directories(folder / "saved");
   EXPECT_TRUE(ui::panes::kept_copies(folder / "missing").empty());
   const auto keep = [&](std::string_view name, std::string_view text, int age_seconds) {
     doc::Document d = doc::Document::create();
@@ -609,9 +611,10 @@ TEST(RecoveryPane, OpensOrLetsGoOfTheKeptCopies) {
     fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::seconds(age_seconds));
     return path;
   };
-  const fs::path older = keep("Notes (recovered 2026-01-01 10-00-00).docx", "older work", 600);
+  const fs::path older = keep("Notes\u202Excod.exe (recovered 2026-01-01 10-00-00).docx", "older work", 600);
   const fs::path newer = keep("Document1 (recovered 2026-01-02 10-00-00).docx", "the last work", 60);
   fs::create_directories(folder / "a folder");
+  fs::create_symlink(newer, folder / "Linked (recovered 2026-01-03 10-00-00).docx");
   EXPECT_EQ(ui::panes::kept_copies(folder), (std::vector<fs::path>{newer, older}));
 
   Panes p;
@@ -619,6 +622,7 @@ TEST(RecoveryPane, OpensOrLetsGoOfTheKeptCopies) {
   p.frame();
   p.frame();
   ASSERT_TRUE(p.find("Document Recovery", "text", newer.filename().string()));
+  EXPECT_TRUE(p.find("Document Recovery", "text", "Notes\\u{202e}xcod.exe (recovered 2026-01-01 10-00-00).docx"));
   std::vector<Widget> opens;
   for (const Widget& w : p.pane("Document Recovery", "button")) {
     if (w.label == "Open") opens.push_back(w);
@@ -629,9 +633,15 @@ TEST(RecoveryPane, OpensOrLetsGoOfTheKeptCopies) {
   EXPECT_FALSE(p.app.session.path);
   EXPECT_TRUE(p.app.session.dirty);
   EXPECT_EQ(p.app.document_title(), "Document1 (recovered 2026-01-02 10-00-00)");
-  EXPECT_FALSE(fs::exists(newer));
+  EXPECT_TRUE(fs::exists(newer)) << "kept until the work is saved";
   EXPECT_EQ(std::count(p.app.ui.recent.begin(), p.app.ui.recent.end(), newer.string()), 0);
   EXPECT_FALSE(p.find("Document Recovery", "text", newer.filename().string()));
+
+  // Saved somewhere: the copy has done its job.
+  ASSERT_TRUE(p.app.run_app_command("file.saveAs", Json{{"path", (folder / "saved" / "Report.docx").string()}}));
+  EXPECT_TRUE(fs::exists(newer));
+  p.frame();
+  EXPECT_FALSE(fs::exists(newer));
 
   // The other is let go; the pane has nothing more to offer and goes.
   ASSERT_TRUE(p.find("Document Recovery", "button", "Delete"));
@@ -640,6 +650,31 @@ TEST(RecoveryPane, OpensOrLetsGoOfTheKeptCopies) {
   EXPECT_TRUE(p.app.recovered.empty());
   EXPECT_TRUE(p.pane("Document Recovery").empty());
   EXPECT_EQ(body_text(p.app), "the last work");
+  fs::remove_all(folder);
+}
+
+// A copy opened and then left for another document stays for the next start.
+TEST(RecoveryPane, OpenedCopyLeftUnsavedStays) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / ("recovery_left_test_" + std::to_string(::getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  doc::Document d = doc::Document::create();
+  const fs::path copy = folder / "Draft (recovered 2026-01-02 10-00-00).docx";
+  ASSERT_TRUE(engine::io::save_path(*program_services().codecs, copy, d, std::nullopt));
+  Panes p;
+  p.app.recovered = ui::panes::kept_copies(folder);
+  p.frame();
+  p.frame();
+  ASSERT_TRUE(p.find("Document Recovery", "button", "Open"));
+  p.click(p.find("Document Recovery", "button", "Open")->rect);
+  ASSERT_TRUE(p.app.recovered_document);
+  ASSERT_TRUE(p.app.run_app_command("file.new", Json::object()));
+  p.frame();
+  EXPECT_FALSE(p.app.recovered_document);
+  ASSERT_TRUE(p.app.run_app_command("file.saveAs", Json{{"path", (folder / "Other.docx").string()}}));
+  p.frame();
+  EXPECT_TRUE(fs::exists(copy));
   fs::remove_all(folder);
 }
 

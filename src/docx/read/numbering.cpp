@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "base/read_budget.h"
 #include "base/utf8.h"
 #include "docx/read/run_props.h"
 #include "docx/read/shared_props.h"
@@ -16,6 +17,8 @@ namespace docx::read {
 namespace {
 
 constexpr std::size_t kLevels = 9;
+constexpr std::string_view kLongLabelNote =
+    "a list label longer than 64 characters was cut to 64, keeping its numbers";
 constexpr float kLevelIndentStep = 36;
 constexpr float kMaxNumTab = 1'584;
 
@@ -188,8 +191,11 @@ doc::Level read_level(const ReadContext& ctx, const XmlElement& lvl, std::size_t
   if (const auto v = u32_of(lvl.child_val("w:start"))) level.start = *v;
   if (const XmlElement* fmt = lvl.child("w:numFmt"))
     level.format = doc::parse_num_format(fmt->attr("w:val").value_or(""));
-  if (const XmlElement* text = lvl.child("w:lvlText"))
-    level.text = cut_level_text(text->attr("w:val").value_or(""), kMaxLevelText);
+  if (const XmlElement* text = lvl.child("w:lvlText")) {
+    const std::string_view given = text->attr("w:val").value_or("");
+    level.text = cut_level_text(given, kMaxLevelText);
+    if (level.text.size() != given.size()) base::note_read_change(kLongLabelNote);
+  }
   if (const auto jc = lvl.child_val("w:lvlJc")) level.align = align_from_jc(*jc);
   if (const XmlElement* ppr = lvl.child("w:pPr")) read_level_ppr(*ppr, level);
   if (const XmlElement* rpr = lvl.child("w:rPr")) level.chr = read_rpr(ctx, *rpr);

@@ -148,14 +148,18 @@ void start_parts_ahead(read::PartsAhead& ahead, const std::string& main_part,
 }  // namespace
 
 namespace {
-DocxResult<doc::Document> read_within_budget(std::span<const std::uint8_t> bytes);
+DocxResult<doc::Document> read_within_budget(const container::zip::Source& source);
 }  // namespace
 
 DocxResult<doc::Document> read_docx(std::span<const std::uint8_t> bytes) {
+  return read_docx(container::zip::Source(bytes));
+}
+
+DocxResult<doc::Document> read_docx(const container::zip::Source& source) {
   // Every part's paragraphs, cells and runs count against one budget (the XML reader counts
   // the paragraphs and cells as it meets them); past it the read fails with the limit.
   const base::ReadBudget budget;
-  DocxResult<doc::Document> read = read_within_budget(bytes);
+  DocxResult<doc::Document> read = read_within_budget(source);
   if (const char* limit = base::spent_limit()) return docx_fail(DocxError::Limit{limit});
   return read;
 }
@@ -167,8 +171,8 @@ DocxResult<doc::Document> read_bytes(std::span<const std::uint8_t> bytes) {
 
 namespace {
 
-DocxResult<doc::Document> read_within_budget(std::span<const std::uint8_t> bytes) {
-  auto opened = package::open(bytes);
+DocxResult<doc::Document> read_within_budget(const container::zip::Source& source) {
+  auto opened = package::open(source);
   if (!opened) return docx_fail(std::move(opened.error()));
   auto pkg = std::make_shared<const Package>(std::move(*opened));
 

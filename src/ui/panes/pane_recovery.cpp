@@ -1,8 +1,9 @@
 // The Document Recovery pane: the copies of unsaved work the program kept when it was last
-// told to end, offered at the next start until each is opened or let go.
+// told to end, offered at each start until the work is saved or the copy let go.
 #include <algorithm>
 #include <system_error>
 
+#include "base/short_text.h"
 #include "engine/session.h"
 #include "ui/i18n/i18n.h"
 #include "ui/panes/panes.h"
@@ -18,6 +19,13 @@ using theme::InterfacePalette;
 // More copies than anyone goes through are left in the folder, unlisted.
 constexpr std::size_t kMaxListed = 100;
 
+// A file of the folder itself: a link is not followed to whatever it names.
+bool own_file(const fs::path& path) {
+  std::error_code failed;
+  const fs::file_status status = fs::symlink_status(path, failed);
+  return !failed && status.type() == fs::file_type::regular;
+}
+
 bool same_file(const fs::path& a, const fs::path& b) {
   std::error_code failed;
   const bool same = fs::equivalent(a, b, failed);
@@ -31,7 +39,7 @@ std::vector<fs::path> kept_copies(const fs::path& folder) {
   std::error_code failed;
   for (fs::directory_iterator it(folder, failed), end; !failed && it != end; it.increment(failed)) {
     std::error_code unreadable;
-    if (!it->is_regular_file(unreadable) || unreadable) continue;
+    if (!own_file(it->path())) continue;
     const fs::file_time_type when = it->last_write_time(unreadable);
     found.emplace_back(unreadable ? fs::file_time_type::min() : when, it->path());
   }
@@ -50,17 +58,38 @@ std::vector<fs::path> kept_copies(const fs::path& folder) {
 bool recovery_pane_open(const App& app) { return !app.recovered.empty() && !app.recovery_pane_closed; }
 
 void settle_recovered_copy(App& app) {
-  if (!app.recovery_opening || !app.session.path || !same_file(*app.session.path, *app.recovery_opening)) return;
-  const fs::path copy = *std::exchange(app.recovery_opening, std::nullopt);
-  // The work goes on as an unsaved document named after the copy; the copy itself has done
-  // its job, and a save asks where the document goes rather than writing into the folder.
-  std::erase_if(app.recovered, [&](const fs::path& p) { return p == copy; });
-  std::erase(app.ui.recent, app.session.path->string());
-  app.session.path.reset();
-  app.session.dirty = true;
-  app.untitled_name.emplace(app.session.doc_generation, copy.stem().string());
+  if (app.recovery_opening && app.session.path && same_file(*app.session.path, *app.recovery_opening)) {
+    const fs::path copy = *std::exchange(app.recovery_opening, std::nullopt);
+    // The work goes on as an unsaved document named after the copy, and a save asks where it
+    // goes rather than writing into the folder. The copy stays there until then: a crash
+    // before the save loses nothing, and the next start offers it again.
+    std::erase_if(app.recovered, [&](const fs::path& p) { return p == copy; });
+    std::erase(app.ui.recent, app.session.path->string());
+    app.session.path.reset();
+    app.session.dirty = true;
+    app.untitled_name.emplace(app.session.doc_generation, copy.stem().string());
+    app.recovered_document.emplace(app.session.doc_generation, copy);
+    return;
+  }
+  if (!app.recovered_document) return;
+  // Another document in the window: the copy waits for the next start.
+  if (app.recovered_document->first != app.session.doc_generation) {
+    app.recovered_document.reset();
+    return;
+  }
+  // Saved somewhere (a save gives the untitled document its path): the copy has done its job.
+  if (app.session.path && !same_file(*app.session.path, app.recovered_document->second)) {
+    std::error_code ignored;
+    fs::remove(std::exchange(app.recovered_document, std::nullopt)->second, ignored);
+  }
+}
+
+void recovered_work_kept(App& app, const fs::path& kept) {
+  if (!app.recovered_document || app.recovered_document->first != app.session.doc_generation) return;
+  const fs::path& copy = app.recovered_document->second;
+  if (same_file(kept, copy) || !same_file(kept.parent_path(), copy.parent_path())) return;
   std::error_code ignored;
-  fs::remove(copy, ignored);
+  fs::remove(std::exchange(app.recovered_document, std::nullopt)->second, ignored);
 }
 
 void recovery_pane(App& app, toolkit::Context& ctx, Column& column) {
@@ -86,7 +115,8 @@ void recovery_pane(App& app, toolkit::Context& ctx, Column& column) {
     const std::string open_label = i18n::tr("Open");
     const std::string delete_label = i18n::tr("Delete");
     for (const fs::path& copy : app.recovered) {
-      const std::string name = copy.filename().string();
+      // Shown as a name, whatever characters the file name holds.
+      const std::string name = base::shown_text(copy.filename().string());
       for (const std::string& line : widgets::wrap_lines(painter, name, 12.5F, FontFamily::Semibold, in.width())) {
         painter.text(Point{in.rect.left, in.y}, Align::Min, Align::Min, line, 12.5F, FontFamily::Semibold, palette.text);
         in.y += 12.5F * 1.3F;
@@ -104,7 +134,10 @@ void recovery_pane(App& app, toolkit::Context& ctx, Column& column) {
   }
   if (!chosen) return;
   auto [copy, to_open] = std::move(*chosen);
-  if (to_open) {
+  if (!own_file(copy)) {
+    // Gone or replaced by something else since it was listed: neither opened nor removed.
+    std::erase_if(app.recovered, [&](const fs::path& p) { return p == copy; });
+  } else if (to_open) {
     // The open may wait for the Save Changes question or a password; the copy is settled
     // once the document it holds is the window's.
     app.recovery_opening = copy;

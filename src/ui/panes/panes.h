@@ -115,16 +115,20 @@ void comments_pane(App& app, toolkit::Context& ctx, Column& column);
 // ---- Document Recovery (pane_recovery.cpp) ----
 
 // The copies of unsaved work kept in `folder` when the program was last told to end: its
-// regular files, newest first, at most 100; none when the folder is missing.
+// regular files (not links), newest first, at most 100; none when the folder is missing.
 std::vector<std::filesystem::path> kept_copies(const std::filesystem::path& folder);
 // Whether the Document Recovery pane shows: copies are offered and it was not closed.
 bool recovery_pane_open(const App& app);
-// Its body: each copy with "Open" (the copy becomes an unsaved document named after it and
-// leaves the folder) and "Delete"; closing the pane leaves the copies for the next start.
+// Its body: each copy, its name shown escaped, with "Open" (the copy becomes an unsaved
+// document named after it) and "Delete"; closing the pane leaves the copies for the next start.
 void recovery_pane(App& app, toolkit::Context& ctx, Column& column);
 // Once the copy being opened is the window's document: makes it the unsaved document the
-// pane promised and removes the copy. Every frame.
+// pane promised. Once that document is saved somewhere: removes the copy. Every frame, and
+// before the program ends.
 void settle_recovered_copy(App& app);
+// The window's document, opened from a copy, was kept again at `kept` as the program was told
+// to end: a new copy in the same folder replaces the old one.
+void recovered_work_kept(App& app, const std::filesystem::path& kept);
 
 // ---- The pieces of the bodies that are plain functions ----
 

@@ -181,7 +181,8 @@ std::string App::default_save_name() const {
 }
 
 std::string window_title_of(const App& app) {
-  std::string title = app.document_title();
+  // A name from a file shows its controls and direction marks rather than obeying them.
+  std::string title = base::shown_text(app.document_title());
   if (app.session.dirty) title += " \xE2\x80\xA2";
   title += " - ";
   title += app.host.product.name;

@@ -247,11 +247,13 @@ class App {
   bool autosave_on = true;
   std::optional<std::filesystem::path> last_saved_path;
   // The copies of unsaved work kept when the program was last told to end, which the shell
-  // found at start-up and the Document Recovery pane offers: whether that pane was closed, and
-  // the copy asked to open until it is the window's document.
+  // found at start-up and the Document Recovery pane offers: whether that pane was closed, the
+  // copy asked to open until it is the window's document, and then the document generation it
+  // became with the copy, which stays in its folder until that document is saved.
   std::vector<std::filesystem::path> recovered;
   bool recovery_pane_closed = false;
   std::optional<std::filesystem::path> recovery_opening;
+  std::optional<std::pair<std::uint64_t, std::filesystem::path>> recovered_document;
   // The document generation whose save said what of the opened file it could not keep: said
   // once per document.
   std::optional<std::uint64_t> not_kept_said;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "base/short_text.h"
 #include "engine/session.h"
 #include "ui/i18n/i18n.h"
 #include "ui/shell/app.h"
@@ -106,7 +107,7 @@ std::string initials(std::string_view name) {
 }
 
 std::string title_text(const App& app) {
-  return app.document_title() + " \u2014 " +
+  return base::shown_text(app.document_title()) + " \u2014 " +
          i18n::tr(app.session.dirty ? "Edited" : !app.session.path ? "Not saved" : "Saved");
 }
 
