@@ -271,6 +271,21 @@ std::optional<std::uint32_t> Numbering::find_list_for_kind(const ListKind& kind)
   return std::nullopt;
 }
 
+void count_list_item(LevelCounters& count, const std::array<const Level*, 9>& defs, std::size_t index) {
+  if (count[index] == 0) {
+    count[index] = std::uint64_t{defs[index]->start} + 1;
+  } else if (count[index] <= kMaxId) {
+    ++count[index];
+  }
+  for (std::size_t k = index + 1; k < kLevelCount; ++k) {
+    if (restarts_after(defs[k], index)) count[k] = 0;
+  }
+}
+
+bool restarts_after(const Level* deeper, std::size_t index) {
+  return !deeper || (deeper->restart && (!deeper->restartAfter || index < *deeper->restartAfter));
+}
+
 std::optional<std::pair<std::string, Level>> Numbering::level_label(NumberingCounters& counters,
                                                                     std::uint32_t num_id,
                                                                     std::uint8_t level) const {
@@ -298,25 +313,13 @@ std::optional<std::pair<std::string, Level>> Numbering::level_label(NumberingCou
   const Level* def = defs[index];
   if (!def || def->format == NumFormat::None) return std::nullopt;
 
-  // Each level's count is one more than the number it gave last, 0 before it gives one (a
-  // level may count from 0).
-  auto& count = counters.counters[a->id];
+  LevelCounters& count = counters.counters[a->id];
   if (counters.seen_nums.try_emplace(num_id).second) {
     for (const auto& [k, s] : n->startOverrides) {
       if (k < kLevelCount) count[k] = s;
     }
   }
-
-  if (count[index] == 0) {
-    count[index] = std::uint64_t{def->start} + 1;
-  } else if (count[index] <= kMaxId) {
-    ++count[index];
-  }
-
-  for (std::size_t k = index + 1; k < kLevelCount; ++k) {
-    const Level* d = defs[k];
-    if (!d || (d->restart && (!d->restartAfter || index < *d->restartAfter))) count[k] = 0;
-  }
+  count_list_item(count, defs, index);
 
   std::string label;
   if (def->format == NumFormat::Bullet) {
