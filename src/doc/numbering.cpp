@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 #include "base/utf8.h"
@@ -150,6 +151,49 @@ std::vector<Level> ListKind::levels() const {
   return out;
 }
 
+namespace {
+
+// Where the first record of each id is: a table by id where the ids are not much more spread
+// than the records are many (as the readers and commands number them), else a hash map.
+class IdIndex {
+ public:
+  IdIndex() = default;
+  template <class Record>
+  explicit IdIndex(const std::vector<Record>& records) {
+    if (records.empty()) return;
+    const auto [low, high] = std::ranges::minmax_element(records, {}, &Record::id);
+    if (high->id - low->id < 2 * records.size() + 64) {
+      first_ = low->id;
+      table_.assign(std::size_t{high->id - low->id} + 1, kNone);
+      for (std::size_t i = 0; i < records.size(); ++i) {
+        std::uint32_t& at = table_[records[i].id - first_];
+        if (at == kNone) at = static_cast<std::uint32_t>(i);
+      }
+      return;
+    }
+    map_.reserve(records.size());
+    for (std::size_t i = 0; i < records.size(); ++i) map_.try_emplace(records[i].id, i);
+  }
+
+  std::optional<std::size_t> find(std::uint32_t id) const {
+    if (!table_.empty()) {
+      if (id < first_ || id - first_ >= table_.size() || table_[id - first_] == kNone) return std::nullopt;
+      return table_[id - first_];
+    }
+    const auto it = map_.find(id);
+    if (it == map_.end()) return std::nullopt;
+    return it->second;
+  }
+
+ private:
+  static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+  std::uint32_t first_ = 0;
+  std::vector<std::uint32_t> table_;
+  std::unordered_map<std::uint32_t, std::size_t> map_;
+};
+
+}  // namespace
+
 // The index of one pass: where the first record of each id is, in the definitions it was
 // made from. Small definitions are scanned instead.
 struct NumberingLookup {
@@ -157,8 +201,8 @@ struct NumberingLookup {
   std::size_t num_count = 0;
   const AbstractNum* abstracts = nullptr;
   std::size_t abstract_count = 0;
-  std::unordered_map<std::uint32_t, std::size_t> num_at;
-  std::unordered_map<std::uint32_t, std::size_t> abstract_at;
+  IdIndex num_at;
+  IdIndex abstract_at;
 
   bool made_from(const Numbering& n) const {
     return nums == n.nums.data() && num_count == n.nums.size() && abstracts == n.abstracts.data() &&
@@ -186,10 +230,8 @@ std::shared_ptr<const NumberingLookup> make_lookup(const Numbering& n) {
   lookup->num_count = n.nums.size();
   lookup->abstracts = n.abstracts.data();
   lookup->abstract_count = n.abstracts.size();
-  lookup->num_at.reserve(n.nums.size());
-  for (std::size_t i = 0; i < n.nums.size(); ++i) lookup->num_at.try_emplace(n.nums[i].id, i);
-  lookup->abstract_at.reserve(n.abstracts.size());
-  for (std::size_t i = 0; i < n.abstracts.size(); ++i) lookup->abstract_at.try_emplace(n.abstracts[i].id, i);
+  lookup->num_at = IdIndex(n.nums);
+  lookup->abstract_at = IdIndex(n.abstracts);
   return lookup;
 }
 
@@ -197,13 +239,12 @@ std::shared_ptr<const NumberingLookup> make_lookup(const Numbering& n) {
 // describes the records.
 template <class Record>
 const Record* indexed(const Numbering& n, NumberingCounters& pass, const std::vector<Record>& records,
-                      std::unordered_map<std::uint32_t, std::size_t> NumberingLookup::*at, std::uint32_t id) {
+                      IdIndex NumberingLookup::*at, std::uint32_t id) {
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (!pass.lookup || !pass.lookup->made_from(n)) pass.lookup = make_lookup(n);
-    const auto& index = (*pass.lookup).*at;
-    const auto it = index.find(id);
-    if (it == index.end()) return nullptr;
-    if (it->second < records.size() && records[it->second].id == id) return &records[it->second];
+    const std::optional<std::size_t> found = ((*pass.lookup).*at).find(id);
+    if (!found) return nullptr;
+    if (*found < records.size() && records[*found].id == id) return &records[*found];
     pass.lookup.reset();
   }
   return nullptr;
