@@ -18,6 +18,8 @@ constexpr std::uint64_t kMaxNumber = std::numeric_limits<std::uint32_t>::max();
 // Definitions looked at under one hash before another is made: the hash covers what the
 // conversion sets in a level, so lists that differ only elsewhere do not share.
 constexpr std::size_t kScanned = 8;
+// What a new definition spends of the read's budget: a block a level, and its own message.
+constexpr const char* kTooManyDefinitions = "too many list definitions";
 
 using Starts = std::vector<std::pair<std::uint8_t, std::uint32_t>>;
 using LevelDefs = std::array<const doc::Level*, kLevels>;
@@ -101,7 +103,8 @@ std::uint32_t ListDefinitions::find_or_add(std::vector<doc::Level> levels) {
     return it->second;
   }
   // Past the budget the read fails: the list shares the first definition instead of another.
-  if (!definitions_.empty() && !base::spend_blocks(levels.size())) {
+  const bool within = base::spend_blocks_as(levels.size(), kTooManyDefinitions);
+  if (!within && !definitions_.empty()) {
     ++definitions_.front().users;
     return 0;
   }
@@ -185,7 +188,7 @@ std::uint32_t ListDefinitions::item(List list, std::uint8_t level, std::optional
     return state->num_id;
   }
   std::optional<Starts> starts = starts_between(definition->counters, own, defs, index, wanted);
-  if (!starts && !base::spend_blocks(defs.size())) {
+  if (!starts && !base::spend_blocks_as(defs.size(), kTooManyDefinitions)) {
     starts.emplace();  // the read fails: the labels no longer matter
   } else if (!starts) {
     // The list goes on in a definition of its own, whose counters start at nothing.

@@ -25,7 +25,8 @@ class ListDefinitions {
   explicit ListDefinitions(doc::Numbering& numbering) : numbering_(numbering) {}
 
   // A new list with these levels (nine). A new definition costs the read's budget a block
-  // per level; once the budget is spent the list shares one already made.
+  // per level ("too many list definitions" where that reaches its limit); once the budget is
+  // spent the list shares one already made.
   List add(std::vector<doc::Level> levels);
   // The levels of the list's definition.
   const std::vector<doc::Level>& levels(List list) const;

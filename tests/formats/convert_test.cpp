@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "doc/block.h"
+#include "formats/list_definitions.h"
 #include "formats/model.h"
 #include "formats/odt.h"
 #include "formats/rtf.h"
@@ -394,6 +395,20 @@ TEST(ToDocument, ReadersSeparateListsShareADefinition) {
   EXPECT_EQ(reader_fixtures::labelled_lines(*read),
             (std::vector<std::string>{"1.\ta", "1.\tb", "2.\tc", "1.\td", "2.\te"}));
   EXPECT_EQ(read->numbering.abstracts.size(), 1u);
+}
+
+// Definitions that cannot be shared spend the read's budget, and stop being made once it is spent.
+TEST(ToDocument, DistinctListDefinitionsSpendTheReadBudget) {
+  const base::ReadBudget budget;
+  doc::Numbering numbering;
+  ListDefinitions lists(numbering);
+  std::vector<doc::Level> levels = doc::ListKind::of(doc::ListKind::Kind::Number).levels();
+  for (std::uint32_t k = 1; k <= base::kMaxReadBlocks / 9 + 10; ++k) {
+    levels[0].start = k;
+    lists.item(lists.add(levels), 0, std::nullopt);
+  }
+  EXPECT_EQ(budget.exceeded(), std::optional<std::string>("limit exceeded: too many list definitions"));
+  EXPECT_EQ(numbering.abstracts.size(), base::kMaxReadBlocks / 9);
 }
 
 TEST(ToDocument, CodeStyleTextCleaningAndPictures) {
