@@ -50,6 +50,10 @@ bool spend_blocks(std::uint64_t count) {
   return spend(&ReadBudget::Spent::blocks, count, kMaxReadBlocks, "too many paragraphs");
 }
 
+bool spend_blocks_as(std::uint64_t count, const char* detail) {
+  return spend(&ReadBudget::Spent::blocks, count, kMaxReadBlocks, detail);
+}
+
 bool spend_runs(std::uint64_t count) {
   return spend(&ReadBudget::Spent::runs, count, kMaxReadRuns, "too many runs of text");
 }

@@ -104,6 +104,8 @@ std::invoke_result_t<Read&&> within_read_budget(Read&& read) {
 
 // Spend from the thread's open budget; false once it is spent (then nothing more is built).
 bool spend_blocks(std::uint64_t count = 1);
+// The same for blocks of another kind, whose `detail` names the limit when they reach it.
+bool spend_blocks_as(std::uint64_t count, const char* detail);
 bool spend_runs(std::uint64_t count);
 bool spend_text(std::uint64_t bytes);
 // One more run for a paragraph that holds `in_paragraph` runs already: also false when the

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 #include "base/utf8.h"
@@ -150,6 +151,49 @@ std::vector<Level> ListKind::levels() const {
   return out;
 }
 
+namespace {
+
+// Where the first record of each id is: a table by id where the ids are not much more spread
+// than the records are many (as the readers and commands number them), else a hash map.
+class IdIndex {
+ public:
+  IdIndex() = default;
+  template <class Record>
+  explicit IdIndex(const std::vector<Record>& records) {
+    if (records.empty()) return;
+    const auto [low, high] = std::ranges::minmax_element(records, {}, &Record::id);
+    if (high->id - low->id < 2 * records.size() + 64) {
+      first_ = low->id;
+      table_.assign(std::size_t{high->id - low->id} + 1, kNone);
+      for (std::size_t i = 0; i < records.size(); ++i) {
+        std::uint32_t& at = table_[records[i].id - first_];
+        if (at == kNone) at = static_cast<std::uint32_t>(i);
+      }
+      return;
+    }
+    map_.reserve(records.size());
+    for (std::size_t i = 0; i < records.size(); ++i) map_.try_emplace(records[i].id, i);
+  }
+
+  std::optional<std::size_t> find(std::uint32_t id) const {
+    if (!table_.empty()) {
+      if (id < first_ || id - first_ >= table_.size() || table_[id - first_] == kNone) return std::nullopt;
+      return table_[id - first_];
+    }
+    const auto it = map_.find(id);
+    if (it == map_.end()) return std::nullopt;
+    return it->second;
+  }
+
+ private:
+  static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+  std::uint32_t first_ = 0;
+  std::vector<std::uint32_t> table_;
+  std::unordered_map<std::uint32_t, std::size_t> map_;
+};
+
+}  // namespace
+
 // The index of one pass: where the first record of each id is, in the definitions it was
 // made from. Small definitions are scanned instead.
 struct NumberingLookup {
@@ -157,8 +201,8 @@ struct NumberingLookup {
   std::size_t num_count = 0;
   const AbstractNum* abstracts = nullptr;
   std::size_t abstract_count = 0;
-  std::unordered_map<std::uint32_t, std::size_t> num_at;
-  std::unordered_map<std::uint32_t, std::size_t> abstract_at;
+  IdIndex num_at;
+  IdIndex abstract_at;
 
   bool made_from(const Numbering& n) const {
     return nums == n.nums.data() && num_count == n.nums.size() && abstracts == n.abstracts.data() &&
@@ -186,10 +230,8 @@ std::shared_ptr<const NumberingLookup> make_lookup(const Numbering& n) {
   lookup->num_count = n.nums.size();
   lookup->abstracts = n.abstracts.data();
   lookup->abstract_count = n.abstracts.size();
-  lookup->num_at.reserve(n.nums.size());
-  for (std::size_t i = 0; i < n.nums.size(); ++i) lookup->num_at.try_emplace(n.nums[i].id, i);
-  lookup->abstract_at.reserve(n.abstracts.size());
-  for (std::size_t i = 0; i < n.abstracts.size(); ++i) lookup->abstract_at.try_emplace(n.abstracts[i].id, i);
+  lookup->num_at = IdIndex(n.nums);
+  lookup->abstract_at = IdIndex(n.abstracts);
   return lookup;
 }
 
@@ -197,13 +239,12 @@ std::shared_ptr<const NumberingLookup> make_lookup(const Numbering& n) {
 // describes the records.
 template <class Record>
 const Record* indexed(const Numbering& n, NumberingCounters& pass, const std::vector<Record>& records,
-                      std::unordered_map<std::uint32_t, std::size_t> NumberingLookup::*at, std::uint32_t id) {
+                      IdIndex NumberingLookup::*at, std::uint32_t id) {
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (!pass.lookup || !pass.lookup->made_from(n)) pass.lookup = make_lookup(n);
-    const auto& index = (*pass.lookup).*at;
-    const auto it = index.find(id);
-    if (it == index.end()) return nullptr;
-    if (it->second < records.size() && records[it->second].id == id) return &records[it->second];
+    const std::optional<std::size_t> found = ((*pass.lookup).*at).find(id);
+    if (!found) return nullptr;
+    if (*found < records.size() && records[*found].id == id) return &records[*found];
     pass.lookup.reset();
   }
   return nullptr;
@@ -271,6 +312,21 @@ std::optional<std::uint32_t> Numbering::find_list_for_kind(const ListKind& kind)
   return std::nullopt;
 }
 
+void count_list_item(LevelCounters& count, const std::array<const Level*, 9>& defs, std::size_t index) {
+  if (count[index] == 0) {
+    count[index] = std::uint64_t{defs[index]->start} + 1;
+  } else if (count[index] <= kMaxId) {
+    ++count[index];
+  }
+  for (std::size_t k = index + 1; k < kLevelCount; ++k) {
+    if (restarts_after(defs[k], index)) count[k] = 0;
+  }
+}
+
+bool restarts_after(const Level* deeper, std::size_t index) {
+  return !deeper || (deeper->restart && (!deeper->restartAfter || index < *deeper->restartAfter));
+}
+
 std::optional<std::pair<std::string, Level>> Numbering::level_label(NumberingCounters& counters,
                                                                     std::uint32_t num_id,
                                                                     std::uint8_t level) const {
@@ -298,25 +354,13 @@ std::optional<std::pair<std::string, Level>> Numbering::level_label(NumberingCou
   const Level* def = defs[index];
   if (!def || def->format == NumFormat::None) return std::nullopt;
 
-  // Each level's count is one more than the number it gave last, 0 before it gives one (a
-  // level may count from 0).
-  auto& count = counters.counters[a->id];
+  LevelCounters& count = counters.counters[a->id];
   if (counters.seen_nums.try_emplace(num_id).second) {
     for (const auto& [k, s] : n->startOverrides) {
       if (k < kLevelCount) count[k] = s;
     }
   }
-
-  if (count[index] == 0) {
-    count[index] = std::uint64_t{def->start} + 1;
-  } else if (count[index] <= kMaxId) {
-    ++count[index];
-  }
-
-  for (std::size_t k = index + 1; k < kLevelCount; ++k) {
-    const Level* d = defs[k];
-    if (!d || (d->restart && (!d->restartAfter || index < *d->restartAfter))) count[k] = 0;
-  }
+  count_list_item(count, defs, index);
 
   std::string label;
   if (def->format == NumFormat::Bullet) {

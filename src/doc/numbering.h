@@ -133,12 +133,25 @@ struct ListKind {
 
 struct NumberingLookup;
 
+// The counters of one list definition in a labelling pass: per level one more than the number
+// the level gave last, 0 before it gives one (a level may count from 0).
+using LevelCounters = std::array<std::uint64_t, 9>;
+
+// Counts an item at level `index` (at most 8) whose level definitions, the instance's
+// overrides else the definition's, are `defs` (null where there is none; the item's own is
+// not null): the level goes on from the last number it gave, or from its start, and the
+// deeper levels that restart after it start again.
+void count_list_item(LevelCounters& count, const std::array<const Level*, 9>& defs, std::size_t index);
+// Whether a deeper level's counter (a null definition: a level the list lacks) starts again
+// after an item at level `index`.
+bool restarts_after(const Level* deeper, std::size_t index);
+
 // State of one pass over a document that computes list labels, in reading order. Copies
 // share their structure: layout keeps one at every page start, and a document of many lists
 // costs the same per list however many came before.
 struct NumberingCounters {
   // By abstract id, per level one more than the number the level gave last (0: none yet).
-  base::SharedIdMap<std::array<std::uint64_t, 9>> counters;
+  base::SharedIdMap<LevelCounters> counters;
   base::SharedIdMap<bool> seen_nums;
   // The pass's index of the list definitions by id, made on first use and made again when
   // the definitions it was made from are no longer the ones asked about; never compared.

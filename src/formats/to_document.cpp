@@ -12,6 +12,7 @@
 #include "base/utf8.h"
 #include "doc/block.h"
 #include "doc/table_fit.h"
+#include "formats/list_definitions.h"
 #include "formats/model.h"
 
 namespace formats::model {
@@ -103,62 +104,53 @@ std::vector<doc::Level> run_levels(const std::vector<ModelBlock>& blocks, std::s
   return levels;
 }
 
-// Adds a list definition with the levels and an instance of it; answers the num id.
-std::uint32_t add_list(doc::Document& document, std::vector<doc::Level> levels) {
-  // The numbering starts empty and only gains lists here, each with ids above every earlier
-  // one: the last list holds the largest ids.
-  doc::Numbering& numbering = document.numbering;
-  doc::AbstractNum abstract;
-  abstract.id = numbering.abstracts.empty() ? 0 : numbering.abstracts.back().id + 1;
-  abstract.levels = std::move(levels);
-  doc::Num num;
-  num.id = numbering.nums.empty() ? 1 : numbering.nums.back().id + 1;
-  num.abstractId = abstract.id;
-  numbering.abstracts.push_back(std::move(abstract));
-  numbering.nums.push_back(num);
-  return num.id;
-}
-
-// A list the model names by id, made at its first item: the instance its items refer to (the
-// one a restart made last), its definition's place in the numbering, the levels an item has
-// defined, and what its items have counted.
+// A list the model names by id, made at its first item: its list in the conversion's
+// definitions and the levels an item has defined.
 struct NamedList {
-  std::uint32_t num_id = 0;
-  std::size_t abstract = 0;
+  ListDefinitions::List list = 0;
   std::array<bool, 9> defined{};
-  ListCount count;
 };
 
-// The instance a named list's item refers to: the list's, or a new one of the same definition
-// that starts the item's level at the item's number when the count would give another.
-std::uint32_t named_item_num(doc::Document& document, NamedList& list, const ModelParagraph& p) {
+// Whether a run defines a level the runs before it did not.
+bool defines_more(const std::array<bool, 9>& run, const std::array<bool, 9>& before) {
+  for (std::size_t k = 0; k < run.size(); ++k) {
+    if (run[k] && !before[k]) return true;
+  }
+  return false;
+}
+
+// The number an item states, where it states one.
+std::optional<std::uint32_t> stated_number(const ModelParagraph& p) {
+  if (p.list_kind == ModelListKind::ordered && p.list_number > 0) return p.list_number;
+  return std::nullopt;
+}
+
+// An item labelled otherwise than its level of the list (a list style of its own) refers to an
+// instance of the list's definition with its labels, so that it counts on in the list; items in
+// a row with the same labels share one. Other items keep the list's instance.
+std::uint32_t labelled_item_num(doc::Numbering& numbering, std::uint32_t num_id, const ModelParagraph& p) {
+  if (!p.list_format) return num_id;
+  // The conversion makes ids in ascending order.
+  const auto by_id = [](const auto& record, std::uint32_t id) { return record.id < id; };
+  const auto num = std::lower_bound(numbering.nums.begin(), numbering.nums.end(), num_id, by_id);
+  if (num == numbering.nums.end() || num->id != num_id) return num_id;
+  const std::uint32_t abstract_id = num->abstractId;
+  const auto abstract = std::lower_bound(numbering.abstracts.begin(), numbering.abstracts.end(), abstract_id, by_id);
+  if (abstract == numbering.abstracts.end() || abstract->id != abstract_id) return num_id;
   const std::uint8_t level = level_of(p);
-  const doc::AbstractNum& abstract = document.numbering.abstracts[list.abstract];
-  const doc::Level& def = abstract.levels[level];
-  const std::uint32_t next = list.count.next(level, def.start);
-  const bool states = p.list_kind == ModelListKind::ordered && p.list_number > 0;
-  list.count.count(level, states ? p.list_number : next);
-  // An item labelled otherwise than its level of the list (a list style of its own) counts on
-  // in the list through an instance with its labels; items in a row with the same labels
-  // share one.
-  doc::Num num;
-  num.abstractId = abstract.id;
-  if (p.list_format)
-    if (doc::Level own = with_labels(def, level, *p.list_format); own != def) num.levelOverrides = {{level, std::move(own)}};
-  if (states && p.list_number != next) {
-    num.startOverrides = {{level, p.list_number}};
-  } else if (num.levelOverrides.empty()) {
-    return list.num_id;
-  } else if (const doc::Num& last = document.numbering.nums.back();
-             last.abstractId == num.abstractId && last.startOverrides.empty() && last.levelOverrides == num.levelOverrides) {
+  if (level >= abstract->levels.size()) return num_id;
+  doc::Level own = with_labels(abstract->levels[level], level, *p.list_format);
+  if (own == abstract->levels[level]) return num_id;
+  doc::Num labelled;
+  labelled.abstractId = abstract_id;
+  labelled.levelOverrides = {{level, std::move(own)}};
+  const doc::Num& last = numbering.nums.back();
+  if (last.abstractId == abstract_id && last.startOverrides.empty() && last.levelOverrides == labelled.levelOverrides) {
     return last.id;
   }
-  num.id = document.numbering.nums.back().id + 1;
-  // The items after one that states its number count on from it in its instance; those after
-  // one with labels of its own go back to the list's.
-  if (num.levelOverrides.empty()) list.num_id = num.id;
-  document.numbering.nums.push_back(std::move(num));
-  return document.numbering.nums.back().id;
+  labelled.id = last.id + 1;
+  numbering.nums.push_back(std::move(labelled));
+  return numbering.nums.back().id;
 }
 
 doc::SectionProps section_of(const ModelPage& page) {
@@ -291,9 +283,12 @@ doc::LineSpacing clamped_line(doc::LineSpacing line) {
 // up their texts), and the runs of the paragraph being built.
 class Conversion {
  public:
-  explicit Conversion(doc::Document& document) : document_(document) { props_.reserve(kRemembered); }
+  explicit Conversion(doc::Document& document) : document_(document), lists_(document.numbering) {
+    props_.reserve(kRemembered);
+  }
 
   doc::Document& document() { return document_; }
+  ListDefinitions& lists() { return lists_; }
 
   // span_style_to_char_props of the style.
   const doc::CharProps& props_of(const SpanStyle& style) {
@@ -346,6 +341,7 @@ class Conversion {
  private:
   static constexpr std::size_t kRemembered = 8;
   doc::Document& document_;
+  ListDefinitions lists_;
   std::vector<std::pair<SpanStyle, doc::CharProps>> props_;
   std::size_t last_ = 0;    // the entry found last
   std::size_t oldest_ = 0;  // the entry replaced next once all are taken
@@ -538,34 +534,38 @@ void convert_blocks(Conversion& conversion, const std::vector<ModelBlock>& block
         }
         ++end;
       }
+      ListDefinitions& lists = conversion.lists();
       if (p->list_id == 0) {
         std::array<bool, 9> defined{};
-        const std::uint32_t num_id = add_list(document, run_levels(blocks, i, end, true, defined));
-        for (; i < end; ++i) push_paragraph(convert_paragraph(conversion, *blocks[i].para(), true, num_id));
+        const ListDefinitions::List list = lists.add(run_levels(blocks, i, end, true, defined));
+        for (; i < end; ++i) {
+          const ModelParagraph& item = *blocks[i].para();
+          push_paragraph(convert_paragraph(conversion, item, true, lists.item(list, level_of(item), std::nullopt)));
+        }
+        lists.end(list);
         continue;
       }
       // A list the model names goes on from its earlier items; the levels its earlier runs
       // left undefined take this run's labels.
-      NamedList* list = conversion.named_list(p->list_id);
+      NamedList* named = conversion.named_list(p->list_id);
       std::array<bool, 9> defined{};
       std::vector<doc::Level> levels = run_levels(blocks, i, end, false, defined);
-      if (!list) {
-        NamedList made;
-        made.num_id = add_list(document, std::move(levels));
-        made.abstract = document.numbering.abstracts.size() - 1;
-        made.defined = defined;
-        list = &conversion.add_named_list(p->list_id, made);
-      } else {
-        std::vector<doc::Level>& own = document.numbering.abstracts[list->abstract].levels;
+      if (!named) {
+        named = &conversion.add_named_list(p->list_id, NamedList{lists.add(std::move(levels)), defined});
+      } else if (defines_more(defined, named->defined)) {
+        std::vector<doc::Level> own = lists.levels(named->list);
         for (std::size_t k = 0; k < 9; ++k) {
-          if (!defined[k] || list->defined[k]) continue;
+          if (!defined[k] || named->defined[k]) continue;
           own[k] = std::move(levels[k]);
-          list->defined[k] = true;
+          named->defined[k] = true;
         }
+        lists.redefine(named->list, std::move(own));
       }
       for (; i < end; ++i) {
         const ModelParagraph& item = *blocks[i].para();
-        push_paragraph(convert_paragraph(conversion, item, true, named_item_num(document, *list, item)));
+        const std::uint32_t num_id =
+            labelled_item_num(document.numbering, lists.item(named->list, level_of(item), stated_number(item)), item);
+        push_paragraph(convert_paragraph(conversion, item, true, num_id));
       }
       continue;
     }

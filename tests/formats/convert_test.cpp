@@ -4,9 +4,11 @@
 #include <cmath>
 
 #include "doc/block.h"
+#include "formats/list_definitions.h"
 #include "formats/model.h"
 #include "formats/odt.h"
 #include "formats/rtf.h"
+#include "odt_package.h"
 #include "reader_fixtures.h"
 
 namespace {
@@ -341,6 +343,95 @@ TEST(ToDocument, ItemsWithLabelsOfTheirOwnCountOnInTheirList) {
                                                                           "VII.\tfive", "8.\tsix"}));
   EXPECT_EQ(d.numbering.abstracts.size(), 1u);
   EXPECT_EQ(d.numbering.nums.size(), 3u);
+}
+
+// Lists whose levels are equal share one definition, each an instance of it that restarts;
+// what they show is what a definition of each one's own would: a new list starts at its
+// first number, a named list that goes on after another goes on from its own count at every
+// level, and a list that begins below a level it never numbered shows that level's start.
+TEST(ToDocument, SeparateListsShareOneDefinitionAndNumberAsTheirOwn) {
+  const auto item = [](std::string t, std::uint8_t level, std::uint32_t id, std::uint32_t number = 0) {
+    ModelParagraph p;
+    push_text(p.inlines, t, {});
+    p.list_kind = ModelListKind::ordered;
+    p.list_level = level;
+    p.list_number = number;
+    p.list_id = id;
+    return ModelBlock(std::move(p));
+  };
+  ModelParagraph body;
+  push_text(body.inlines, "between", {});
+  ModelDoc m;
+  for (int k = 0; k < 3; ++k) m.blocks.insert(m.blocks.end(), {item("run", 0, 0), item("run two", 0, 0), body});
+  m.blocks.insert(m.blocks.end(), {item("a", 0, 1, 1), item("a sub", 1, 1, 1), body, item("b", 0, 2, 1),
+                                   item("b sub", 1, 2, 1), item("b sub two", 1, 2, 2), body, item("a sub two", 1, 1, 2),
+                                   item("a two", 0, 1, 2), body, item("c", 0, 3, 1), item("c five", 0, 3, 5)});
+  const doc::Document d = to_document(m);
+  EXPECT_EQ(reader_fixtures::labelled_lines(d),
+            (std::vector<std::string>{"1.\trun", "2.\trun two", "between", "1.\trun", "2.\trun two", "between",
+                                      "1.\trun", "2.\trun two", "between", "1.\ta", "a.\ta sub", "between", "1.\tb",
+                                      "a.\tb sub", "b.\tb sub two", "between", "b.\ta sub two", "2.\ta two",
+                                      "between", "1.\tc", "5.\tc five"}));
+  EXPECT_EQ(d.numbering.abstracts.size(), 1u);
+
+  // Items below a level the list has not numbered show its start, in a definition of the
+  // list's own where the shared one has counted that level.
+  ModelParagraph nested = *item("nested", 1, 5).para();
+  nested.list_format = ModelListLevel{doc::NumFormat::Decimal, "%1.%2.", 1, doc::LevelSuffix::Space};
+  ModelParagraph first = nested;
+  first.list_level = 0;
+  first.list_format.reset();
+  first.list_id = 4;
+  ModelParagraph first_nested = nested;
+  first_nested.list_id = 4;
+  ModelDoc deep;
+  deep.blocks = {first, first_nested, body, nested};
+  const doc::Document e = to_document(deep);
+  EXPECT_EQ(reader_fixtures::labelled_lines(e),
+            (std::vector<std::string>{"1.\tnested", "1.1. nested", "between", "1.1. nested"}));
+  EXPECT_EQ(e.numbering.abstracts.size(), 2u);
+}
+
+// The readers' separate lists of one list style (an .odt's lists, an .rtf's overrides of one
+// list) share a definition and start again each.
+TEST(ToDocument, ReadersSeparateListsShareADefinition) {
+  std::string body;
+  for (int k = 0; k < 4; ++k)
+    body += R"(<text:list text:style-name="L1"><text:list-item><text:p>x</text:p></text:list-item>)"
+            R"(<text:list-item><text:p>y</text:p></text:list-item></text:list>)";
+  body += R"(<text:list text:style-name="L1" text:continue-numbering="true"><text:list-item><text:p>z</text:p>)"
+          R"(</text:list-item></text:list>)";
+  const auto odt = formats::odt::read_odt(odt_fixtures::text_package(
+      body, R"(<text:list-style style:name="L1"><text:list-level-style-number text:level="1" )"
+            R"(style:num-format="1" style:num-suffix="."/></text:list-style>)"));
+  ASSERT_TRUE(odt);
+  EXPECT_EQ(reader_fixtures::labelled_lines(*odt),
+            (std::vector<std::string>{"1.\tx", "2.\ty", "1.\tx", "2.\ty", "1.\tx", "2.\ty", "1.\tx", "2.\ty", "3.\tz"}));
+  EXPECT_EQ(odt->numbering.abstracts.size(), 1u);
+
+  std::string rtf = "{\\rtf1{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0\\levelstartat1"
+                    "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}}\\listid1}}{\\*\\listoverridetable";
+  for (int k = 1; k <= 3; ++k) rtf += "{\\listoverride\\listid1\\listoverridecount0\\ls" + std::to_string(k) + "}";
+  rtf += "}\\pard\\ls1 a\\par\\pard\\ls2 b\\par\\pard\\ls1 c\\par\\pard\\ls3 d\\par\\pard\\ls2 e\\par}";
+  const auto read = formats::rtf::read_rtf(odt_fixtures::bytes_of(rtf));
+  ASSERT_TRUE(read);
+  EXPECT_EQ(reader_fixtures::labelled_lines(*read),
+            (std::vector<std::string>{"1.\ta", "1.\tb", "2.\tc", "1.\td", "2.\te"}));
+  EXPECT_EQ(read->numbering.abstracts.size(), 1u);
+}
+
+// Definitions that cannot be shared spend the read's budget, and stop being made once it is spent.
+TEST(ToDocument, DistinctListDefinitionsSpendTheReadBudget) {
+  const base::ReadBudget budget;
+  doc::Numbering numbering;
+  ListDefinitions lists(numbering);
+  std::vector<doc::Level> levels = doc::ListKind::of(doc::ListKind::Kind::Number).levels();
+  for (std::uint32_t k = 1; k <= base::kMaxReadBlocks / 9 + 10; ++k) {
+    levels[0].start = k;
+    lists.item(lists.add(levels), 0, std::nullopt);
+  }
+  EXPECT_EQ(budget.exceeded(), std::optional<std::string>("limit exceeded: too many list definitions"));
+  EXPECT_EQ(numbering.abstracts.size(), base::kMaxReadBlocks / 9);
 }
 
 TEST(ToDocument, CodeStyleTextCleaningAndPictures) {

@@ -61,6 +61,9 @@ ParagraphLayout layout_paragraph(const doc::Paragraph& p, const ParagraphContext
     if (!p.props.indentLeft) format.indentLeft = indent(ctx.label->indent);
     if (!p.props.indentFirst) format.indentFirst = -indent(ctx.label->hanging);
   }
+  // The label comes from the numbering, not from the record: leaving the list out of it lets
+  // the paragraphs of many lists share one.
+  format.numbering.reset();
   L.format = ctx.formats != nullptr ? ctx.formats->intern(std::move(format))
                                     : SharedParaFormat(std::make_shared<const doc::EffectiveParaFormat>(std::move(format)));
 
