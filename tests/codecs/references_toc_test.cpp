@@ -192,7 +192,7 @@ TEST_F(Toc, TheTitleIsNeverNumberedAndEntriesShowTheHeadingsNumbers) {
       ASSERT_TRUE(s.execute("references.toc", Json::object()));
     }
     const std::string text = engine::io::plain_text(s.doc);
-    EXPECT_TRUE(text.starts_with("Contents\n1. Intro\t2\n1.1. Scope\t3\n2. Next\t4\n\n1.\t\fIntro\n"))
+    EXPECT_TRUE(text.starts_with("Contents\n1. Intro\t2\n1.1. Scope\t3\n2. Next\t4\n\n\f1.\tIntro\n"))
         << static_cast<int>(order) << ": " << text;
     doc::ParaProps title;
     title.style = "TOCHeading";
