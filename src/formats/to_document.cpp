@@ -127,8 +127,11 @@ std::optional<std::uint32_t> stated_number(const ModelParagraph& p) {
 
 // An item labelled otherwise than its level of the list (a list style of its own) refers to an
 // instance of the list's definition with its labels, so that it counts on in the list; items in
-// a row with the same labels share one. Other items keep the list's instance.
-std::uint32_t labelled_item_num(doc::Numbering& numbering, std::uint32_t num_id, const ModelParagraph& p) {
+// a row with the same labels share one. Other items keep the list's instance. `made_now` says
+// that the list's instance was made for this item: the number it starts the item at then goes
+// with the item's own instance, so the list's later items count on from it.
+std::uint32_t labelled_item_num(doc::Numbering& numbering, std::uint32_t num_id, bool made_now,
+                                const ModelParagraph& p) {
   if (!p.list_format) return num_id;
   // The conversion makes ids in ascending order.
   const auto by_id = [](const auto& record, std::uint32_t id) { return record.id < id; };
@@ -144,8 +147,10 @@ std::uint32_t labelled_item_num(doc::Numbering& numbering, std::uint32_t num_id,
   doc::Num labelled;
   labelled.abstractId = abstract_id;
   labelled.levelOverrides = {{level, std::move(own)}};
+  if (made_now) labelled.startOverrides = std::exchange(num->startOverrides, {});
   const doc::Num& last = numbering.nums.back();
-  if (last.abstractId == abstract_id && last.startOverrides.empty() && last.levelOverrides == labelled.levelOverrides) {
+  if (labelled.startOverrides.empty() && last.abstractId == abstract_id && last.startOverrides.empty() &&
+      last.levelOverrides == labelled.levelOverrides) {
     return last.id;
   }
   labelled.id = last.id + 1;
@@ -563,8 +568,10 @@ void convert_blocks(Conversion& conversion, const std::vector<ModelBlock>& block
       }
       for (; i < end; ++i) {
         const ModelParagraph& item = *blocks[i].para();
+        const std::size_t made_before = document.numbering.nums.size();
+        const std::uint32_t listed = lists.item(named->list, level_of(item), stated_number(item));
         const std::uint32_t num_id =
-            labelled_item_num(document.numbering, lists.item(named->list, level_of(item), stated_number(item)), item);
+            labelled_item_num(document.numbering, listed, document.numbering.nums.size() > made_before, item);
         push_paragraph(convert_paragraph(conversion, item, true, num_id));
       }
       continue;

@@ -342,7 +342,7 @@ TEST(ToDocument, ItemsWithLabelsOfTheirOwnCountOnInTheirList) {
   EXPECT_EQ(reader_fixtures::labelled_lines(d), (std::vector<std::string>{"1.\tone", "B.\ttwo", "C.\tthree", "4.\tfour",
                                                                           "VII.\tfive", "8.\tsix"}));
   EXPECT_EQ(d.numbering.abstracts.size(), 1u);
-  EXPECT_EQ(d.numbering.nums.size(), 3u);
+  EXPECT_EQ(d.numbering.nums.size(), 4u);  // the list's, B. and C.'s, the one made where "five" states 7, VII.'s
 }
 
 // Lists whose levels are equal share one definition, each an instance of it that restarts;
