@@ -79,7 +79,10 @@ endfunction()
 # the module's files, so that an edit to one rebuilds only that file. PRECOMPILED names the
 # project headers (as the files include them) that most of the module's files read: with
 # HALCYON_PCH they and the standard headers of HALCYON_PCH_STD are precompiled once for the
-# library, and the batching weighs them as already read. When tests/NAME exists, its .cpp
+# library, and the batching weighs them as already read. Every file of the library depends on
+# them then, so they reach the document model (doc/document.h) only where every file reads it
+# anyway (the command kit): an edit of the model rebuilds the files that read it, not whole
+# libraries. When tests/NAME exists, its .cpp
 # files become the test program test_NAME, registered with CTest.
 function(halcyon_module name)
   cmake_parse_arguments(M "ONE_BY_ONE" "" "DEPS;TEST_DEPS;ALONE;PRECOMPILED" ${ARGN})

@@ -11,11 +11,13 @@
 #include <vector>
 #include <memory>
 #include <optional>
+#include <span>
 
 #include "base/json_parse.h"
 #include "base/json_text.h"
 #include "cli.h"
 #include "engine/catalog.h"
+#include "engine/interface_commands.h"
 #include "engine/io.h"
 #include "mcp/backend.h"
 #include "mcp/bridge.h"
@@ -225,26 +227,42 @@ base::Status commands(const Services& services, Rest rest, std::ostream& out, st
   if (base::Status ok = check_options(rest, "commands", kCommandsOptions); !ok) return ok;
   if (base::Status ok = check_positional_count(rest, "commands", kCommandsOptions, 0); !ok) return ok;
   const engine::session::CommandRegistry& registry = *services.registry;
+  // The registry's commands, then the desktop program's own, which no session runs.
+  const std::span<const engine::interface_commands::InterfaceCommand> interface = engine::interface_commands::listing();
   if (has_arg(rest, "--json")) {
-    out << base::to_pretty(mcp::backend::registry_json(registry)) << '\n';
+    base::Json list = mcp::backend::registry_json(registry);
+    for (const engine::interface_commands::InterfaceCommand& command : interface) {
+      list.push_back(base::Json{{"id", std::string(command.id)},
+                                {"label", std::string(command.label)},
+                                {"location", std::string(command.place)},
+                                {"shortcut", ""},
+                                {"params", std::string(command.params)},
+                                {"mutates", false}});
+    }
+    out << base::to_pretty(list) << '\n';
     return {};
   }
-  auto padded = [](std::string& line, const std::string& value, std::size_t width) {
+  auto padded = [](std::string& line, std::string_view value, std::size_t width) {
     line += value;
     std::size_t chars = 0;
     for (unsigned char c : value) chars += (c & 0xC0) != 0x80;
     if (chars < width) line.append(width - chars, ' ');
   };
-  for (const engine::session::CommandSpec& spec : registry.specs) {
+  const auto print = [&](std::string_view id, std::string_view label, std::string_view shortcut,
+                         std::string_view place) {
     std::string line;
-    padded(line, spec.id, 32);
+    padded(line, id, 32);
     line += ' ';
-    padded(line, spec.label, 36);
+    padded(line, label, 36);
     line += ' ';
-    padded(line, spec.shortcut, 24);
+    padded(line, shortcut, 24);
     line += ' ';
-    line += spec.group;
+    line += place;
     out << line << '\n';
+  };
+  for (const engine::session::CommandSpec& spec : registry.specs) print(spec.id, spec.label, spec.shortcut, spec.group);
+  for (const engine::interface_commands::InterfaceCommand& command : interface) {
+    print(command.id, command.label, "", command.place);
   }
   return {};
 }

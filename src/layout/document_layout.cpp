@@ -11,7 +11,6 @@
 #include "doc/block.h"
 #include "doc/document.h"
 #include "doc/walk.h"
-#include "layout/engine_adapter.h"
 #include "layout/flow/block_flow.h"
 #include "layout/flow/body_flow.h"
 #include "layout/flow/columns.h"
@@ -20,6 +19,7 @@
 #include "layout/flow/page_start.h"
 #include "layout/flow/pagination_record.h"
 #include "layout/inline/fields.h"
+#include "layout/model_writers.h"
 #include "layout/tables/flow.h"
 
 namespace layout {

@@ -5,7 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/json/compact_text.h"
 #include "layout/document_layout.h"
 
 namespace layout {
@@ -42,19 +41,6 @@ class SessionEngine final : public engine::session::LayoutEngine {
 std::unique_ptr<engine::session::LayoutEngine> new_engine() { return std::make_unique<SessionEngine>(); }
 
 }  // namespace
-
-ModelJsonWriters model_json_writers() {
-  ModelJsonWriters w;
-  w.style_sheet = [](const doc::StyleSheet& s, std::string& out) {
-    json::compact_style_sheet(out, s);
-    return true;
-  };
-  w.numbering = [](const doc::Numbering& n, std::string& out) {
-    json::compact_numbering(out, n);
-    return true;
-  };
-  return w;
-}
 
 LayoutOptions options_of(const engine::session::LayoutSettings& s) {
   LayoutOptions o;

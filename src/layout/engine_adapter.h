@@ -7,12 +7,10 @@
 
 #include "engine/session_layout.h"
 #include "layout/cache/paragraph_cache.h"
+#include "layout/model_writers.h"
 #include "layout/result.h"
 
 namespace layout {
-
-// The compact JSON writers of the style sheet and the numbering that the layout key hashes.
-ModelJsonWriters model_json_writers();
 
 // The layout options of the session's settings.
 LayoutOptions options_of(const engine::session::LayoutSettings& settings);

@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "base/ascii.h"
 #include "doc/document.h"
 #include "engine/catalog.h"
 #include "engine/registry.h"
@@ -33,6 +35,17 @@ struct GoldenTable {
   bool last = false;   // the table ends the registry
   std::vector<GoldenRow> rows;
 };
+
+// The alternatives of a shortcut text ("Mod+Y / Mod+Shift+Z").
+std::vector<std::string> split_alternatives(const std::string& shortcut) {
+  std::vector<std::string> out;
+  for (std::size_t from = 0;;) {
+    const std::size_t cut = shortcut.find(" / ", from);
+    out.push_back(shortcut.substr(from, cut - from));
+    if (cut == std::string::npos) return out;
+    from = cut + 3;
+  }
+}
 
 std::vector<std::string> split(const std::string& line, char sep) {
   std::vector<std::string> out;
@@ -188,6 +201,26 @@ TEST(CommandTables, EditsFlagsAndShortcutsOfEachTable) {
 }
 
 // The catalog's References, Mailings and Picture Format tabs have a command behind every control.
+// A key finds the first command that lists it, so a shortcut given twice silently takes the key
+// from the later command: every alternative of every shortcut belongs to one command only.
+TEST(CommandTables, NoShortcutIsGivenTwice) {
+  const Session s(doc::Document::create(), program_services());
+  std::map<std::string, std::string> owner;  // the shortcut, ASCII letters lower-cased -> its command
+  std::size_t keys = 0;
+  for (const CommandSpec& spec : s.registry().specs) {
+    if (spec.shortcut.empty()) continue;
+    for (const std::string& key : split_alternatives(spec.shortcut)) {
+      ++keys;
+      const auto [held, fresh] = owner.emplace(base::ascii_lowered(key), spec.id);
+      EXPECT_TRUE(fresh) << key << " is the shortcut of " << held->second << " and of " << spec.id;
+      const CommandSpec* found = s.registry().find_by_shortcut(key);
+      ASSERT_NE(found, nullptr) << key;
+      EXPECT_EQ(found->id, spec.id) << key;
+    }
+  }
+  EXPECT_GT(keys, 100u);
+}
+
 TEST(CommandTables, ParityOfTheTabsTheseTablesComplete) {
   const Session s(doc::Document::create(), program_services());
   const base::Json report = engine::catalog::parity_report(s.registry());

@@ -3,6 +3,8 @@
 
 usage: literals.py DISPATCHER_IDS
 """
+import importlib.machinery
+import importlib.util
 import pathlib
 import subprocess
 import sys
@@ -13,13 +15,25 @@ SCRIPT = sys.argv.pop(1) if len(sys.argv) > 1 else str(pathlib.Path(__file__).re
                                                          "scripts" / "dispatcher-ids")
 
 
-def check(engine, ui):
-    """Writes the two dispatchers and answers the script's exit code and findings."""
+
+def checked_files():
+    """The files the script reads, from the script itself."""
+    loader = importlib.machinery.SourceFileLoader("dispatcher_ids", SCRIPT)
+    spec = importlib.util.spec_from_loader("dispatcher_ids", loader)
+    module = importlib.util.module_from_spec(spec)
+    loader.exec_module(module)
+    return module.DISPATCHERS + module.COMPARING_NONE
+
+
+def check(engine, ui, others=None):
+    """Writes the two dispatchers and the files around them (empty unless given) and answers the
+    script's exit code and findings."""
+    texts = {"src/engine/dispatch.cpp": engine, "src/ui/shell/app_commands.cpp": ui, **(others or {})}
     with tempfile.TemporaryDirectory() as tmp:
         root = pathlib.Path(tmp)
-        for relative, text in (("src/engine/dispatch.cpp", engine), ("src/ui/shell/app_commands.cpp", ui)):
+        for relative in checked_files():
             (root / relative).parent.mkdir(parents=True, exist_ok=True)
-            (root / relative).write_text(text)
+            (root / relative).write_text(texts.get(relative, ""))
         run = subprocess.run([sys.executable, SCRIPT, "--root", str(root)], capture_output=True, text=True)
         return run.returncode, run.stdout.splitlines()[:-1]
 
@@ -45,6 +59,21 @@ class DispatcherIds(unittest.TestCase):
             'src/engine/dispatch.cpp:2: names the command "caret."; say it in the command\'s row',
             'src/ui/shell/app_commands.cpp:1: names the command "review.compare"; say it in the command\'s row',
             'src/ui/shell/app_commands.cpp:2: names the command "format.state"; say it in the command\'s row',
+        ])
+
+    def test_the_files_around_them_may_run_a_command_but_compare_none(self):
+        code, findings = check("", "", {
+            "src/ui/control/control.cpp":
+                'session.execute("file.exportPng", args); {.id = "table.draw", .datum = 1};\n'
+                'if (method == "ui.key") {} if ("ui.text" != method) {}\n',
+            "src/ui/shell/app.cpp": 'return id.starts_with("ui.zotero.") || id.find("ui.") == 0;\n',
+        })
+        self.assertEqual(code, 1)
+        self.assertEqual(findings, [
+            'src/ui/control/control.cpp:2: compares the command "ui.key"; give its row a datum or a handler',
+            'src/ui/control/control.cpp:2: compares the command "ui.text"; give its row a datum or a handler',
+            'src/ui/shell/app.cpp:1: compares the command "ui.zotero."; give its row a datum or a handler',
+            'src/ui/shell/app.cpp:1: compares the command "ui."; give its row a datum or a handler',
         ])
 
 

@@ -14,9 +14,13 @@ TEST(CommandRows, EveryRowNamesACommandOfTheProgramAndDoesSomething) {
   const engine::session::CommandRegistry registry = commands::build_registry();
   for (const ui::CommandRow& row : ui::command_listing()) {
     SCOPED_TRACE(std::string(row.id));
-    EXPECT_TRUE(row.before != nullptr || row.after != nullptr || row.keeps_view || row.keeps_picture_choice);
-    // The interface's own commands ("ui.") are no engine commands.
-    if (row.id.starts_with("ui.")) continue;
+    EXPECT_TRUE(row.before != nullptr || row.after != nullptr || row.handler != nullptr || row.keeps_view ||
+                row.keeps_picture_choice || row.writes_file);
+    // The interface's own commands are no engine commands.
+    const bool own = std::ranges::any_of(ui::command_listing(), [&](const ui::CommandRow& other) {
+      return other.handler != nullptr && other.matches(row.id);
+    });
+    if (own) continue;
     const bool named = std::ranges::any_of(registry.specs, [&](const engine::session::CommandSpec& spec) {
       return row.matches(spec.id);
     });

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "base/json_text.h"
+#include "engine/interface_commands.h"
 #include "engine/sample.h"
 #include "ui/control/control.h"
 #include "ui/shell/app.h"
@@ -221,7 +222,9 @@ TEST(ControlRequests, CommandsByName) {
 
   const Json list = f.call("engine.commands");
   ASSERT_EQ(list["ok"], true);
-  ASSERT_EQ(list["result"].size(), f.app.session.registry().specs.size());
+  // The registry's commands, then the program's own.
+  ASSERT_EQ(list["result"].size(),
+            f.app.session.registry().specs.size() + engine::interface_commands::listing().size());
   const Json& first = list["result"][0];
   EXPECT_EQ(first["id"], f.app.session.registry().specs[0].id);
   for (const char* key : {"enabled", "id", "label", "location", "params", "shortcut"}) EXPECT_TRUE(first.contains(key)) << key;

@@ -277,15 +277,12 @@ TEST(DialogPrefill, ReadersAndBuilders) {
   EXPECT_EQ(ui::dialogs::recipient_list_params({" First ", "Last"}, {{"", " "}, {"Ann", " "}}).value(),
             (Json{{"fields", Json::array({"First", "Last"})}, {"rows", Json::array({Json::array({"Ann", " "})})}}));
 
-  const auto match = Dialog::open_merge_dialog(
-      "mailings.matchFields", Json{{"fields", Json::array({"A", 3, "B"})}, {"address", Json{{"city", "B"}}}});
-  const auto check = Dialog::open_merge_dialog("mailings.checkErrors",
-                                               Json{{"unknownFields", Json::array({"X"})}, {"records", -2}});
-  ASSERT_TRUE(match.has_value());
-  EXPECT_TRUE(std::holds_alternative<ui::MatchFieldsDialog>(match->kind));
-  ASSERT_TRUE(check.has_value());
-  EXPECT_TRUE(std::holds_alternative<ui::CheckErrorsDialog>(check->kind));
-  EXPECT_FALSE(Dialog::open_merge_dialog("edit.find", Json::object()).has_value());
+  const Dialog match = Dialog::open_merge_dialog(
+      ui::MergeReport::MatchFields, Json{{"fields", Json::array({"A", 3, "B"})}, {"address", Json{{"city", "B"}}}});
+  const Dialog check = Dialog::open_merge_dialog(ui::MergeReport::CheckErrors,
+                                                 Json{{"unknownFields", Json::array({"X"})}, {"records", -2}});
+  EXPECT_TRUE(std::holds_alternative<ui::MatchFieldsDialog>(match.kind));
+  EXPECT_TRUE(std::holds_alternative<ui::CheckErrorsDialog>(check.kind));
 }
 
 }  // namespace

@@ -593,7 +593,7 @@ TEST(MenuRenderer, SwatchesAndSymbolsStandInTheirRows) {
 }
 
 TEST(MenuRenderer, DisabledEntriesIgnoreClicksWhileCellsAndInterfaceEntriesAlwaysReact) {
-  // An identifier outside the registry is unavailable, one beginning with "ui." is not.
+  // An identifier outside the registry is unavailable, an interface command is not.
   ui::menus::Menu menu;
   menu.min_width = 200;
   menu.entries = {ui::menus::command("Nowhere", "no.such"),

@@ -365,9 +365,9 @@ TEST(RibbonControls, ButtonAndDropDownGeometry) {
     Rect rect;
     Rect expected;
   };
-  const Rect large = ui::ribbon::large_button(ctx, f.app, {10, 20}, "citation", "Insert\nCitation", "ui.x", Json::object(),
+  const Rect large = ui::ribbon::large_button(ctx, f.app, {10, 20}, "citation", "Insert\nCitation", "ui.closeDialog", Json::object(),
                                               false).rect;
-  const Rect narrow = ui::ribbon::large_button(ctx, f.app, {10, 20}, "x", "A", "ui.x", Json::object(), false).rect;
+  const Rect narrow = ui::ribbon::large_button(ctx, f.app, {10, 20}, "x", "A", "ui.closeDialog", Json::object(), false).rect;
   const Rect small = ui::ribbon::small_button(ctx, f.app, {10, 20}, "bold", std::nullopt, "Bold", "format.bold",
                                               Json::object(), false).rect;
   const Rect small_label = ui::ribbon::small_button(ctx, f.app, {10, 20}, "bold", "Bold", "Bold", "format.bold",
@@ -421,9 +421,10 @@ TEST(RibbonControls, TooltipsAndTheEnabledRule) {
     bool job;
     bool enabled;
   };
-  const Case cases[] = {{"no.such", false, false},       {"ui.anything", false, true}, {"ui.zotero.refresh", false, true},
-                        {"ui.zotero.refresh", true, false}, {"ui.anything", true, true}, {"format.bold", false, true},
-                        {"table.merge", false, false}};
+  // The interface's own commands are enabled as their rows say; an identifier no row names is not.
+  const Case cases[] = {{"no.such", false, false},       {"ui.tab", false, true},   {"ui.zotero.refresh", false, true},
+                        {"ui.zotero.refresh", true, false}, {"ui.tab", true, true}, {"ui.anything", false, false},
+                        {"format.bold", false, true},     {"table.merge", false, false}};
   for (const Case& c : cases) {
     f.app.zotero_job_running = c.job;
     EXPECT_EQ(ui::ribbon::command_enabled(f.app, c.id), c.enabled) << c.id << " job " << c.job;
@@ -473,7 +474,7 @@ TEST(RibbonControls, SplitButtonArrowOpensTheMenuAndTheMainPartRuns) {
   int body_runs = 0;
   const auto draw = [&] {
     return ui::ribbon::split_colour_button(
-        f.ctx, f.app, {10, 300}, "shading", "Shading", "ui.shading", Json{{"color", "FFF2CC"}}, false,
+        f.ctx, f.app, {10, 300}, "shading", "Shading", "ui.closeDialog", Json{{"color", "FFF2CC"}}, false,
         ui::toolkit::Color{255, 242, 204, 255},
         [&](ui::toolkit::Context& c, ui::App&, Point at) {
           ++body_runs;
@@ -491,7 +492,7 @@ TEST(RibbonControls, SplitButtonArrowOpensTheMenuAndTheMainPartRuns) {
   const auto shading = [&] {
     std::vector<std::pair<std::string, Json>> runs;
     for (const auto& r : f.ran) {
-      if (r.first == "ui.shading") runs.push_back(r);
+      if (r.first == "ui.closeDialog") runs.push_back(r);
     }
     return runs;
   };
@@ -518,7 +519,7 @@ TEST(RibbonControls, SplitButtonArrowOpensTheMenuAndTheMainPartRuns) {
   ui::widgets::finish_frame(f.ctx);
   EXPECT_EQ(body_runs, 1);  // the main part opens nothing
   ASSERT_EQ(shading().size(), 1u);
-  EXPECT_EQ(shading()[0], (std::pair<std::string, Json>{"ui.shading", Json{{"color", "FFF2CC"}}}));
+  EXPECT_EQ(shading()[0], (std::pair<std::string, Json>{"ui.closeDialog", Json{{"color", "FFF2CC"}}}));
 }
 
 TEST(Widgets, SubmenusStayOpenUntilAPickClosesTheWholeChain) {

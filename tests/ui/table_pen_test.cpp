@@ -31,22 +31,23 @@ std::size_t tables(const PageView& v) {
 TEST(TablePenTool, NextTool) {
   struct Case {
     TableTool current;
-    std::string_view id;
+    TableTool tool;  // the pen ("table.draw") or the eraser ("table.eraser")
     Json params;
     TableTool next;
   };
   const Case cases[] = {
-      {TableTool::Off, "table.draw", Json::object(), TableTool::Pen},
-      {TableTool::Pen, "table.draw", Json::object(), TableTool::Off},
-      {TableTool::Pen, "table.eraser", Json::object(), TableTool::Eraser},
-      {TableTool::Eraser, "table.eraser", Json::object(), TableTool::Off},
-      {TableTool::Eraser, "table.draw", Json{{"on", false}}, TableTool::Off},
-      {TableTool::Pen, "table.draw", Json{{"on", true}}, TableTool::Pen},
-      {TableTool::Off, "table.eraser", Json{{"on", true}}, TableTool::Eraser},
-      {TableTool::Pen, "table.draw", Json{{"on", "yes"}}, TableTool::Off},  // not a boolean: a toggle
+      {TableTool::Off, TableTool::Pen, Json::object(), TableTool::Pen},
+      {TableTool::Pen, TableTool::Pen, Json::object(), TableTool::Off},
+      {TableTool::Pen, TableTool::Eraser, Json::object(), TableTool::Eraser},
+      {TableTool::Eraser, TableTool::Eraser, Json::object(), TableTool::Off},
+      {TableTool::Eraser, TableTool::Pen, Json{{"on", false}}, TableTool::Off},
+      {TableTool::Pen, TableTool::Pen, Json{{"on", true}}, TableTool::Pen},
+      {TableTool::Off, TableTool::Eraser, Json{{"on", true}}, TableTool::Eraser},
+      {TableTool::Pen, TableTool::Pen, Json{{"on", "yes"}}, TableTool::Off},  // not a boolean: a toggle
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ui::table_pen::next_tool(c.current, c.id, c.params), c.next) << c.id << " " << c.params.dump();
+    EXPECT_EQ(ui::table_pen::next_tool(c.current, c.tool, c.params), c.next)
+        << static_cast<int>(c.tool) << " " << c.params.dump();
   }
 }
 

@@ -6,7 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "doc/document.h"
+#include "doc/block.h"
+#include "doc/numbering.h"
 #include "layout/flow/block_flow.h"
 #include "layout/flow/split.h"
 #include "layout/tables/style.h"

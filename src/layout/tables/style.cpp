@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "doc/document.h"
+#include "doc/styles.h"
+#include "doc/table.h"
 #include "layout/cache/debug_text.h"
 
 namespace layout {

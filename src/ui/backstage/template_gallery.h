@@ -99,9 +99,6 @@ base::Status remove_template(TemplateGallery& gallery, std::string_view id);
 // The entries whose lower-cased name holds the trimmed, lower-cased search text, in order.
 std::vector<TemplateEntry> filter_templates(std::span<const TemplateEntry> entries, std::string_view search);
 
-// The "ui.templates." family and "ui.addTemplateDialog"; none for any other identifier.
-std::optional<base::Result<base::Json>> handle_command(App& app, std::string_view id, const base::Json& params);
-
 // Runs "file.newFromTemplate" with a resolved stored path through the app.
 base::Result<base::Json> use_template(App& app, const std::filesystem::path& path);
 
@@ -136,8 +133,9 @@ std::variant<toolkit::TextureHandle, std::string> render_preview(TemplateGallery
                                                                  const engine::session::Services& services,
                                                                  toolkit::Context& ctx, std::string_view id);
 
-// The row of "ui.templates.use" on the interface's road: the stored template opens through
-// "file.newFromTemplate", which asks about unsaved changes first.
+// The gallery's commands: their handlers, and the row of "ui.templates.use" on the interface's
+// road, where the stored template opens through "file.newFromTemplate", which asks about
+// unsaved changes first.
 std::vector<CommandRow> command_rows();
 
 }  // namespace ui::template_gallery

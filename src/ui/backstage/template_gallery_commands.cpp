@@ -1,8 +1,9 @@
-// The "ui.templates." commands and the card previews of the template gallery.
+// The template gallery's commands and the card previews of the template gallery.
 #include <cmath>
 #include <limits>
 
 #include "doc/document.h"
+#include "engine/interface_commands.h"
 #include "engine/session.h"
 #include "engine/session_layout.h"
 #include "layout/engine_adapter.h"
@@ -62,70 +63,6 @@ base::Result<Json> use_template(App& app, const std::filesystem::path& path) {
   return app.run_app_command("file.newFromTemplate", Json{{"path", path.string()}});
 }
 
-std::optional<base::Result<Json>> handle_command(App& app, std::string_view id, const Json& params) {
-  TemplateGallery& gallery = app.templates;
-  if (id == "ui.templates.list") {
-    base::Result<std::vector<TemplateEntry>> listed = templates(gallery);
-    if (!listed) return base::Result<Json>(std::unexpected(listed.error()));
-    Json reply = Json::array();
-    for (const TemplateEntry& entry : *listed) reply.push_back(Json{{"id", entry.id}, {"name", entry.name}});
-    return reply;
-  }
-  if (id == "ui.templates.use") {
-    base::Result<std::string> template_id = string_param(params, "id");
-    if (!template_id) return base::Result<Json>(std::unexpected(template_id.error()));
-    base::Result<std::filesystem::path> path = stored_template_path(gallery, *template_id);
-    if (!path) return base::Result<Json>(std::unexpected(path.error()));
-    return use_template(app, *path);
-  }
-  if (id == "ui.templates.add") {
-    base::Result<Json> reply = [&]() -> base::Result<Json> {
-      base::Result<std::string> path = string_param(params, "path");
-      if (!path) return std::unexpected(path.error());
-      base::Result<std::string> added = import_template(gallery, app.session.services(), std::filesystem::path(*path));
-      if (!added) return std::unexpected(added.error());
-      return Json{{"id", *added}};
-    }();
-    return with_status(gallery, std::move(reply), false);
-  }
-  if (id == "ui.templates.rename") {
-    base::Result<Json> reply = [&]() -> base::Result<Json> {
-      base::Result<std::string> template_id = string_param(params, "id");
-      if (!template_id) return std::unexpected(template_id.error());
-      base::Result<std::string> name = string_param(params, "name");
-      if (!name) return std::unexpected(name.error());
-      base::Result<std::string> renamed = rename_template(gallery, *template_id, *name);
-      if (!renamed) return std::unexpected(renamed.error());
-      return Json{{"id", *renamed}};
-    }();
-    return with_status(gallery, std::move(reply), false);
-  }
-  if (id == "ui.templates.remove") {
-    base::Result<Json> reply = [&]() -> base::Result<Json> {
-      base::Result<std::string> template_id = string_param(params, "id");
-      if (!template_id) return std::unexpected(template_id.error());
-      if (base::Status removed = remove_template(gallery, *template_id); !removed) {
-        return std::unexpected(removed.error());
-      }
-      return Json{{"removed", true}};
-    }();
-    return with_status(gallery, std::move(reply), true);
-  }
-  if (id == "ui.templates.refresh") {
-    invalidate(gallery);
-    return Json::object();
-  }
-  if (id == "ui.addTemplateDialog") {
-    if (base::Result<std::filesystem::path> folder = store_folder(gallery); !folder) {
-      return base::Result<Json>(std::unexpected(folder.error()));
-    }
-    // Another dialog in flight reports itself; the reply is the same.
-    (void)file_dialogs::request(app, file_dialogs::OpenRequest{"template"}, file_dialogs::AddTemplate{});
-    return Json{{"pending", "addTemplate"}};
-  }
-  return std::nullopt;
-}
-
 PreviewSize preview_size(float page_width, float page_height, float pixels_per_point) {
   PreviewSize size;
   double k = 150.0 / static_cast<double>(page_width) * static_cast<double>(pixels_per_point);
@@ -176,7 +113,7 @@ std::variant<toolkit::TextureHandle, std::string> render_preview(TemplateGallery
 namespace {
 
 // A template of the gallery, by its id, makes a new document as "file.newFromTemplate" does.
-std::optional<base::Result<Json>> use_stored_template(App& app, std::string_view, const Json& params) {
+std::optional<base::Result<Json>> use_stored_template(App& app, std::string_view, const Json& params, std::uint32_t) {
   const auto given = params.is_object() ? params.find("id") : params.end();
   const std::string template_id = given != params.end() && given->is_string() ? given->get<std::string>() : "";
   base::Result<std::filesystem::path> path = stored_template_path(app.templates, template_id);
@@ -184,10 +121,92 @@ std::optional<base::Result<Json>> use_stored_template(App& app, std::string_view
   return app.run_command("file.newFromTemplate", Json{{"path", path->string()}});
 }
 
+// The gallery's own commands, one handler each.
+
+UiResult list_templates(App& app, std::string_view, const Json&) {
+  base::Result<std::vector<TemplateEntry>> listed = templates(app.templates);
+  if (!listed) return std::unexpected(listed.error());
+  Json reply = Json::array();
+  for (const TemplateEntry& entry : *listed) reply.push_back(Json{{"id", entry.id}, {"name", entry.name}});
+  return reply;
+}
+
+UiResult use_template_by_id(App& app, std::string_view, const Json& params) {
+  base::Result<std::string> template_id = string_param(params, "id");
+  if (!template_id) return std::unexpected(template_id.error());
+  base::Result<std::filesystem::path> path = stored_template_path(app.templates, *template_id);
+  if (!path) return std::unexpected(path.error());
+  return use_template(app, *path);
+}
+
+UiResult add_template(App& app, std::string_view, const Json& params) {
+  base::Result<Json> reply = [&]() -> base::Result<Json> {
+    base::Result<std::string> path = string_param(params, "path");
+    if (!path) return std::unexpected(path.error());
+    base::Result<std::string> added =
+        import_template(app.templates, app.session.services(), std::filesystem::path(*path));
+    if (!added) return std::unexpected(added.error());
+    return Json{{"id", *added}};
+  }();
+  return with_status(app.templates, std::move(reply), false);
+}
+
+UiResult rename_stored_template(App& app, std::string_view, const Json& params) {
+  base::Result<Json> reply = [&]() -> base::Result<Json> {
+    base::Result<std::string> template_id = string_param(params, "id");
+    if (!template_id) return std::unexpected(template_id.error());
+    base::Result<std::string> name = string_param(params, "name");
+    if (!name) return std::unexpected(name.error());
+    base::Result<std::string> renamed = rename_template(app.templates, *template_id, *name);
+    if (!renamed) return std::unexpected(renamed.error());
+    return Json{{"id", *renamed}};
+  }();
+  return with_status(app.templates, std::move(reply), false);
+}
+
+UiResult remove_stored_template(App& app, std::string_view, const Json& params) {
+  base::Result<Json> reply = [&]() -> base::Result<Json> {
+    base::Result<std::string> template_id = string_param(params, "id");
+    if (!template_id) return std::unexpected(template_id.error());
+    if (base::Status removed = remove_template(app.templates, *template_id); !removed) {
+      return std::unexpected(removed.error());
+    }
+    return Json{{"removed", true}};
+  }();
+  return with_status(app.templates, std::move(reply), true);
+}
+
+UiResult refresh_templates(App& app, std::string_view, const Json&) {
+  invalidate(app.templates);
+  return Json::object();
+}
+
+UiResult add_template_dialog(App& app, std::string_view, const Json&) {
+  if (base::Result<std::filesystem::path> folder = store_folder(app.templates); !folder) {
+    return std::unexpected(folder.error());
+  }
+  // Another dialog in flight reports itself; the reply is the same.
+  (void)file_dialogs::request(app, file_dialogs::OpenRequest{"template"}, file_dialogs::AddTemplate{});
+  return Json{{"pending", "addTemplate"}};
+}
+
 }  // namespace
 
 std::vector<CommandRow> command_rows() {
-  return {{.id = "ui.templates.use", .road = Road::Asked, .before = &use_stored_template}};
+  namespace ic = engine::interface_commands;
+  constexpr auto row = [](const ic::InterfaceCommand& command, Handler handler) {
+    return CommandRow{.id = command.id, .road = Road::Every, .handler = handler};
+  };
+  return {
+      {.id = ic::kTemplatesUse.id, .road = Road::Asked, .before = &use_stored_template},
+      row(ic::kTemplatesList, &list_templates),
+      row(ic::kTemplatesUse, &use_template_by_id),
+      row(ic::kTemplatesAdd, &add_template),
+      row(ic::kTemplatesRename, &rename_stored_template),
+      row(ic::kTemplatesRemove, &remove_stored_template),
+      row(ic::kTemplatesRefresh, &refresh_templates),
+      row(ic::kAddTemplateDialog, &add_template_dialog),
+  };
 }
 
 }  // namespace ui::template_gallery

@@ -16,6 +16,7 @@
 #include "base/read_file.h"
 #include "base/short_text.h"
 #include "engine/catalog.h"
+#include "engine/interface_commands.h"
 #include "base/base64.h"
 #include "engine/io.h"
 #include "engine/json/doc_drawings.h"
@@ -31,6 +32,7 @@ namespace {
 
 using base::Json;
 namespace ev = toolkit::event;
+namespace ic = engine::interface_commands;
 
 // A member of `params` when it is an object holding it, as the commands read theirs.
 using commands::param;
@@ -107,46 +109,54 @@ Json rect_value(const toolkit::Rect& r) {
                       base::json_f32(r.height())});
 }
 
-Json command_list(const App& app) {
-  Json out = Json::array();
-  for (const engine::session::CommandSpec& spec : app.session.registry().specs) {
-    const bool enabled = !spec.available || !spec.available(app.session).has_value();
-    out.push_back(Json{{"id", spec.id},
-                       {"label", spec.label},
-                       {"location", spec.group},
-                       {"shortcut", spec.shortcut},
-                       {"params", spec.params},
-                       {"enabled", enabled}});
-  }
-  return out;
-}
-
 Json from_reply(const engine::session::Reply& reply) {
   return reply ? success(*reply) : failure(reply.error().fmt());
 }
 
 Json from_ui(const UiResult& result) { return result ? success(*result) : failure(result.error().text); }
 
-Outcome point_input(App& app, std::string_view method, const Json& params) {
+// The pointer's place in a request, with the modifiers held.
+struct PointerAt {
+  toolkit::Point at;
+  toolkit::Modifiers mods;
+};
+
+std::optional<PointerAt> pointer_at(const Json& params) {
   const std::optional<float> x = number(params, "x");
   const std::optional<float> y = number(params, "y");
-  if (!x || !y) return failure("missing x/y");
-  const toolkit::Point at{*x, *y};
-  const toolkit::Modifiers mods = modifiers(params);
-  if (method == "ui.move") {
-    app.input_queue.emplace_back(ev::PointerMoved{at});
-  } else if (method == "ui.press" || method == "ui.release") {
-    app.input_queue.emplace_back(ev::PointerMoved{at});
-    app.input_queue.emplace_back(ev::PointerButton{at, ev::Button::Primary, method == "ui.press", 1, mods});
-  } else {  // ui.click
-    const std::optional<std::string> button = text(params, "button");
-    const ev::Button which = button == "right" ? ev::Button::Secondary : ev::Button::Primary;
-    queue_clicks(app, at, which, count(params, "count").value_or(1), mods);
-  }
+  if (!x || !y) return std::nullopt;
+  return PointerAt{{*x, *y}, modifiers(params)};
+}
+
+Outcome move_pointer(App& app, toolkit::Context&, const Json& params) {
+  const std::optional<PointerAt> pointer = pointer_at(params);
+  if (!pointer) return failure("missing x/y");
+  app.input_queue.emplace_back(ev::PointerMoved{pointer->at});
   return queued();
 }
 
-Outcome drag(App& app, const Json& params) {
+Outcome primary_button(App& app, const Json& params, bool pressed) {
+  const std::optional<PointerAt> pointer = pointer_at(params);
+  if (!pointer) return failure("missing x/y");
+  app.input_queue.emplace_back(ev::PointerMoved{pointer->at});
+  app.input_queue.emplace_back(ev::PointerButton{pointer->at, ev::Button::Primary, pressed, 1, pointer->mods});
+  return queued();
+}
+
+Outcome press(App& app, toolkit::Context&, const Json& params) { return primary_button(app, params, true); }
+
+Outcome release(App& app, toolkit::Context&, const Json& params) { return primary_button(app, params, false); }
+
+Outcome click(App& app, toolkit::Context&, const Json& params) {
+  const std::optional<PointerAt> pointer = pointer_at(params);
+  if (!pointer) return failure("missing x/y");
+  const std::optional<std::string> button = text(params, "button");
+  const ev::Button which = button == "right" ? ev::Button::Secondary : ev::Button::Primary;
+  queue_clicks(app, pointer->at, which, count(params, "count").value_or(1), pointer->mods);
+  return queued();
+}
+
+Outcome drag(App& app, toolkit::Context&, const Json& params) {
   const std::optional<float> x = number(params, "x");
   const std::optional<float> y = number(params, "y");
   const std::optional<float> to_x = number(params, "toX");
@@ -166,7 +176,7 @@ Outcome drag(App& app, const Json& params) {
   return queued();
 }
 
-Outcome click_text(App& app, const Json& params) {
+Outcome click_text(App& app, toolkit::Context&, const Json& params) {
   const std::optional<float> x = number(params, "x");
   const std::optional<float> y = number(params, "y");
   if (!x || !y) return failure("missing x/y");
@@ -179,7 +189,7 @@ Outcome click_text(App& app, const Json& params) {
 
 // The page picture; with "inline" its bytes come back in the reply ("png", Base64) through a
 // private folder of this request's own that is removed at once.
-Outcome render(App& app, const Json& params) {
+Outcome render(App& app, toolkit::Context&, const Json& params) {
   Json args = Json::object();
   args["path"] = text(params, "path").value_or(std::string(kDefaultRenderPath));
   args["page"] = base::json_u64(count(params, "page").value_or(1));
@@ -211,14 +221,10 @@ Outcome render(App& app, const Json& params) {
   return answer;
 }
 
-// The save and export commands, whose "path" names the file they write.
-constexpr std::string_view kWritingCommands[] = {"file.save", "file.saveAs", "file.exportPng", "file.exportPdf"};
-
-// The refusal of a command that would write to a folder's path, or none.
+// The refusal of a command that would write to a folder's path (a save or an export, whose
+// "path" names the file it writes), or none.
 std::optional<std::string> folder_refusal(std::string_view id, const Json& params) {
-  if (std::find(std::begin(kWritingCommands), std::end(kWritingCommands), id) == std::end(kWritingCommands)) {
-    return std::nullopt;
-  }
+  if (!command_rows(id).writes_file()) return std::nullopt;
   const std::optional<std::string> path = text(params, "path");
   std::error_code ec;
   if (!path || path->empty() || !std::filesystem::is_directory(*path, ec)) return std::nullopt;
@@ -237,7 +243,7 @@ Outcome run_command(App& app, std::string_view id, const Json& params) {
 // Types a text with every line feed starting a new paragraph, as one request: the commands
 // run on the session as the command road runs them ("text.newParagraph", "text.insert" raw),
 // then the interface notes a command as it does after any other.
-Outcome type_paragraphs(App& app, const Json& params) {
+Outcome type_paragraphs(App& app, toolkit::Context&, const Json& params) {
   const std::optional<std::string> typed = text(params, "text");
   if (!typed) return failure("missing text");
   app.picture_to_change.reset();
@@ -245,6 +251,159 @@ Outcome type_paragraphs(App& app, const Json& params) {
   app.after_session_command(true);
   if (!reply) app.set_notice(reply.error().fmt());
   return from_reply(reply);
+}
+
+Outcome press_key(App& app, toolkit::Context&, const Json& params) {
+  const std::optional<std::string> name = text(params, "key");
+  const std::optional<std::string> key = name ? key_named(*name) : std::nullopt;
+  if (!key) return failure("unknown key");
+  const toolkit::Modifiers mods = modifiers(params);
+  app.input_queue.emplace_back(ev::Key{*key, true, false, mods});
+  app.input_queue.emplace_back(ev::Key{*key, false, false, mods});
+  // Then the modifiers are let go, each release without itself as a keyboard sends it, so
+  // that neither the page nor the text fields see them held for what comes next.
+  toolkit::Modifiers held = mods;
+  const auto let_go = [&](bool toolkit::Modifiers::*flag, const char* name) {
+    if (!(held.*flag)) return;
+    held.*flag = false;
+    if (flag == &toolkit::Modifiers::ctrl) held.command = false;
+    app.input_queue.emplace_back(ev::Key{name, false, false, held});
+  };
+  let_go(&toolkit::Modifiers::ctrl, "ControlLeft");
+  let_go(&toolkit::Modifiers::shift, "ShiftLeft");
+  let_go(&toolkit::Modifiers::alt, "AltLeft");
+  return queued();
+}
+
+Outcome type_text(App& app, toolkit::Context&, const Json& params) {
+  const std::optional<std::string> typed = text(params, "text");
+  if (!typed) return failure("missing text");
+  app.input_queue.emplace_back(ev::Text{*typed});
+  return queued();
+}
+
+Outcome focus_window(App& app, toolkit::Context& ctx, const Json&) {
+  ctx.focus();
+  app.canvas.canvas_focus_request = true;
+  return success(Json::object());
+}
+
+Outcome resize_window(App&, toolkit::Context& ctx, const Json& params) {
+  const std::optional<float> width = number(params, "width");
+  const std::optional<float> height = number(params, "height");
+  if (!width || !height) return failure("missing width/height");
+  ctx.set_inner_size(*width, *height);
+  return success(Json::object());
+}
+
+Outcome quit(App& app, toolkit::Context&, const Json&) {
+  app.close_window = true;
+  return success(Json::object());
+}
+
+Outcome take_screenshot(App&, toolkit::Context&, const Json& params) {
+  return PendingScreenshot{text(params, "path"), flag(params, "inline")};
+}
+
+Outcome inspect(App& app, toolkit::Context& ctx, const Json&) { return success(inspect_ui(app, ctx)); }
+
+Outcome parity(App& app, toolkit::Context&, const Json&) {
+  return success(engine::catalog::parity_report(app.session.registry()));
+}
+
+Outcome list_widgets(App& app, toolkit::Context& ctx, const Json&) {
+  Json widgets = Json::array();
+  for (const toolkit::Widget& w : ctx.widgets()) {
+    widgets.push_back(Json{{"kind", w.kind},
+                           {"label", w.label},
+                           {"hover", w.hover},
+                           {"value", w.value ? Json(*w.value) : Json(nullptr)},
+                           {"rect", rect_value(w.rect)},
+                           {"enabled", w.enabled},
+                           {"selected", w.selected},
+                           {"area", w.area},
+                           {"group", w.group}});
+  }
+  // With the count of frames drawn so far and the injected input not yet handed to a frame,
+  // so that a client can wait until its input has been taken and drawn.
+  return success(Json{{"frame", base::json_u64(ctx.frame_number())},
+                      {"pendingInput", base::json_u64(app.input_queue.size())},
+                      {"widgets", std::move(widgets)}});
+}
+
+Outcome inspect_document(App& app, toolkit::Context&, const Json& params) {
+  return from_reply(app.session.execute(engine::interface_commands::kInspectDocument.id, params));
+}
+
+Outcome run_named_command(App& app, toolkit::Context&, const Json& params) {
+  std::optional<std::string> id = text(params, "command");
+  if (!id) id = text(params, "id");
+  if (!id) return failure("missing `command`");
+  const Json* given = param(params, "params");
+  return run_command(app, *id, given != nullptr ? *given : Json::object());
+}
+
+Outcome list_commands(App& app, toolkit::Context&, const Json&);
+
+// A method of the channel: its name (the listing's text of it is in
+// engine/interface_commands.h) and what carries it out.
+struct Method {
+  std::string_view name;
+  Outcome (*run)(App& app, toolkit::Context& ctx, const Json& params);
+};
+
+constexpr Method kMethods[] = {
+    {ic::kKey.id, &press_key},
+    {ic::kText.id, &type_text},
+    {ic::kMove.id, &move_pointer},
+    {ic::kPress.id, &press},
+    {ic::kRelease.id, &release},
+    {ic::kClick.id, &click},
+    {ic::kDrag.id, &drag},
+    {ic::kClickText.id, &click_text},
+    {ic::kFocus.id, &focus_window},
+    {ic::kResize.id, &resize_window},
+    {ic::kQuit.id, &quit},
+    {ic::kRender.id, &render},
+    {ic::kScreenshot.id, &take_screenshot},
+    {ic::kInspect.id, &inspect},
+    {ic::kParity.id, &parity},
+    {ic::kCommands.id, &list_commands},
+    {ic::kWidgets.id, &list_widgets},
+    {ic::kInspectDocument.id, &inspect_document},
+    {ic::kTypeParagraphs.id, &type_paragraphs},
+    {ic::kCommand.id, &run_named_command},
+    {ic::kExecute.id, &run_named_command},
+};
+
+const Method* method_named(std::string_view name) {
+  const auto row = std::ranges::find(kMethods, name, &Method::name);
+  return row == std::end(kMethods) ? nullptr : &*row;
+}
+
+// The registry's commands, then the program's own: the interface's (enabled as their rows
+// say) and the channel's methods.
+Outcome list_commands(App& app, toolkit::Context&, const Json&) {
+  Json out = Json::array();
+  for (const engine::session::CommandSpec& spec : app.session.registry().specs) {
+    const bool enabled = !spec.available || !spec.available(app.session).has_value();
+    out.push_back(Json{{"id", spec.id},
+                       {"label", spec.label},
+                       {"location", spec.group},
+                       {"shortcut", spec.shortcut},
+                       {"params", spec.params},
+                       {"enabled", enabled}});
+  }
+  for (const ic::InterfaceCommand& command : ic::listing()) {
+    const bool enabled = method_named(command.id) != nullptr || app.is_command_enabled(command.id);
+    out.push_back(Json{{"id", std::string(command.id)},
+                       {"label", std::string(command.label)},
+                       {"location", std::string(command.place)},
+                       {"shortcut", ""},
+                       {"params", std::string(command.params)},
+                       {"enabled", enabled}});
+  }
+  return success(std::move(out));
 }
 
 }  // namespace
@@ -259,90 +418,10 @@ Json success(Json result) { return Json{{"ok", true}, {"result", std::move(resul
 
 Json failure(std::string_view error) { return Json{{"ok", false}, {"error", base::short_quotes(error)}}; }
 
+bool is_method(std::string_view name) { return method_named(name) != nullptr; }
+
 Outcome handle_request(App& app, toolkit::Context& ctx, std::string_view method, const Json& params) {
-  if (method == "ui.key") {
-    const std::optional<std::string> name = text(params, "key");
-    const std::optional<std::string> key = name ? key_named(*name) : std::nullopt;
-    if (!key) return failure("unknown key");
-    const toolkit::Modifiers mods = modifiers(params);
-    app.input_queue.emplace_back(ev::Key{*key, true, false, mods});
-    app.input_queue.emplace_back(ev::Key{*key, false, false, mods});
-    // Then the modifiers are let go, each release without itself as a keyboard sends it, so
-    // that neither the page nor the text fields see them held for what comes next.
-    toolkit::Modifiers held = mods;
-    const auto let_go = [&](bool toolkit::Modifiers::*flag, const char* name) {
-      if (!(held.*flag)) return;
-      held.*flag = false;
-      if (flag == &toolkit::Modifiers::ctrl) held.command = false;
-      app.input_queue.emplace_back(ev::Key{name, false, false, held});
-    };
-    let_go(&toolkit::Modifiers::ctrl, "ControlLeft");
-    let_go(&toolkit::Modifiers::shift, "ShiftLeft");
-    let_go(&toolkit::Modifiers::alt, "AltLeft");
-    return queued();
-  }
-  if (method == "ui.text") {
-    const std::optional<std::string> typed = text(params, "text");
-    if (!typed) return failure("missing text");
-    app.input_queue.emplace_back(ev::Text{*typed});
-    return queued();
-  }
-  if (method == "ui.move" || method == "ui.press" || method == "ui.release" || method == "ui.click") {
-    return point_input(app, method, params);
-  }
-  if (method == "ui.drag") return drag(app, params);
-  if (method == "ui.clickText") return click_text(app, params);
-  if (method == "ui.focus") {
-    ctx.focus();
-    app.canvas.canvas_focus_request = true;
-    return success(Json::object());
-  }
-  if (method == "ui.resize") {
-    const std::optional<float> width = number(params, "width");
-    const std::optional<float> height = number(params, "height");
-    if (!width || !height) return failure("missing width/height");
-    ctx.set_inner_size(*width, *height);
-    return success(Json::object());
-  }
-  if (method == "app.quit") {
-    app.close_window = true;
-    return success(Json::object());
-  }
-  if (method == "ui.render") return render(app, params);
-  if (method == "ui.screenshot") return PendingScreenshot{text(params, "path"), flag(params, "inline")};
-  if (method == "ui.inspect") return success(inspect_ui(app, ctx));
-  if (method == "ui.parity") {
-    return success(engine::catalog::parity_report(app.session.registry()));
-  }
-  if (method == "engine.commands") return success(command_list(app));
-  if (method == "ui.widgets") {
-    Json widgets = Json::array();
-    for (const toolkit::Widget& w : ctx.widgets()) {
-      widgets.push_back(Json{{"kind", w.kind},
-                             {"label", w.label},
-                             {"hover", w.hover},
-                             {"value", w.value ? Json(*w.value) : Json(nullptr)},
-                             {"rect", rect_value(w.rect)},
-                             {"enabled", w.enabled},
-                             {"selected", w.selected},
-                             {"area", w.area},
-                             {"group", w.group}});
-    }
-    // With the count of frames drawn so far and the injected input not yet handed to a frame,
-    // so that a client can wait until its input has been taken and drawn.
-    return success(Json{{"frame", base::json_u64(ctx.frame_number())},
-                        {"pendingInput", base::json_u64(app.input_queue.size())},
-                        {"widgets", std::move(widgets)}});
-  }
-  if (method == "document.inspect") return from_reply(app.session.execute("document.inspect", params));
-  if (method == "engine.typeParagraphs") return type_paragraphs(app, params);
-  if (method == "command" || method == "engine.execute") {
-    std::optional<std::string> id = text(params, "command");
-    if (!id) id = text(params, "id");
-    if (!id) return failure("missing `command`");
-    const Json* given = param(params, "params");
-    return run_command(app, *id, given != nullptr ? *given : Json::object());
-  }
+  if (const Method* row = method_named(method)) return row->run(app, ctx, params);
   return run_command(app, method, params);
 }
 

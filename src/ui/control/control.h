@@ -51,6 +51,9 @@ std::string unsaved_refusal(std::string_view id);
 // "engine.typeParagraphs" types {"text"} with each line feed starting a paragraph, in one
 // request; and a save or export whose "path" is a folder is refused.
 Outcome handle_request(App& app, toolkit::Context& ctx, std::string_view method, const base::Json& params);
+// Whether `name` is one of the channel's own methods (listed in engine/interface_commands.h);
+// any other name runs as a command.
+bool is_method(std::string_view name);
 
 // Writes the window picture (premultiplied RGBA) as a PNG file, replacing the target whole,
 // and answers {"height", "path", "width"}; the failure is "{path}: {error}". With

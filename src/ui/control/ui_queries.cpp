@@ -1,13 +1,14 @@
-// The interface queries: "ui." identifiers that change or report the interface itself (ribbon
-// tab, File view, theme, effects, language, interface size, dialogs, the Save Changes answer,
-// printing and file dialogs). Ribbon controls, key tips, dialogs and the control channel all
-// reach them through `App::run_app_command`.
+// The interface queries: the interface's own commands that change or report the interface
+// itself (ribbon tab, File view, theme, effects, language, interface size, dialogs, the Save
+// Changes answer, printing and file dialogs), a handler each in their rows. Ribbon controls, key
+// tips, dialogs and the control channel all reach them through `App::run_app_command`.
 
 #include <cmath>
 
 #include "base/log_target.h"
 #include "base/spdlog.h"
 #include "commands/command_kit.h"
+#include "engine/interface_commands.h"
 #include "ui/backstage/print_preview.h"
 #include "ui/i18n/i18n.h"
 #include "ui/shell/app.h"
@@ -91,137 +92,172 @@ std::optional<std::uint16_t> interface_size_of(const Json& value) {
   return static_cast<std::uint16_t>(clamped);
 }
 
+// The queries, one function each, in the order of their rows.
+
+UiResult show_tab(App& app, std::string_view, const Json& params) {
+  const std::string tab = string_member(params, "tab").value_or("Home");
+  if (tab == "File") {
+    app.ui.backstage = true;
+  } else {
+    app.ui.tab = tab;
+    app.ui.backstage = false;
+  }
+  return Json{{"tab", app.ui.tab}};
+}
+
+UiResult file_view(App& app, std::string_view, const Json& params) {
+  const std::optional<bool> value = bool_member(params, "value");
+  app.ui.backstage = value ? *value : !app.ui.backstage;
+  if (std::optional<std::string> page = string_member(params, "page")) app.ui.backstage_page = std::move(*page);
+  return Json{{"backstage", app.ui.backstage}};
+}
+
+UiResult collapse_ribbon(App& app, std::string_view, const Json&) {
+  app.ui.ribbon_collapsed = !app.ui.ribbon_collapsed;
+  return Json{{"collapsed", app.ui.ribbon_collapsed}};
+}
+
+UiResult dark_theme(App& app, std::string_view, const Json& params) {
+  const bool dark = bool_member(params, "value").value_or(!app.is_dark(std::nullopt));
+  app.ui.theme = dark ? theme::ThemeChoice::Dark : theme::ThemeChoice::Light;
+  return Json{{"dark", dark}, {"theme", theme_name_of(app.ui.theme)}};
+}
+
+UiResult choose_theme(App& app, std::string_view, const Json& params) {
+  if (const std::optional<std::string> value = string_member(params, "value")) {
+    const std::optional<theme::ThemeChoice> choice = theme::parse_theme(*value);
+    if (!choice) return base::fail("unknown theme " + *value + "; use light, dark, system, frost-day or frost-night");
+    app.ui.theme = *choice;
+  }
+  return Json{{"theme", theme_name_of(app.ui.theme)}, {"dark", app.is_dark(std::nullopt)}};
+}
+
+UiResult visual_effects(App& app, std::string_view, const Json& params) {
+  CrystalPreferences next = app.ui.crystal;
+  for (const auto& [key, field] : {std::pair{"reduceTransparency", &CrystalPreferences::reduce_transparency},
+                                   std::pair{"reduceMotion", &CrystalPreferences::reduce_motion}}) {
+    const Json* value = param(params, key);
+    if (value == nullptr) continue;
+    if (!value->is_boolean()) return base::fail(std::string(key) + " must be a boolean");
+    next.*field = value->get<bool>();
+  }
+  app.ui.crystal = next;
+  return crystal_reply(app);
+}
+
+UiResult interface_language(App& app, std::string_view, const Json& params) {
+  if (const std::optional<std::string> value = string_member(params, "value")) {
+    std::optional<std::string> setting = i18n::parse_language_setting(*value);
+    if (!setting) return base::fail(unknown_language(*value));
+    app.ui.language = std::move(*setting);
+  }
+  return language_reply(app);
+}
+
+UiResult interface_size(App& app, std::string_view, const Json& params) {
+  const Json* value = param(params, "percent");
+  if (value == nullptr) value = param(params, "value");
+  if (value != nullptr) {
+    const std::optional<std::uint16_t> size = interface_size_of(*value);
+    if (!size) {
+      return base::fail("`percent` must be a number from " + std::to_string(kMinInterfaceSize) + " to " +
+                        std::to_string(kMaxInterfaceSize));
+    }
+    app.ui.interface_size = *size;
+  }
+  return Json{{"percent", app.ui.interface_size}};
+}
+
+UiResult open_named_dialog(App& app, std::string_view, const Json& params) {
+  // An unknown or missing name closes the open dialog.
+  app.dialog = Dialog::open(string_member(params, "name").value_or(""), app);
+  return Json{{"dialog", app.dialog ? Json(std::string(app.dialog->name())) : Json(nullptr)}};
+}
+
+UiResult close_open_dialog(App& app, std::string_view, const Json&) {
+  app.dialog.reset();
+  return Json::object();
+}
+
+UiResult answer_save_changes(App& app, std::string_view, const Json& params) {
+  const std::optional<std::string> answer = string_member(params, "answer");
+  const std::optional<SaveAnswer> parsed = answer ? parse_save_answer(*answer) : std::nullopt;
+  if (!parsed) return base::fail("`answer` must be save, dontSave or cancel");
+  return app.answer_save_prompt(*parsed);
+}
+
+UiResult print_document(App& app, std::string_view, const Json&) {
+  if (!app.host.print_hook) {
+    return base::fail("printing to the system print dialog isn't available here; export a PDF instead");
+  }
+  base::Result<std::vector<std::uint8_t>> pdf = print_preview::write_pdf(app.preview, app.session);
+  base::Status printed = pdf ? app.host.print_hook(*pdf) : base::Status(base::fail(pdf.error()));
+  if (!printed) {
+    const std::string error = printed.error().text;
+    log_error("print failed: " + error);
+    app.set_notice(i18n::fill(i18n::tr("Print failed: {error}"), {{"error", error}}));
+    return base::fail(error);
+  }
+  app.set_notice(i18n::tr("Opening print dialog\xE2\x80\xA6"));
+  return Json{{"printing", true}, {"bytes", pdf->size()}};
+}
+
+UiResult print_preview_page(App& app, std::string_view, const Json& params) {
+  return print_preview::check_args(app, params);
+}
+
+UiResult open_file_dialog(App& app, std::string_view, const Json&) {
+  file_dialogs::open_document(app);
+  return Json::object();
+}
+
+UiResult change_picture(App& app, std::string_view, const Json&) {
+  std::optional<std::string> picture = app.selected_picture();
+  if (!picture) return base::fail("select a picture first");
+  app.picture_to_change = std::move(picture);
+  file_dialogs::choose_picture(app);
+  return Json{{"pending", true}};
+}
+
+UiResult open_recipient_list(App& app, std::string_view, const Json&) {
+  if (app.host.recipients_picker_hook) {
+    app.host.recipients_picker_hook("recipients");
+    app.recipients_pending = true;
+  } else {
+    (void)file_dialogs::request(app, file_dialogs::OpenRequest{"recipients"}, file_dialogs::LoadRecipients{});
+  }
+  return Json{{"pending", app.recipients_pending}};
+}
+
 }  // namespace
 
 std::optional<UiResult> App::answer_ui_query(std::string_view id, const base::Json& params) {
-  // The template gallery answers its own family.
-  if (std::optional<UiResult> answered = template_gallery::handle_command(*this, id, params)) return answered;
-
-  if (id == "ui.tab") {
-    const std::string tab = string_member(params, "tab").value_or("Home");
-    if (tab == "File") {
-      ui.backstage = true;
-    } else {
-      ui.tab = tab;
-      ui.backstage = false;
-    }
-    return Json{{"tab", ui.tab}};
-  }
-  if (id == "ui.backstage") {
-    const std::optional<bool> value = bool_member(params, "value");
-    ui.backstage = value ? *value : !ui.backstage;
-    if (std::optional<std::string> page = string_member(params, "page")) ui.backstage_page = std::move(*page);
-    return Json{{"backstage", ui.backstage}};
-  }
-  if (id == "ui.collapseRibbon") {
-    ui.ribbon_collapsed = !ui.ribbon_collapsed;
-    return Json{{"collapsed", ui.ribbon_collapsed}};
-  }
-  if (id == "ui.dark") {
-    const bool dark = bool_member(params, "value").value_or(!is_dark(std::nullopt));
-    ui.theme = dark ? theme::ThemeChoice::Dark : theme::ThemeChoice::Light;
-    return Json{{"dark", dark}, {"theme", theme_name_of(ui.theme)}};
-  }
-  if (id == "ui.theme") {
-    if (const std::optional<std::string> value = string_member(params, "value")) {
-      const std::optional<theme::ThemeChoice> choice = theme::parse_theme(*value);
-      if (!choice) return base::fail("unknown theme " + *value + "; use light, dark, system, frost-day or frost-night");
-      ui.theme = *choice;
-    }
-    return Json{{"theme", theme_name_of(ui.theme)}, {"dark", is_dark(std::nullopt)}};
-  }
-  if (id == "ui.crystal") {
-    CrystalPreferences next = ui.crystal;
-    for (const auto& [key, field] : {std::pair{"reduceTransparency", &CrystalPreferences::reduce_transparency},
-                                     std::pair{"reduceMotion", &CrystalPreferences::reduce_motion}}) {
-      const Json* value = param(params, key);
-      if (value == nullptr) continue;
-      if (!value->is_boolean()) return base::fail(std::string(key) + " must be a boolean");
-      next.*field = value->get<bool>();
-    }
-    ui.crystal = next;
-    return crystal_reply(*this);
-  }
-  if (id == "ui.language") {
-    if (const std::optional<std::string> value = string_member(params, "value")) {
-      std::optional<std::string> setting = i18n::parse_language_setting(*value);
-      if (!setting) return base::fail(unknown_language(*value));
-      ui.language = std::move(*setting);
-    }
-    return language_reply(*this);
-  }
-  if (id == "ui.interfaceSize") {
-    const Json* value = param(params, "percent");
-    if (value == nullptr) value = param(params, "value");
-    if (value != nullptr) {
-      const std::optional<std::uint16_t> size = interface_size_of(*value);
-      if (!size) {
-        return base::fail("`percent` must be a number from " + std::to_string(kMinInterfaceSize) + " to " +
-                          std::to_string(kMaxInterfaceSize));
-      }
-      ui.interface_size = *size;
-    }
-    return Json{{"percent", ui.interface_size}};
-  }
-  if (id == "ui.dialog") {
-    // An unknown or missing name closes the open dialog.
-    dialog = Dialog::open(string_member(params, "name").value_or(""), *this);
-    return Json{{"dialog", dialog ? Json(std::string(dialog->name())) : Json(nullptr)}};
-  }
-  if (id == "ui.closeDialog") {
-    dialog.reset();
-    return Json::object();
-  }
-  if (id == "ui.saveChanges") {
-    const std::optional<std::string> answer = string_member(params, "answer");
-    const std::optional<SaveAnswer> parsed = answer ? parse_save_answer(*answer) : std::nullopt;
-    if (!parsed) return base::fail("`answer` must be save, dontSave or cancel");
-    return answer_save_prompt(*parsed);
-  }
-  if (id == "ui.print") {
-    if (!host.print_hook) {
-      return base::fail("printing to the system print dialog isn't available here; export a PDF instead");
-    }
-    base::Result<std::vector<std::uint8_t>> pdf = print_preview::write_pdf(preview, session);
-    base::Status printed = pdf ? host.print_hook(*pdf) : base::Status(base::fail(pdf.error()));
-    if (!printed) {
-      const std::string error = printed.error().text;
-      log_error("print failed: " + error);
-      set_notice(i18n::fill(i18n::tr("Print failed: {error}"), {{"error", error}}));
-      return base::fail(error);
-    }
-    set_notice(i18n::tr("Opening print dialog\xE2\x80\xA6"));
-    return Json{{"printing", true}, {"bytes", pdf->size()}};
-  }
-  if (id == "ui.printPreview") return print_preview::check_args(*this, params);
-  if (id == "ui.openFileDialog") {
-    file_dialogs::open_document(*this);
-    return Json::object();
-  }
-  if (id == "ui.changePicture") {
-    std::optional<std::string> picture = selected_picture();
-    if (!picture) return base::fail("select a picture first");
-    picture_to_change = std::move(picture);
-    file_dialogs::choose_picture(*this);
-    return Json{{"pending", true}};
-  }
-  if (id == "ui.openRecipientList") {
-    if (host.recipients_picker_hook) {
-      host.recipients_picker_hook("recipients");
-      recipients_pending = true;
-    } else {
-      (void)file_dialogs::request(*this, file_dialogs::OpenRequest{"recipients"}, file_dialogs::LoadRecipients{});
-    }
-    return Json{{"pending", recipients_pending}};
-  }
-  return std::nullopt;
+  return command_rows(id).answer(*this, id, params);
 }
 
 std::vector<CommandRow> ui_query_rows() {
-  constexpr BeforeStep kAnswer = [](App& app, std::string_view id, const Json& params) {
-    return app.answer_ui_query(id, params);
+  namespace ic = engine::interface_commands;
+  constexpr auto row = [](const ic::InterfaceCommand& command, Handler handler) {
+    return CommandRow{.id = command.id, .road = Road::Every, .handler = handler};
   };
-  return {{.id = "ui.*", .road = Road::Every, .before = kAnswer}};
+  return {
+      row(ic::kTab, &show_tab),
+      row(ic::kBackstage, &file_view),
+      row(ic::kCollapseRibbon, &collapse_ribbon),
+      row(ic::kDark, &dark_theme),
+      row(ic::kTheme, &choose_theme),
+      row(ic::kCrystal, &visual_effects),
+      row(ic::kLanguage, &interface_language),
+      row(ic::kInterfaceSize, &interface_size),
+      row(ic::kDialog, &open_named_dialog),
+      row(ic::kCloseDialog, &close_open_dialog),
+      row(ic::kSaveChanges, &answer_save_changes),
+      row(ic::kPrint, &print_document),
+      row(ic::kPrintPreview, &print_preview_page),
+      row(ic::kOpenFileDialog, &open_file_dialog),
+      row(ic::kChangePicture, &change_picture),
+      row(ic::kOpenRecipientList, &open_recipient_list),
+  };
 }
 
 }  // namespace ui

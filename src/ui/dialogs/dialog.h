@@ -67,6 +67,9 @@ using DialogKind =
                  PasswordDialog, EncryptPasswordDialog, DefineListDialog, TrackOptionsDialog>;
 inline constexpr std::size_t kDialogKinds = std::variant_size_v<DialogKind>;
 
+// The mail-merge reports that show a command's reply.
+enum class MergeReport : std::uint8_t { MatchFields, CheckErrors };
+
 struct Dialog {
   DialogKind kind;
 
@@ -74,9 +77,9 @@ struct Dialog {
   // name no dialog answers to and for a document that gives no state for it. Runs queries
   // through the session; changes nothing.
   static std::optional<Dialog> open(std::string_view name, App& app);
-  // The mail-merge report a command's reply opens ("mailings.matchFields",
-  // "mailings.checkErrors"); none for any other command.
-  static std::optional<Dialog> open_merge_dialog(std::string_view command, const base::Json& reply);
+  // The mail-merge report of a command's reply ("mailings.matchFields" gives Match Fields,
+  // "mailings.checkErrors" Check for Errors).
+  static Dialog open_merge_dialog(MergeReport report, const base::Json& reply);
   // Modify Style for the style `style_id` (exact identifier), as a style's context menu opens
   // it; none when there is no such style.
   static std::optional<Dialog> modify_style_for(App& app, std::string_view style_id);

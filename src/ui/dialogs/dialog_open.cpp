@@ -100,11 +100,13 @@ const std::vector<NamedDialog>& named_dialogs() {
        }},
       {"matchFields",
        [](Opening& o) {
-         return Dialog::open_merge_dialog("mailings.matchFields", query(o.app, "mailings.matchFields", nullptr));
+         return std::optional<Dialog>(
+             Dialog::open_merge_dialog(MergeReport::MatchFields, query(o.app, "mailings.matchFields", nullptr)));
        }},
       {"checkErrors",
        [](Opening& o) {
-         return Dialog::open_merge_dialog("mailings.checkErrors", query(o.app, "mailings.checkErrors", nullptr));
+         return std::optional<Dialog>(
+             Dialog::open_merge_dialog(MergeReport::CheckErrors, query(o.app, "mailings.checkErrors", nullptr)));
        }},
       {"tableProperties", [](Opening& o) { return dialogs::table_properties_state(o.app); }},
       {"encryptPassword", [](Opening&) { return std::optional<Dialog>(Dialog{EncryptPasswordDialog{}}); }},
@@ -134,10 +136,12 @@ std::optional<Dialog> Dialog::open(std::string_view name, App& app) {
   return it->build(opening);
 }
 
-std::optional<Dialog> Dialog::open_merge_dialog(std::string_view command, const base::Json& reply) {
-  if (command == "mailings.matchFields") return Dialog{dialogs::open_match_fields(reply)};
-  if (command == "mailings.checkErrors") return Dialog{dialogs::open_check_errors(reply)};
-  return std::nullopt;
+Dialog Dialog::open_merge_dialog(MergeReport report, const base::Json& reply) {
+  switch (report) {
+    case MergeReport::MatchFields: return Dialog{dialogs::open_match_fields(reply)};
+    case MergeReport::CheckErrors: return Dialog{dialogs::open_check_errors(reply)};
+  }
+  return Dialog{dialogs::open_check_errors(reply)};
 }
 
 namespace dialogs {

@@ -90,10 +90,8 @@ std::optional<std::string_view> dialog_for(const DialogRow& row, const base::Jso
 
 // The dialog collects the parameters, while the command can run; a name that gives no dialog
 // closes the open one.
-std::optional<UiResult> open_dialog(App& app, std::string_view id, const base::Json& params) {
-  const auto row = std::ranges::find(kDialogCommands, id, &DialogRow::id);
-  if (row == kDialogCommands.end()) return std::nullopt;
-  const std::optional<std::string_view> name = dialog_for(*row, params);
+std::optional<UiResult> open_dialog(App& app, std::string_view id, const base::Json& params, std::uint32_t place) {
+  const std::optional<std::string_view> name = dialog_for(kDialogCommands[place], params);
   if (!name || !app.is_command_enabled(id)) return std::nullopt;
   app.dialog = Dialog::open(*name, app);
   return base::Json{{"pending", *name}};
@@ -101,17 +99,22 @@ std::optional<UiResult> open_dialog(App& app, std::string_view id, const base::J
 
 // The mail-merge checks show their report in a dialog; the reply goes back unchanged.
 void show_merge_report(App& app, Ran& ran) {
-  if (!ran.result) return;
-  if (std::optional<Dialog> report = Dialog::open_merge_dialog(ran.id, *ran.result)) app.dialog = std::move(report);
+  if (ran.result) app.dialog = Dialog::open_merge_dialog(static_cast<MergeReport>(ran.datum), *ran.result);
 }
+
+constexpr std::uint32_t datum_of(MergeReport report) { return static_cast<std::uint32_t>(report); }
 
 }  // namespace
 
 std::vector<CommandRow> opening_rows() {
   std::vector<CommandRow> rows;
-  for (const DialogRow& row : kDialogCommands) rows.push_back({.id = row.id, .road = Road::Asked, .before = &open_dialog});
-  rows.push_back({.id = "mailings.matchFields", .road = Road::Asked, .after = &show_merge_report});
-  rows.push_back({.id = "mailings.checkErrors", .road = Road::Asked, .after = &show_merge_report});
+  for (std::uint32_t place = 0; place < kDialogCommands.size(); ++place) {
+    rows.push_back({.id = kDialogCommands[place].id, .road = Road::Asked, .before = &open_dialog, .datum = place});
+  }
+  rows.push_back({.id = "mailings.matchFields", .road = Road::Asked, .after = &show_merge_report,
+                  .datum = datum_of(MergeReport::MatchFields)});
+  rows.push_back({.id = "mailings.checkErrors", .road = Road::Asked, .after = &show_merge_report,
+                  .datum = datum_of(MergeReport::CheckErrors)});
   return rows;
 }
 

@@ -118,7 +118,7 @@ constexpr std::array<AskRow, 8> kAskFirst{{
 }};
 
 // With unsaved changes, the prompt holds the command back until the answer comes.
-std::optional<UiResult> ask_first(App& app, std::string_view id, const base::Json& params) {
+std::optional<UiResult> ask_first(App& app, std::string_view id, const base::Json& params, std::uint32_t) {
   if (!app.session.dirty || !replaces_document(id, params)) return std::nullopt;
   std::string name = app.session.path ? app.session.path->filename().string() : app.document_title();
   app.dialog = Dialog{SaveChangesDialog{std::move(name), PendingCommand{std::string(id), params,

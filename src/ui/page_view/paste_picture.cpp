@@ -164,7 +164,7 @@ namespace {
 
 // A paste without text of its own takes a picture (or another program's rich text) from the
 // clipboard first.
-std::optional<UiResult> paste_clipboard_first(App& app, std::string_view, const base::Json& params) {
+std::optional<UiResult> paste_clipboard_first(App& app, std::string_view, const base::Json& params, std::uint32_t) {
   if (params.is_object() && params.contains("text")) return std::nullopt;
   return paste_clipboard_content(app);
 }

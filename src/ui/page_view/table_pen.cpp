@@ -67,8 +67,7 @@ void icon_by_pointer(App& app, toolkit::Painter& painter, const theme::Interface
 
 }  // namespace
 
-TableTool next_tool(TableTool current, std::string_view id, const Json& params) {
-  const TableTool tool = id == "table.eraser" ? TableTool::Eraser : TableTool::Pen;
+TableTool next_tool(TableTool current, TableTool tool, const Json& params) {
   if (params.is_object()) {
     if (const auto on = params.find("on"); on != params.end() && on->is_boolean()) {
       return on->get<bool>() ? tool : TableTool::Off;
@@ -77,23 +76,17 @@ TableTool next_tool(TableTool current, std::string_view id, const Json& params) 
   return current == tool ? TableTool::Off : tool;
 }
 
-std::optional<Json> toggle(App& app, std::string_view id, const Json& params) {
-  if (id != "table.draw" && id != "table.eraser") return std::nullopt;
+std::optional<Json> toggle(App& app, std::string_view id, TableTool tool, const Json& params) {
   if (params.is_object() && params.contains("page")) return std::nullopt;
-  const TableTool tool = next_tool(app.canvas.table_tool, id, params);
-  app.canvas.table_tool = tool;
+  const TableTool next = next_tool(app.canvas.table_tool, tool, params);
+  app.canvas.table_tool = next;
   app.canvas.table_drag.active = false;
-  if (tool == TableTool::Pen) {
-    app.canvas.canvas_focus_request = true;
-    app.set_notice(i18n::tr("Drag a rectangle to draw a table, or a line across cells to split them. Esc stops."));
-    return Json{{"tool", "table.draw"}};
-  }
-  if (tool == TableTool::Eraser) {
-    app.canvas.canvas_focus_request = true;
-    app.set_notice(i18n::tr("Click a border between two cells to merge them. Esc stops."));
-    return Json{{"tool", "table.eraser"}};
-  }
-  return Json{{"tool", nullptr}};
+  if (next == TableTool::Off) return Json{{"tool", nullptr}};
+  app.canvas.canvas_focus_request = true;
+  app.set_notice(next == TableTool::Pen
+                     ? i18n::tr("Drag a rectangle to draw a table, or a line across cells to split them. Esc stops.")
+                     : i18n::tr("Click a border between two cells to merge them. Esc stops."));
+  return Json{{"tool", std::string(id)}};
 }
 
 bool handle_input(App& app, toolkit::Context& ctx, bool pressed_over) {
@@ -176,17 +169,19 @@ void paint_preview(App& app, toolkit::Painter& painter, const theme::InterfacePa
 
 namespace {
 
-std::optional<UiResult> switch_tool(App& app, std::string_view id, const Json& params) {
-  if (std::optional<Json> tool = toggle(app, id, params)) return UiResult(std::move(*tool));
+std::optional<UiResult> switch_tool(App& app, std::string_view id, const Json& params, std::uint32_t tool) {
+  if (std::optional<Json> reply = toggle(app, id, static_cast<TableTool>(tool), params)) return UiResult(std::move(*reply));
   return std::nullopt;
 }
+
+constexpr std::uint32_t datum_of(TableTool tool) { return static_cast<std::uint32_t>(tool); }
 
 }  // namespace
 
 std::vector<CommandRow> command_rows() {
   return {
-      {.id = "table.draw", .road = Road::Every, .before = &switch_tool},
-      {.id = "table.eraser", .road = Road::Every, .before = &switch_tool},
+      {.id = "table.draw", .road = Road::Every, .before = &switch_tool, .datum = datum_of(TableTool::Pen)},
+      {.id = "table.eraser", .road = Road::Every, .before = &switch_tool, .datum = datum_of(TableTool::Eraser)},
   };
 }
 

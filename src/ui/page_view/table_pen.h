@@ -36,14 +36,13 @@ struct TablePenDrag {
   toolkit::Point current;
 };
 
-// The tool after the command `id` ("table.draw" or "table.eraser") with `params`: {"on": bool}
-// sets it, anything else toggles it, another tool giving way.
-TableTool next_tool(TableTool current, std::string_view id, const base::Json& params);
+// The tool after a command for `tool` (the pen's "table.draw", the eraser's "table.eraser")
+// with `params`: {"on": bool} sets it, anything else toggles it, another tool giving way.
+TableTool next_tool(TableTool current, TableTool tool, const base::Json& params);
 
-// Switches the tools for "table.draw" and "table.eraser" without a "page", replying
-// {"tool": "table.draw" | "table.eraser" | null}; none for every other command, which goes on
-// to the engine.
-std::optional<base::Json> toggle(App& app, std::string_view id, const base::Json& params);
+// Switches `tool` for its command `id` without a "page", replying {"tool": id} when a tool is
+// on after it and {"tool": null} when none is; none with a "page", which goes on to the engine.
+std::optional<base::Json> toggle(App& app, std::string_view id, TableTool tool, const base::Json& params);
 
 // The pointer step of a frame; false while both tools are off. `pressed_over` tells whether
 // the primary button went down over the page view.

@@ -125,8 +125,8 @@ bool App::is_command_enabled(std::string_view id) const {
   if (const engine::session::CommandSpec* spec = session.registry().find(id)) {
     return !spec->available || !spec->available(session).has_value();
   }
-  if (id.size() >= 10 && id.starts_with("ui.zotero.")) return !zotero_job_running;
-  return id.size() >= 3 && id.starts_with("ui.");
+  // The interface's own commands, as their rows say.
+  return command_rows(id).interface_command_enabled(*this);
 }
 
 std::string App::shortcut_text(std::string_view id) const {

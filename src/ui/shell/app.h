@@ -340,7 +340,7 @@ class App {
   // After a save: the notice naming what of the opened file the document could not keep,
   // the first time for this document.
   void say_what_was_not_kept();
-  // Interface queries ("ui."); none when the identifier is not one it answers.
+  // The answer of an interface command (its row's handler); none for any other identifier.
   std::optional<UiResult> answer_ui_query(std::string_view id, const base::Json& params);
   std::optional<AutosaveProblem> autosave_blocker() const;
   static std::string autosave_message(const AutosaveProblem& problem);
@@ -370,8 +370,8 @@ class App {
 // product name.
 std::string window_title_of(const App& app);
 
-// The App's own command rows: the interface queries ("ui."), and AutoSave with what the
-// interface keeps of the document's file (app_files.cpp).
+// The App's own command rows: the interface queries, and AutoSave with what the interface
+// keeps of the document's file and the files the saves and exports write (app_files.cpp).
 std::vector<CommandRow> ui_query_rows();
 std::vector<CommandRow> app_file_rows();
 

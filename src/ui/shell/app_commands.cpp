@@ -32,8 +32,10 @@ UiResult App::run_with_password_prompt(std::string_view id, base::Json params) {
 UiResult App::run_app_command(std::string_view id, const base::Json& params) {
   const CommandRows rows = command_rows(id);
   if (!rows.keeps_picture_choice()) picture_to_change.reset();
-  // The interface answers some commands itself: its queries, the table pen, Zotero, AutoSave.
+  // The interface answers some commands itself: the table pen and AutoSave in the session's
+  // place, and its own commands (its queries, the template gallery, Zotero) by their handlers.
   if (std::optional<UiResult> answered = rows.before(*this, Road::Every, id, params)) return std::move(*answered);
+  if (std::optional<UiResult> answered = rows.answer(*this, id, params)) return std::move(*answered);
 
   const std::uint64_t generation = session.doc_generation;
   UiResult result = [&]() -> UiResult {

@@ -30,7 +30,7 @@ bool same_path(const std::filesystem::path& a, const std::filesystem::path& b) {
 
 // "file.autosave": {"value": bool} sets AutoSave, anything else toggles it; turning it on is
 // refused while the document's file cannot take it.
-std::optional<UiResult> switch_autosave(App& app, std::string_view, const Json& params) {
+std::optional<UiResult> switch_autosave(App& app, std::string_view, const Json& params, std::uint32_t) {
   const Json* value = param(params, "value");
   const bool wish = value != nullptr && value->is_boolean() ? value->get<bool>()
                                                             : !(app.autosave_on && !app.autosave_blocker().has_value());
@@ -101,8 +101,11 @@ std::vector<CommandRow> app_file_rows() {
       {.id = "file.autosave", .road = Road::Every, .before = &switch_autosave},
       {.id = "file.newFromTemplate", .road = Road::Every, .after = &name_template_copy},
       {.id = "file.open", .road = Road::Every, .after = &note_opened_file},
-      {.id = "file.save", .road = Road::Every, .after = &note_saved_file},
-      {.id = "file.saveAs", .road = Road::Every, .after = &note_saved_file},
+      // The saves and exports, whose "path" names the file they write.
+      {.id = "file.save", .road = Road::Every, .after = &note_saved_file, .writes_file = true},
+      {.id = "file.saveAs", .road = Road::Every, .after = &note_saved_file, .writes_file = true},
+      {.id = "file.exportPng", .road = Road::Every, .writes_file = true},
+      {.id = "file.exportPdf", .road = Road::Every, .writes_file = true},
       // The commands that change a picture keep the one "Change Picture" chose.
       {.id = "picture.change", .road = Road::Every, .keeps_picture_choice = true},
       {.id = "insert.picture", .road = Road::Every, .keeps_picture_choice = true},

@@ -24,7 +24,8 @@ namespace {
 using RowsFn = std::vector<CommandRow> (*)();
 
 constexpr RowsFn kOwners[] = {
-    // Before the command on the interface's road: a template by its id, the dialogs that collect
+    // Before the command on the interface's road: a template by its id (and the template
+    // gallery's own commands on every road), the dialogs that collect
     // parameters, the file and save prompts, the Save Changes question, a picture pasted.
     &template_gallery::command_rows,
     &dialogs::opening_rows,
@@ -34,8 +35,9 @@ constexpr RowsFn kOwners[] = {
     // After it: the Password prompt of a protected file, the new comment's box.
     &dialogs::password_rows,
     &panes::comment_box_rows,
-    // On every road: Zotero, the interface queries, the table pen, AutoSave and the document's
-    // file, the Navigation pane's search, the view the page keeps.
+    // On every road: Zotero and the interface queries (the template gallery's commands are
+    // with its row above), the table pen, AutoSave and the document's file, the Navigation
+    // pane's search, the view the page keeps.
     &zotero::command_rows,
     &ui_query_rows,
     &table_pen::command_rows,
@@ -60,15 +62,28 @@ const std::vector<CommandRow>& listing() {
 std::optional<UiResult> CommandRows::before(App& app, Road road, std::string_view id, const base::Json& params) const {
   for (const CommandRow* row : rows_) {
     if (row->road != road || row->before == nullptr) continue;
-    if (std::optional<UiResult> answer = row->before(app, id, params)) return answer;
+    if (std::optional<UiResult> answer = row->before(app, id, params, row->datum)) return answer;
   }
   return std::nullopt;
 }
 
 void CommandRows::after(App& app, Road road, Ran& ran) const {
   for (const CommandRow* row : rows_) {
-    if (row->road == road && row->after != nullptr) row->after(app, ran);
+    if (row->road != road || row->after == nullptr) continue;
+    ran.datum = row->datum;
+    row->after(app, ran);
   }
+}
+
+std::optional<UiResult> CommandRows::answer(App& app, std::string_view id, const base::Json& params) const {
+  const auto row = std::ranges::find_if(rows_, [](const CommandRow* r) { return r->handler != nullptr; });
+  if (row == rows_.end()) return std::nullopt;
+  return (*row)->handler(app, id, params);
+}
+
+bool CommandRows::interface_command_enabled(const App& app) const {
+  return std::ranges::any_of(rows_, [](const CommandRow* row) { return row->handler != nullptr; }) &&
+         std::ranges::none_of(rows_, [&](const CommandRow* row) { return row->enabled && !row->enabled(app); });
 }
 
 bool CommandRows::keeps_view() const {
@@ -85,6 +100,10 @@ CommandRows command_rows(std::string_view id) {
     if (row.matches(id)) found.push_back(&row);
   }
   return CommandRows(std::move(found));
+}
+
+bool CommandRows::writes_file() const {
+  return std::ranges::any_of(rows_, [](const CommandRow* row) { return row->writes_file; });
 }
 
 std::span<const CommandRow> command_listing() { return listing(); }

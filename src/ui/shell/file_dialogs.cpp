@@ -67,14 +67,14 @@ base::Result<Json> asked_for_file(RequestOutcome outcome) {
 }
 
 // Compare and Combine ask for the revised document when they are given none.
-std::optional<base::Result<Json>> ask_for_revised(App& app, std::string_view id, const Json& params) {
+std::optional<base::Result<Json>> ask_for_revised(App& app, std::string_view id, const Json& params, std::uint32_t) {
   if (has_string(params, "path") || has_string(params, "text") || !app.is_command_enabled(id)) return std::nullopt;
   return asked_for_file(request(app, OpenRequest{"document"}, CompareWith{std::string(id)}));
 }
 
 // Finish & Merge puts the merged document into a file of its own, which opens in a window of
 // its own: merged into the session, it would take the main document's place.
-std::optional<base::Result<Json>> ask_for_merged_file(App& app, std::string_view id, const Json& params) {
+std::optional<base::Result<Json>> ask_for_merged_file(App& app, std::string_view id, const Json& params, std::uint32_t) {
   if (has_string(params, "path") || !app.is_command_enabled(id)) return std::nullopt;
   std::string name = i18n::fill(i18n::tr("{name} merged"), {{"name", app.document_title()}}) + ".docx";
   return asked_for_file(request(app, SaveRequest{std::move(name)}, MergeInto{params}));

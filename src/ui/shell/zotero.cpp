@@ -341,14 +341,20 @@ void draw_window(App& app, toolkit::Context& context) {
 
 namespace {
 
-std::optional<base::Result<base::Json>> run_zotero(App& app, std::string_view id, const base::Json& params) {
-  return handle_request(app, id, params, app.waker);
+// Every identifier that begins with the family's prefix is Zotero's to answer.
+UiResult run_zotero(App& app, std::string_view id, const base::Json& params) {
+  std::optional<base::Result<base::Json>> answered = handle_request(app, id, params, app.waker);
+  if (!answered) return base::fail("unknown Zotero command `" + std::string(id) + "`");
+  return std::move(*answered);
 }
+
+// One job at a time: the family waits while one runs.
+bool no_job_running(const App& app) { return !app.zotero_job_running; }
 
 }  // namespace
 
 std::vector<CommandRow> command_rows() {
-  return {{.id = "ui.zotero.*", .road = Road::Every, .before = &run_zotero}};
+  return {{.id = "ui.zotero.*", .road = Road::Every, .handler = &run_zotero, .enabled = &no_job_running}};
 }
 
 }  // namespace ui::zotero

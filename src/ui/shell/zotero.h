@@ -116,7 +116,8 @@ base::Result<base::Json> answer(App& app, std::int64_t button);
 // The buttons of a question with the numbers sent back, in the order shown.
 std::vector<std::pair<std::string_view, std::int64_t>> question_buttons(std::int64_t buttons);
 
-// The row of the "ui.zotero." commands, which start a job or answer Zotero's question.
+// The row of the "ui.zotero." commands, which start a job or answer Zotero's question; they
+// can run while no job runs.
 std::vector<CommandRow> command_rows();
 
 }  // namespace zotero
