@@ -291,19 +291,24 @@ TEST(ToDocument, StylesListsAndTables) {
   EXPECT_EQ(d.styles.get("Code"), nullptr);
 }
 
+// An item of the ordered list `id` at `level`, stating `number` (0: none).
+ModelBlock ordered_item(std::string text, std::uint8_t level, std::uint32_t number, std::uint32_t id) {
+  ModelParagraph p;
+  push_text(p.inlines, text, {});
+  p.list_kind = ModelListKind::ordered;
+  p.list_level = level;
+  p.list_number = number;
+  p.list_id = id;
+  return ModelBlock(std::move(p));
+}
+
 // Items of a list the model names are one list of the document wherever they stand: the
 // paragraphs between them do not start it again, a deeper item after them shows the numbers
 // counted above it, a level first met later takes its labels then, and an item whose number
 // the count would not give starts the count there.
 TEST(ToDocument, NamedListsCountOnAcrossOtherBlocks) {
   const auto item = [](std::string t, std::uint8_t level, std::uint32_t number, std::uint32_t id = 4) {
-    ModelParagraph p;
-    push_text(p.inlines, t, {});
-    p.list_kind = ModelListKind::ordered;
-    p.list_level = level;
-    p.list_number = number;
-    p.list_id = id;
-    return ModelBlock(std::move(p));
+    return ordered_item(std::move(t), level, number, id);
   };
   ModelParagraph body;
   push_text(body.inlines, "between", {});
@@ -351,13 +356,7 @@ TEST(ToDocument, ItemsWithLabelsOfTheirOwnCountOnInTheirList) {
 // level, and a list that begins below a level it never numbered shows that level's start.
 TEST(ToDocument, SeparateListsShareOneDefinitionAndNumberAsTheirOwn) {
   const auto item = [](std::string t, std::uint8_t level, std::uint32_t id, std::uint32_t number = 0) {
-    ModelParagraph p;
-    push_text(p.inlines, t, {});
-    p.list_kind = ModelListKind::ordered;
-    p.list_level = level;
-    p.list_number = number;
-    p.list_id = id;
-    return ModelBlock(std::move(p));
+    return ordered_item(std::move(t), level, number, id);
   };
   ModelParagraph body;
   push_text(body.inlines, "between", {});

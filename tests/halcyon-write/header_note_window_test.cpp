@@ -21,15 +21,6 @@ class HeaderNoteWindow : public control_test::ManagedProgram {
     return ask("engine.execute", Json{{"command", "layout.section"}, {"params", Json::object()}})["result"]["titlePage"] ==
            true;
   }
-  std::string inspected() { return base::to_compact(ask("document.inspect")["result"]); }
-  // Clicks a widget once it stands still, then waits for `after`.
-  template <class F>
-  void real_click_then(std::string_view kind, std::string_view label, std::string_view area, F after) {
-    Json w;
-    ASSERT_TRUE(eventually([&] { return (w = find(kind, label, area)).is_object(); })) << kind << " " << label;
-    real_click(w);
-    ASSERT_TRUE(eventually(after)) << "after clicking " << label;
-  }
 };
 
 TEST_F(HeaderNoteWindow, ATitlePageGetsItsOwnHeader) {

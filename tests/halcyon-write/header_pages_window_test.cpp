@@ -38,15 +38,6 @@ class HeaderPagesWindow : public control_test::ManagedProgram {
     if (!all.is_array() || all.size() <= page || !all[page]["header"].is_number()) return -1;
     return all[page]["header"].get<long long>();
   }
-  std::string inspected() { return base::to_compact(ask("document.inspect")["result"]); }
-  // Clicks a widget once it stands still, then waits for `after`.
-  template <class F>
-  void real_click_then(std::string_view kind, std::string_view label, std::string_view area, F after) {
-    Json w;
-    ASSERT_TRUE(eventually([&] { return (w = find(kind, label, area)).is_object(); })) << kind << " " << label;
-    real_click(w);
-    ASSERT_TRUE(eventually(after)) << "after clicking " << label;
-  }
   // Opens a menu of the Insert tab's drop-down and picks the item.
   void insert_menu(std::string_view dropdown, std::string_view item) {
     ASSERT_NO_FATAL_FAILURE(real_click_then("tab", "Insert", "tabs", [&] { return state()["ui"]["tab"] == "Insert"; }));

@@ -28,6 +28,13 @@ class KeyboardReturnWindow : public control_test::ManagedProgram {
     real_click(w);
   }
   void open_tab(std::string_view tab) { ASSERT_NO_FATAL_FAILURE(click_widget("tab", tab, "tabs")); }
+  // Insert › Table › Insert Table…, once its dialog is open.
+  void open_insert_table_dialog() {
+    ASSERT_NO_FATAL_FAILURE(open_tab("Insert"));
+    ASSERT_NO_FATAL_FAILURE(click_widget("dropdown", "Table", "ribbon"));
+    ASSERT_NO_FATAL_FAILURE(click_widget("menuItem", "Insert Table\u2026", "popup"));
+    ASSERT_TRUE(eventually([&] { return dialog()["dialog"] == "insertTable"; })) << base::to_compact(dialog());
+  }
   // Types `letter` and waits until the body's text reads `expected`: the page had the keyboard.
   void expect_page_takes(std::string_view letter, const std::string& expected, std::string_view after) {
     type(letter);
@@ -110,10 +117,7 @@ TEST_F(KeyboardReturnWindow, EveryDialogAndDropDownGivesTheKeyboardBackToThePage
 TEST_F(KeyboardReturnWindow, TypingGoesOnInTheFirstCellOfTheTableInsertTableMade) {
   ASSERT_NO_FATAL_FAILURE(open_managed());
   ASSERT_NO_FATAL_FAILURE(click_page());
-  ASSERT_NO_FATAL_FAILURE(open_tab("Insert"));
-  ASSERT_NO_FATAL_FAILURE(click_widget("dropdown", "Table", "ribbon"));
-  ASSERT_NO_FATAL_FAILURE(click_widget("menuItem", "Insert Table\u2026", "popup"));
-  ASSERT_TRUE(eventually([&] { return dialog()["dialog"] == "insertTable"; })) << base::to_compact(dialog());
+  ASSERT_NO_FATAL_FAILURE(open_insert_table_dialog());
   type("6");
   ASSERT_TRUE(eventually([&] { return dialog()["cols"] == 6; })) << base::to_compact(dialog());
   keys_then_type("Tab", "5");
@@ -161,10 +165,7 @@ TEST_F(KeyboardReturnWindow, BookmarkTakesTheTypedNameAndKeepsTheSelection) {
 TEST_F(KeyboardReturnWindow, AReplyIsWrittenAsTypedAndTheCommentedCellTextIsTypedOver) {
   ASSERT_NO_FATAL_FAILURE(open_managed());
   ASSERT_NO_FATAL_FAILURE(click_page());
-  ASSERT_NO_FATAL_FAILURE(open_tab("Insert"));
-  ASSERT_NO_FATAL_FAILURE(click_widget("dropdown", "Table", "ribbon"));
-  ASSERT_NO_FATAL_FAILURE(click_widget("menuItem", "Insert Table\u2026", "popup"));
-  ASSERT_TRUE(eventually([&] { return dialog()["dialog"] == "insertTable"; })) << base::to_compact(dialog());
+  ASSERT_NO_FATAL_FAILURE(open_insert_table_dialog());
   keys("Return");
   ASSERT_TRUE(eventually([&] { return dialog().is_null(); }));
   type("S-03");
