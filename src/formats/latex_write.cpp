@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <set>
 
 #include "base/utf8.h"
 #include "base/white_space.h"
+#include "base/write_notes.h"
 #include "formats/latex.h"
 #include "formats/text_util.h"
 
@@ -806,7 +806,7 @@ std::string write_latex(const doc::Document& document) {
   std::set<char32_t> unset;
   std::string out =
       write_latex_model(model::from_document(document, {.number_lists = true, .list_formats = true}), &unset);
-  if (!unset.empty()) std::fputs(unset_characters_message(unset).c_str(), stderr);
+  if (!unset.empty()) base::note_write_change(unset_characters_message(unset));
   return out;
 }
 
@@ -823,7 +823,7 @@ std::string unset_characters_message(const std::set<char32_t>& unset) {
     out += fmt::format("U+{:04X} \"{}\"", static_cast<unsigned>(c), character);
   }
   if (unset.size() > kNamed) out += fmt::format(" and {} more", unset.size() - kNamed);
-  out += unset.size() == 1 ? "; it prints as \"?\"\n" : "; they print as \"?\"\n";
+  out += unset.size() == 1 ? "; it prints as \"?\"" : "; they print as \"?\"";
   return out;
 }
 

@@ -124,11 +124,11 @@ TEST(LatexWrite, ScriptsInUnderlinesAndComposedLetters) {
   LatexWriter writer;
   EXPECT_EQ(write_inlines(writer, {text("Cafe\u0301 \u0434\u0438\u0306")}), "Caf\u00E9 \\textcyrillic{\u0434\u0439}");
   EXPECT_TRUE(writer.scripts.unset.empty());
-  EXPECT_EQ(unset_characters_message({0x279C}), "LaTeX: no font pdflatex has sets U+279C \"\u279C\"; it prints as \"?\"\n");
+  EXPECT_EQ(unset_characters_message({0x279C}), "LaTeX: no font pdflatex has sets U+279C \"\u279C\"; it prints as \"?\"");
   std::set<char32_t> hangul;
   for (char32_t c = 0xAC00; c < 0xAC00 + 30; ++c) hangul.insert(c);
   const std::string many = unset_characters_message(hangul);
-  EXPECT_NE(many.find("U+AC17 \"\uAC17\" and 6 more; they print as \"?\"\n"), std::string::npos) << many;
+  EXPECT_NE(many.find("U+AC17 \"\uAC17\" and 6 more; they print as \"?\""), std::string::npos) << many;
 }
 
 // Code whose characters the T1 fonts cannot set leaves the verbatim environment for
