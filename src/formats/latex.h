@@ -169,7 +169,8 @@ struct LatexWriter {
   // Per open list: the number its next item gets unless it states another, the number format
   // of its counter, and whether its items carry their labels themselves ("\item[...]").
   struct OpenList {
-    std::uint32_t next = 1;
+    std::uint32_t next = 1;  // the number the environment's counter gives its next item
+    bool counted = false;    // an item has been numbered by the counter
     doc::NumFormat format = doc::NumFormat::Decimal;
     bool explicit_labels = false;
   };
