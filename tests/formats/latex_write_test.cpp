@@ -300,6 +300,9 @@ TEST(LatexWrite, InlineFormatting) {
        "d\\&\\allowbreak{}e\\_\\allowbreak{}f for c:\\textbackslash{}x"},
       // Private-use characters of the Symbol font are the characters that font shows.
       {text("\uF0B7 \uF061", styled_with([](SpanStyle& s) { s.font = "Symbol"; })), "\u2022 \\textgreek{\u03B1}"},
+      {text("\uF04A\uF0E0", styled_with([](SpanStyle& s) { s.font = "Wingdings"; })), "\u263A\u2794"},
+      {text("\uF0A2", styled_with([](SpanStyle& s) { s.font = "Wingdings 2"; })), "\u25A0"},
+      {text("\uF0FC", styled_with([](SpanStyle& s) { s.font = "Webdings"; })), "\U0001F30D"},
       {ModelInline::Image{"png", "  ", {}, 1, 1}, "\\textit{[Picture]}"},
       {ModelInline::Image{"png", " a_b ", {}, 1, 1}, "\\textit{[Picture: a\\_b]}"},
       {ModelInline::Anchor{"x#1"}, "\\hypertarget{x\\#1}{}"},
@@ -384,8 +387,15 @@ TEST(LatexWrite, LongWordsBreakWithinTheirWidth) {
   EXPECT_EQ(in_width("apply-to-whole-cell-of-the-table", 345, true),
             "\\texttt{apply-\\allowbreak{}to-\\allowbreak{}whole-\\allowbreak{}cell-\\allowbreak{}of-\\allowbreak{}the-"
             "\\allowbreak{}table}");
-  EXPECT_EQ(in_width("ABCDEFGHIJ", 30), "A\\allowbreak{}B\\allowbreak{}C\\allowbreak{}D\\allowbreak{}E\\allowbreak{}F"
-                                         "\\allowbreak{}G\\allowbreak{}H\\allowbreak{}I\\allowbreak{}J");
+  // Wider than its cell, a word is hyphenated by TeX (after a space, or it would not be), a
+  // run of capitals with a hyphen after any letter, typewriter letters without one.
+  EXPECT_EQ(in_width("incomprehensibilities", 30), "\\hspace{0pt}incomprehensibilities");
+  EXPECT_EQ(in_width("ABCDEFGHIJ", 30), "A\\-B\\-C\\-D\\-E\\-F\\-G\\-H\\-I\\-J");
+  EXPECT_EQ(in_width("12345678/sections", 30),
+            "1\\allowbreak{}2\\allowbreak{}3\\allowbreak{}4\\allowbreak{}5\\allowbreak{}6\\allowbreak{}7\\allowbreak{}8\\allowbreak{}/"
+            "\\hspace{0pt}sections");
+  EXPECT_EQ(in_width("ABCDEFGHIJ", 30, true), "\\texttt{A\\allowbreak{}B\\allowbreak{}C\\allowbreak{}D\\allowbreak{}E"
+                                               "\\allowbreak{}F\\allowbreak{}G\\allowbreak{}H\\allowbreak{}I\\allowbreak{}J}");
   EXPECT_EQ(in_width("\u4E2D\u6587\u4E2D\u6587\u4E2D\u6587\u4E2D\u6587", 10),
             "\\leavevmode\\begin{CJK}{UTF8}{gbsn}\u4E2D\\allowbreak{}\u6587\\allowbreak{}\u4E2D\\allowbreak{}\u6587"
             "\\allowbreak{}\u4E2D\\allowbreak{}\u6587\\allowbreak{}\u4E2D\\allowbreak{}\u6587\\allowbreak{}\\end{CJK}");
