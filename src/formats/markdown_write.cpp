@@ -206,10 +206,13 @@ class Writer {
     // or the deeper lines would read as code or as part of the text above. An empty item
     // may not interrupt the text of the item before it, so a blank line comes first; after
     // an item without text (only a marker) it follows directly, or that item would end.
+    // An ordered list that starts at another number than 1 may not interrupt text either.
     const std::size_t first_missing = in_list_ ? last_level_ + 1 : 0;
-    if (first_missing < s && in_list_ && !last_item_empty_) blank();
+    const std::uint32_t first = model::first_number(p);
+    const bool starts_elsewhere = k == ModelListKind::ordered && !counted_[s] && first != 1;
+    if (in_list_ && !last_item_empty_ && (first_missing < s || (s > last_level_ && starts_elsewhere))) blank();
     for (std::size_t t = first_missing; t < s; ++t) lines_.push_back(advance(t, k, 1));
-    std::string line = advance(s, k, model::first_number(p));
+    std::string line = advance(s, k, first);
     last_level_ = s;
     line += ' ';
     std::string text;

@@ -698,6 +698,10 @@ TEST(Writers, AListCountingFromZeroKeepsItsZero) {
   };
   holds(formats::html::write_html(d), "<ol start=\"0\"><li>zero</li>\n<li>one</li></ol>");
   holds(formats::markdown::write_markdown(d), "0. zero\n1. one\n");
+  // A nested list that does not start at 1 may not interrupt its item's text in Markdown.
+  doc::Document nested = formats::markdown::read_markdown("1. zero\n    1. inner\n");
+  for (doc::AbstractNum& abstract : nested.numbering.abstracts) abstract.levels[1].start = 0;
+  holds(formats::markdown::write_markdown(nested), "1. zero\n\n    0. inner\n");
   holds(formats::latex::write_latex(d), "\\setcounter{enumi}{-1}\n  \\item zero\n  \\item one\n");
   const std::string rtf = formats::rtf::write_rtf(d);
   const base::Result<doc::Document> back =
