@@ -90,6 +90,7 @@ std::string wrapped_by_word(LatexWriter& writer, std::string_view source, Script
 constexpr std::size_t kLongWord = 30;  // bytes
 constexpr double kByteWidth = 6;       // points: about what a byte of escaped text takes
 constexpr double kCharacterWidth = 5;  // points: about what a character of 10 pt text takes
+constexpr double kNarrowestHyphenated = 30;  // points: the narrowest line whose words TeX hyphenates
 
 // The punctuation a long word may break after.
 constexpr std::string_view kBreakAfter = "/.?=;,:-+)]";
@@ -113,17 +114,17 @@ std::size_t longest_piece(std::string_view text, std::size_t from, std::size_t e
   return longest;
 }
 
-// The first byte of a letter of a word TeX may hyphenate: an ASCII letter, or a two-byte
-// character (accented Latin letters, Greek, Cyrillic; the scripts of three-byte characters
-// break between any two).
-bool is_word_letter(unsigned char c) { return std::isalpha(c) || (c >= 0xC0 && c < 0xE0); }
+// The first byte of a letter of a word TeX may hyphenate (with the document's American English
+// patterns): an ASCII letter, or a Latin letter of U+00C0 to U+024F. Letters of other scripts
+// break between any two.
+bool is_word_letter(unsigned char c) { return std::isalpha(c) || (c >= 0xC3 && c <= 0xC9); }
 
 // Whether the letters from `k` to the end of their run hold a lower-case one (a word of the
 // language rather than capitals or a code).
 bool run_has_lower_case(std::string_view text, std::size_t k, std::size_t end) {
   while (k < end && is_word_letter(static_cast<unsigned char>(text[k]))) {
     const auto c = static_cast<unsigned char>(text[k]);
-    if (std::islower(c) || c >= 0xC0) return true;
+    if (std::islower(c) || c >= 0xC3) return true;
     k += c >= 0xC0 ? 2 : 1;
   }
   return false;
@@ -132,9 +133,13 @@ bool run_has_lower_case(std::string_view text, std::size_t k, std::size_t end) {
 // A word too wide for its line breaks after its punctuation; one whose pieces are wider still
 // breaks also inside them: its words of lower-case letters where TeX hyphenates them (so that
 // the first word of a cell may be hyphenated too, the word follows an empty space), runs of
-// capitals with a hyphen after any letter (where `hyphenate`; a typewriter font hyphenates
-// nothing, so its letters break without one), other characters anywhere.
-std::string with_breakable_long_words(const std::string& text, double width = 345, bool hyphenate = true) {
+// capitals with a hyphen after any letter (where `hyphenate_letters` and the line is not too
+// narrow for hyphenated pieces; a typewriter font hyphenates nothing, so its letters break
+// without one), other characters anywhere.
+std::string with_breakable_long_words(const std::string& text, double width = 345, bool hyphenate_letters = true) {
+  // Too narrow for the pieces TeX hyphenates into (two letters before a hyphen, three after),
+  // letters break anywhere.
+  const bool hyphenate = hyphenate_letters && width >= kNarrowestHyphenated;
   const std::size_t long_word = std::clamp<std::size_t>(static_cast<std::size_t>(width / kByteWidth), 8, kLongWord);
   std::string out;
   std::size_t i = 0;
@@ -180,6 +185,9 @@ std::string with_breakable_long_words(const std::string& text, double width = 34
         // A whole character; braces are the groups of the escapes around.
         next = std::min(end, k + (lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1));
         breakable = breakable || (anywhere && lead != '{' && lead != '}' && !(letter && hyphenate));
+        const bool ends_capitals = letter && hyphenate && !hyphenated_run && next < end &&
+                                   !is_word_letter(static_cast<unsigned char>(text[next]));
+        breakable = breakable || (anywhere && ends_capitals);
       }
       out.append(text, k, next - k);
       const bool letter_follows = next < end && is_word_letter(static_cast<unsigned char>(text[next]));
