@@ -301,6 +301,23 @@ bool holds_web_page(ByteView bytes) {
   return false;
 }
 
+// What the interchange writers do not hold: what the interchange model leaves behind (notes,
+// comments, headers and footers, text boxes and drawings; fields become their text and tracked
+// changes are written as accepted). OpenDocument and RTF keep each section's page size,
+// orientation and margins; web pages, Markdown and LaTeX no page layout, and LaTeX writes
+// pictures as their descriptions.
+using doc::ContentKind;
+constexpr doc::ContentKinds kBeyondInterchange{ContentKind::Notes,          ContentKind::Comments,
+                                               ContentKind::HeadersFooters, ContentKind::Drawings,
+                                               ContentKind::Fields,         ContentKind::TrackedChanges};
+constexpr doc::ContentKinds with(doc::ContentKinds kinds, std::initializer_list<ContentKind> more) {
+  for (const ContentKind kind : more) kinds.add(kind);
+  return kinds;
+}
+constexpr doc::ContentKinds kPagedInterchange = with(kBeyondInterchange, {ContentKind::SectionSettings});
+constexpr doc::ContentKinds kUnpagedInterchange = with(kBeyondInterchange, {ContentKind::PageLayouts});
+constexpr doc::ContentKinds kLatex = with(kUnpagedInterchange, {ContentKind::Pictures});
+
 }  // namespace
 
 std::vector<FileFormat> file_formats() {
@@ -324,6 +341,7 @@ std::vector<FileFormat> file_formats() {
       {.extensions = {"odt"},
        .label = "OpenDocument Text (*.odt)",
        .keeps_everything = true,
+       .leaves_out = kPagedInterchange,
        .read = &read_interchange<Format::odt>,
        .read_in_place = &read_opendocument_in_place,
        .write = &write_interchange<Format::odt>,
@@ -331,22 +349,26 @@ std::vector<FileFormat> file_formats() {
       {.extensions = {"rtf"},
        .label = "Rich Text Format (*.rtf)",
        .keeps_everything = true,
+       .leaves_out = kPagedInterchange,
        .read = &read_interchange<Format::rtf>,
        .read_in_place = &read_rtf_in_place,
        .write = &write_interchange<Format::rtf>,
        .holds = &holds_rtf},
       {.extensions = {"html", "htm", "xhtml"},
        .label = "Web page (*.html)",
+       .leaves_out = kUnpagedInterchange,
        .read = &read_web_page,
        .write = &write_web_page,
        .holds = &holds_web_page},
       {.extensions = {"md", "markdown"},
        .label = "Markdown (*.md)",
+       .leaves_out = kUnpagedInterchange,
        .read = &read_markdown_file,
        .write = &write_interchange<Format::markdown>,
        .save = &save_markdown},
       {.extensions = {"tex", "ltx", "latex"},
        .label = "LaTeX (*.tex)",
+       .leaves_out = kLatex,
        .read = &read_interchange<Format::latex>,
        .write = &write_interchange<Format::latex>},
       engine::io::plain_text_format(),

@@ -12,6 +12,8 @@ constexpr std::size_t kMaxTextUnits = 64;
 constexpr std::uint32_t kMaxStart = 32767;
 constexpr std::uint64_t kLost = std::numeric_limits<std::uint64_t>::max() / 2;
 
+constexpr std::uint8_t kBulletFormat = 23;
+
 doc::NumFormat format_of(std::uint8_t code) {
   switch (code) {
     case 1: return doc::NumFormat::UpperRoman;
@@ -22,21 +24,24 @@ doc::NumFormat format_of(std::uint8_t code) {
     case 6: return doc::NumFormat::CardinalText;
     case 7: return doc::NumFormat::OrdinalText;
     case 22: return doc::NumFormat::DecimalZero;
-    case 23: return doc::NumFormat::Bullet;
+    case kBulletFormat: return doc::NumFormat::Bullet;
     case 255: return doc::NumFormat::None;
     default: return doc::NumFormat::Decimal;
   }
 }
 
-// Symbol-font bullets stored as letters, and their usual characters.
-char32_t bullet_char(char32_t c) {
-  switch (c) {
+// A bullet's character: the usual one for a symbol-font bullet stored as a letter or as the
+// font's code in the private range (U+F000 plus the code), else the character as stored (a
+// symbol font's other characters are shown through the level's font).
+char32_t bullet_char(std::uint16_t unit) {
+  const char32_t code = unit >= 0xF000 && unit <= 0xF0FF ? char32_t{unit & 0xFFu} : char32_t{unit};
+  switch (code) {
     case U'o': return U'\u25CB';
     case U'w':
     case U'x': return U'\u25CF';
     case 0xA7: return U'\u25AA';
     case 0xB7: return U'\u2022';
-    default: return c;
+    default: return unit;
   }
 }
 
@@ -79,7 +84,8 @@ doc::Level convert_level(const LvlRecord& lvl, std::size_t index, const FontName
       text.push_back('%');
       text.push_back(static_cast<char>('1' + unit));
     } else {
-      append_utf8(text, bullet_char(unit & 0x0FFF));
+      // A number's text keeps its letters.
+      append_utf8(text, lvl.format == kBulletFormat ? bullet_char(unit) : char32_t{unit});
     }
   }
   level.text = text.empty() ? "\u2022" : std::move(text);

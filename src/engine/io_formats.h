@@ -17,6 +17,7 @@
 
 #include "base/failure.h"
 #include "base/read_file.h"
+#include "doc/content_kinds.h"
 #include "doc/document.h"
 
 namespace engine::io {
@@ -59,6 +60,9 @@ struct FileFormat {
   std::string_view label = {};
   // A save in it keeps everything the document holds, so it may become the document's home.
   bool keeps_everything = false;
+  // What of a document the format does not hold (left out, or written as text or as accepted
+  // changes): a save says which of these the document held.
+  doc::ContentKinds leaves_out = {};
   // One page as a picture: written by "file.exportPng" (which takes the page and the scale)
   // where a user or an agent asks for a file of it.
   bool page_picture = false;

@@ -1,8 +1,12 @@
 // Saving: the bytes of a format chosen by the name's extension, optional encryption, and the
 // safe replacement of the target file.
+#include <array>
 #include <string>
+#include <string_view>
 
 #include "base/atomic_file.h"
+#include "base/write_notes.h"
+#include "doc/content_kinds.h"
 #include "doc/walk.h"
 #include "engine/io.h"
 #include "engine/io_internal.h"
@@ -26,6 +30,36 @@ base::Result<const FileFormat*> writer_for(const Codecs& codecs, std::string_vie
   return format;
 }
 
+// What a save says of each kind of content its format does not hold, in ContentKind's order:
+// the kinds left out by name, and how fields and tracked changes were written instead.
+constexpr std::array<std::string_view, 7> kLeftOutNames{
+    "footnotes and endnotes", "comments", "headers and footers", "text boxes and drawings", "pictures",
+    "sections' page layouts", "sections' layout beyond page size and margins"};
+static_assert(kLeftOutNames.size() == static_cast<std::size_t>(doc::ContentKind::Fields));
+constexpr std::string_view kFieldsAsText = "fields written as their text";
+constexpr std::string_view kChangesAsAccepted = "tracked changes written as accepted";
+
+// One line naming what of the document the format does not hold; empty when it holds all of it.
+std::string left_out_text(doc::ContentKinds kinds) {
+  std::string left_out;
+  for (std::size_t k = 0; k < kLeftOutNames.size(); ++k) {
+    if (!kinds.has(static_cast<doc::ContentKind>(k))) continue;
+    left_out.append(left_out.empty() ? "left out what the format cannot hold: " : ", ").append(kLeftOutNames[k]);
+  }
+  std::string out = std::move(left_out);
+  const auto add = [&out](std::string_view part) { out.append(out.empty() ? "" : "; ").append(part); };
+  if (kinds.has(doc::ContentKind::Fields)) add(kFieldsAsText);
+  if (kinds.has(doc::ContentKind::TrackedChanges)) add(kChangesAsAccepted);
+  return out;
+}
+
+// Notes for whoever saves (base::WriteNotes) what of the document the format does not hold.
+void note_left_out(const FileFormat& format, const doc::Document& doc) {
+  if (format.leaves_out.empty()) return;
+  const std::string text = left_out_text(doc::content_kinds(doc) & format.leaves_out);
+  if (!text.empty()) base::note_write_change(text);
+}
+
 }  // namespace
 
 base::Status check_layout_size(std::string_view name, const doc::Document& doc) {
@@ -45,6 +79,7 @@ base::Result<Bytes> save_bytes(const Codecs& codecs, std::string_view name, cons
                                std::optional<std::string_view> password) {
   base::Result<const FileFormat*> format = writer_for(codecs, name);
   if (!format) return base::fail(std::move(format.error()));
+  note_left_out(**format, doc);
   base::Result<Bytes> bytes = (*format)->write(doc, name);
   if (!bytes || !password || !(*format)->encrypt) return bytes;
   return (*format)->encrypt(*bytes, *password, kSaveSpinCount);
@@ -54,6 +89,7 @@ base::Status save_path(const Codecs& codecs, const std::filesystem::path& path, 
                        std::optional<std::string_view> password) {
   const std::string shown = path_text(path);
   if (const FileFormat* format = file_format(codecs, extension_of(shown)); format && format->save) {
+    note_left_out(*format, doc);
     return format->save(path, doc);
   }
   base::Result<Bytes> bytes = save_bytes(codecs, shown, doc, password);

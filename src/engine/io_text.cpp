@@ -154,7 +154,13 @@ std::string plain_text(const doc::Document& doc, doc::StoryRef story) {
 
 FileFormat plain_text_format() {
   static const FileFormat kPlainText{
-      .extensions = {"txt", "text"}, .label = "Plain text (*.txt)", .read = &read_text_file, .write = &write_text_file};
+      .extensions = {"txt", "text"},
+      .label = "Plain text (*.txt)",
+      .leaves_out = {doc::ContentKind::Notes, doc::ContentKind::Comments, doc::ContentKind::HeadersFooters,
+                     doc::ContentKind::Drawings, doc::ContentKind::Pictures, doc::ContentKind::PageLayouts,
+                     doc::ContentKind::Fields},
+      .read = &read_text_file,
+      .write = &write_text_file};
   return kPlainText;
 }
 

@@ -299,7 +299,7 @@ std::size_t write_list_run(const std::vector<ModelBlock>& blocks, std::size_t fi
           const std::string_view type = list_type(p->list_format->format);
           if (type != "1") out += fmt::format(" type=\"{}\"", type);
         }
-        if (own && p->list_number > 1) out += fmt::format(" start=\"{}\"", p->list_number);
+        if (own && first_number(*p) != 1) out += fmt::format(" start=\"{}\"", first_number(*p));
         out += '>';
       }
       stack.push_back(ListEntry{k, false});

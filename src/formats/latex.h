@@ -169,7 +169,8 @@ struct LatexWriter {
   // Per open list: the number its next item gets unless it states another, the number format
   // of its counter, and whether its items carry their labels themselves ("\item[...]").
   struct OpenList {
-    std::uint32_t next = 1;
+    std::uint32_t next = 1;  // the number the environment's counter gives its next item
+    bool counted = false;    // an item has been numbered by the counter
     doc::NumFormat format = doc::NumFormat::Decimal;
     bool explicit_labels = false;
   };
@@ -182,11 +183,12 @@ struct LatexWriter {
   CjkOrder cjk_order{CjkFamily::gbsn, CjkFamily::bsmi, CjkFamily::min};
 };
 
-// The whole file; each character no font can set is reported once on standard error.
+// The whole file; the characters no font can set are named in one note of the save
+// (base::note_write_change).
 std::string write_latex(const doc::Document& document);
 // The whole file; `unset` receives the characters no font can set.
 std::string write_latex_model(const model::ModelDoc& model, std::set<char32_t>* unset = nullptr);
-// The one line that names the characters no font sets, for standard error.
+// The one line that names the characters no font sets.
 std::string unset_characters_message(const std::set<char32_t>& unset);
 void write_blocks(LatexWriter& writer, const std::vector<model::ModelBlock>& blocks);
 void close_list_level(LatexWriter& writer);

@@ -90,6 +90,7 @@ std::string wrapped_by_word(LatexWriter& writer, std::string_view source, Script
 constexpr std::size_t kLongWord = 30;  // bytes
 constexpr double kByteWidth = 6;       // points: about what a byte of escaped text takes
 constexpr double kCharacterWidth = 5;  // points: about what a character of 10 pt text takes
+constexpr double kNarrowestHyphenated = 30;  // points: the narrowest line whose words TeX hyphenates
 
 // The punctuation a long word may break after.
 constexpr std::string_view kBreakAfter = "/.?=;,:-+)]";
@@ -113,7 +114,32 @@ std::size_t longest_piece(std::string_view text, std::size_t from, std::size_t e
   return longest;
 }
 
-std::string with_breakable_long_words(const std::string& text, double width = 345) {
+// The first byte of a letter of a word TeX may hyphenate (with the document's American English
+// patterns): an ASCII letter, or a Latin letter of U+00C0 to U+024F. Letters of other scripts
+// break between any two.
+bool is_word_letter(unsigned char c) { return std::isalpha(c) || (c >= 0xC3 && c <= 0xC9); }
+
+// Whether the letters from `k` to the end of their run hold a lower-case one (a word of the
+// language rather than capitals or a code).
+bool run_has_lower_case(std::string_view text, std::size_t k, std::size_t end) {
+  while (k < end && is_word_letter(static_cast<unsigned char>(text[k]))) {
+    const auto c = static_cast<unsigned char>(text[k]);
+    if (std::islower(c) || c >= 0xC3) return true;
+    k += c >= 0xC0 ? 2 : 1;
+  }
+  return false;
+}
+
+// A word too wide for its line breaks after its punctuation; one whose pieces are wider still
+// breaks also inside them: its words of lower-case letters where TeX hyphenates them (so that
+// the first word of a cell may be hyphenated too, the word follows an empty space), runs of
+// capitals with a hyphen after any letter (where `hyphenate_letters` and the line is not too
+// narrow for hyphenated pieces; a typewriter font hyphenates nothing, so its letters break
+// without one), other characters anywhere.
+std::string with_breakable_long_words(const std::string& text, double width = 345, bool hyphenate_letters = true) {
+  // Too narrow for the pieces TeX hyphenates into (two letters before a hyphen, three after),
+  // letters break anywhere.
+  const bool hyphenate = hyphenate_letters && width >= kNarrowestHyphenated;
   const std::size_t long_word = std::clamp<std::size_t>(static_cast<std::size_t>(width / kByteWidth), 8, kLongWord);
   std::string out;
   std::size_t i = 0;
@@ -126,10 +152,17 @@ std::string with_breakable_long_words(const std::string& text, double width = 34
       continue;
     }
     const bool anywhere = static_cast<double>(longest_piece(text, i, end)) * kCharacterWidth > width;
+    if (anywhere && hyphenate && run_has_lower_case(text, i, end)) out += "\\hspace{0pt}";
+    bool hyphenated_run = false;  // the letters being copied are a word TeX hyphenates
+    bool after_letter = false;
     std::size_t k = i;
     while (k < end) {
       bool breakable = false;
       std::size_t next = k + 1;
+      const auto lead = static_cast<unsigned char>(text[k]);
+      const bool letter = is_word_letter(lead);
+      if (letter && !after_letter) hyphenated_run = hyphenate && run_has_lower_case(text, k, end);
+      after_letter = letter;
       if (text[k] == '\\' && k + 1 < end) {
         if (std::isalpha(static_cast<unsigned char>(text[k + 1]))) {
           next = k + 1;
@@ -150,14 +183,22 @@ std::string with_breakable_long_words(const std::string& text, double width = 34
       } else {
         breakable = kBreakAfter.find(text[k]) != std::string_view::npos;
         // A whole character; braces are the groups of the escapes around.
-        const auto lead = static_cast<unsigned char>(text[k]);
         next = std::min(end, k + (lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1));
-        breakable = breakable || (anywhere && lead != '{' && lead != '}');
+        breakable = breakable || (anywhere && lead != '{' && lead != '}' && !(letter && hyphenate));
+        const bool ends_capitals = letter && hyphenate && !hyphenated_run && next < end &&
+                                   !is_word_letter(static_cast<unsigned char>(text[next]));
+        breakable = breakable || (anywhere && ends_capitals);
       }
       out.append(text, k, next - k);
+      const bool letter_follows = next < end && is_word_letter(static_cast<unsigned char>(text[next]));
       // After the last of a run of such characters ("://").
-      if (breakable && next < end && (anywhere || kBreakAfter.find(text[next]) == std::string_view::npos))
-        out += "\\allowbreak{}";
+      if (breakable && next < end && (anywhere || kBreakAfter.find(text[next]) == std::string_view::npos)) {
+        // TeX hyphenates only a word that follows a space.
+        const bool word_follows = anywhere && hyphenate && letter_follows && run_has_lower_case(text, next, end);
+        out += word_follows ? "\\hspace{0pt}" : "\\allowbreak{}";
+      } else if (anywhere && letter && hyphenate && !hyphenated_run && letter_follows) {
+        out += "\\-";
+      }
       k = next;
     }
     if (end < text.size()) out += text[end];
@@ -207,7 +248,7 @@ std::string styled_text(LatexWriter& writer, const ModelInline::Text& item) {
     if (!text.empty()) text = set_scripts(text, writer.scripts, writer.cjk_order, context);
   }
   if (text.empty()) return {};
-  text = with_breakable_long_words(text, writer.text_width);
+  text = with_breakable_long_words(text, writer.text_width, !style.code);
   // Underlines and strike-throughs break between words only when they hold the text itself
   // rather than a group around it: they go innermost.
   if (style.underline || style.strike) {
@@ -354,7 +395,7 @@ std::vector<std::string> texttt_lines(std::span<const std::string> lines, bool i
   std::vector<std::string> out;
   out.reserve(lines.size());
   for (const std::string& line : lines)
-    out.push_back("\\texttt{" + with_breakable_long_words(escape_text(with_kept_spaces(line), in_table)) + "}");
+    out.push_back("\\texttt{" + with_breakable_long_words(escape_text(with_kept_spaces(line), in_table), 345, false) + "}");
   return out;
 }
 

@@ -178,6 +178,8 @@ constexpr StandIn kStandIns[] = {
     {0x2610, "\\ensuremath{\\square}"},
     {0x2611, "\\rlap{\\ensuremath{\\square}}\\raisebox{0.15ex}{\\hspace{0.12em}\\ensuremath{\\scriptstyle\\checkmark}}"},
     {0x2612, "\\ensuremath{\\boxtimes}"},
+    {0x263A, "\\ensuremath{\\ddot\\smile}"},
+    {0x1F30D, "\\ensuremath{\\oplus}"},  // a globe, as the sign of the earth
 };
 
 // The Zapf Dingbats font (pifont's \ding) by the Unicode characters it holds: each range of

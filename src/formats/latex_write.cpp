@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <set>
 
 #include "base/utf8.h"
 #include "base/white_space.h"
+#include "base/write_notes.h"
 #include "formats/latex.h"
 #include "formats/text_util.h"
 
@@ -144,7 +144,6 @@ void sync_lists(LatexWriter& writer, const ModelBlock& block) {
       const auto level = static_cast<std::uint8_t>(std::min<int>(p->list_level, 8));
       if (const auto& labels = p->list_format; labels && labels->format < doc::NumFormat::Bullet) {
         counts.format = labels->format;
-        counts.next = labels->start;
         static constexpr std::string_view kDefaults[] = {"1.", "(a)", "i.", "A."};
         if (const auto sample = enumerate_label(writer, *labels, level)) {
           if (*sample != kDefaults[depth - 1]) {
@@ -189,6 +188,7 @@ void set_outer_counters(LatexWriter& writer, const ModelParagraph& p) {
     indent(writer.output, writer.open_lists.size());
     writer.output += fmt::format("\\setcounter{{{}}}{{{}}}\n", enumerate_counter(writer, shown), number);
     counts.next = number == UINT32_MAX ? number : number + 1;
+    counts.counted = true;
   }
 }
 
@@ -202,7 +202,8 @@ void write_list_item(LatexWriter& writer, const ModelParagraph& p) {
   std::string label;
   if (writer.open_lists.back() == ModelListKind::ordered && !writer.list_counts.empty()) {
     LatexWriter::OpenList& counts = writer.list_counts.back();
-    const std::uint32_t number = p.list_number > 0 ? p.list_number : counts.next;
+    // The environment counts from 1: the first item states the number its list starts at.
+    const std::uint32_t number = counts.counted ? (p.list_number > 0 ? p.list_number : counts.next) : first_number(p);
     const bool letters = counts.format == doc::NumFormat::LowerLetter || counts.format == doc::NumFormat::UpperLetter;
     if ((counts.explicit_labels || (letters && number > 26)) && !p.list_label.empty()) {
       label = "[{" + set_scripts(escape_text(p.list_label), writer.scripts, writer.cjk_order) + "}]";
@@ -214,6 +215,7 @@ void write_list_item(LatexWriter& writer, const ModelParagraph& p) {
                                      static_cast<std::int64_t>(number) - 1);
       }
       counts.next = number == UINT32_MAX ? number : number + 1;
+      counts.counted = true;
     }
   }
   indent(writer.output, writer.open_lists.size());
@@ -806,7 +808,7 @@ std::string write_latex(const doc::Document& document) {
   std::set<char32_t> unset;
   std::string out =
       write_latex_model(model::from_document(document, {.number_lists = true, .list_formats = true}), &unset);
-  if (!unset.empty()) std::fputs(unset_characters_message(unset).c_str(), stderr);
+  if (!unset.empty()) base::note_write_change(unset_characters_message(unset));
   return out;
 }
 
@@ -823,7 +825,7 @@ std::string unset_characters_message(const std::set<char32_t>& unset) {
     out += fmt::format("U+{:04X} \"{}\"", static_cast<unsigned>(c), character);
   }
   if (unset.size() > kNamed) out += fmt::format(" and {} more", unset.size() - kNamed);
-  out += unset.size() == 1 ? "; it prints as \"?\"\n" : "; they print as \"?\"\n";
+  out += unset.size() == 1 ? "; it prints as \"?\"" : "; they print as \"?\"";
   return out;
 }
 

@@ -18,6 +18,8 @@ using text_util::replaced;
 constexpr std::string_view kHardBreak = "\\\n";
 constexpr std::size_t kMinFence = 3;
 constexpr std::size_t kMaxFence = 64;
+// The largest number an ordered list item's marker may have (nine digits).
+constexpr std::uint32_t kMaxListStart = 999999999;
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -192,11 +194,11 @@ class Writer {
     const std::size_t g = p.list_level;
     const std::size_t s = std::min<std::size_t>(g, 8);
     if (!in_list_) {
-      counters_.fill(0);
+      counted_.fill(false);
       content_columns_.fill(0);
       if (g == 0) top_kind_ = k;
     } else if (g == 0 && k != top_kind_) {
-      counters_.fill(0);
+      counted_.fill(false);
       top_kind_ = k;
     }
     // A nested list stands inside an item of the level above: levels skipped on the way down
@@ -204,10 +206,13 @@ class Writer {
     // or the deeper lines would read as code or as part of the text above. An empty item
     // may not interrupt the text of the item before it, so a blank line comes first; after
     // an item without text (only a marker) it follows directly, or that item would end.
+    // An ordered list that starts at another number than 1 may not interrupt text either.
     const std::size_t first_missing = in_list_ ? last_level_ + 1 : 0;
-    if (first_missing < s && in_list_ && !last_item_empty_) blank();
-    for (std::size_t t = first_missing; t < s; ++t) lines_.push_back(advance(t, k));
-    std::string line = advance(s, k);
+    const std::uint32_t first = model::first_number(p);
+    const bool starts_elsewhere = k == ModelListKind::ordered && !counted_[s] && first != 1;
+    if (in_list_ && !last_item_empty_ && (first_missing < s || (s > last_level_ && starts_elsewhere))) blank();
+    for (std::size_t t = first_missing; t < s; ++t) lines_.push_back(advance(t, k, 1));
+    std::string line = advance(s, k, first);
     last_level_ = s;
     line += ' ';
     std::string text;
@@ -225,10 +230,17 @@ class Writer {
     in_list_ = true;
   }
 
-  // Counts an item at level s and answers the start of its line: indent and marker.
-  std::string advance(std::size_t s, ModelListKind k) {
-    if (counters_[s] < UINT32_MAX) ++counters_[s];
-    std::fill(counters_.begin() + static_cast<std::ptrdiff_t>(s) + 1, counters_.end(), 0);
+  // Counts an item at level s and answers the start of its line: indent and marker. The first
+  // item of a list gives the number the list starts at (`first`; a reader takes at most nine
+  // digits), the items after it count on.
+  std::string advance(std::size_t s, ModelListKind k, std::uint32_t first) {
+    if (!counted_[s]) {
+      counters_[s] = std::min<std::uint32_t>(first, kMaxListStart);
+    } else if (counters_[s] < UINT32_MAX) {
+      ++counters_[s];
+    }
+    counted_[s] = true;
+    std::fill(counted_.begin() + static_cast<std::ptrdiff_t>(s) + 1, counted_.end(), false);
     const std::string marker = k == ModelListKind::ordered ? std::to_string(counters_[s]) + "." : "-";
     // A nested item starts at least at its parent's content column, so that it stays inside
     // the parent when the parent's marker is four or more characters long ("100.").
@@ -243,7 +255,8 @@ class Writer {
   std::size_t last_level_ = 0;
   bool last_item_empty_ = false;  // the last item written had no text: a nested list may follow it directly
   std::vector<std::string> lines_;
-  std::array<std::uint32_t, 9> counters_{};
+  std::array<std::uint32_t, 9> counters_{};  // the last number of each level
+  std::array<bool, 9> counted_{};            // the level has an item in the list being written
   std::array<std::size_t, 9> content_columns_{};  // of the last item written at each level
   ModelListKind top_kind_ = ModelListKind::bullet;
   bool in_list_ = false;

@@ -179,6 +179,13 @@ struct ModelParagraph {
 inline bool written_as_list_item(const ModelParagraph& p) {
   return p.list_kind.has_value() && p.kind != ModelParaKind::heading;
 }
+// The number of an ordered item that begins a list as written: its counted number, or where
+// that is 0 (unknown, or a list that counts from 0) the first number of its level (1 when the
+// model states none).
+inline std::uint32_t first_number(const ModelParagraph& p) {
+  if (p.list_number > 0) return p.list_number;
+  return p.list_format ? p.list_format->start : 1;
+}
 // What a heading numbered through a list shows before its text: its label and the space
 // after it (none where its level puts nothing between them); empty for other paragraphs.
 std::string heading_label(const ModelParagraph& p);

@@ -633,7 +633,8 @@ class RtfReader {
     } else if (w.name == "levelnfc" || w.name == "levelnfcn") {
       if (!levels_.empty()) levels_.back().nfc = param_or_zero(w);
     } else if (w.name == "levelstartat") {
-      if (!levels_.empty()) levels_.back().start = static_cast<std::uint32_t>(clamp_param(w, 1, 32767));
+      // Lists may count from 0; a word without a number leaves the first number 1.
+      if (!levels_.empty() && w.has_param) levels_.back().start = static_cast<std::uint32_t>(clamp_param(w, 0, 32767));
     } else if (w.name == "listid") {
       list_id_ = param_or_zero(w);
       if (lists_.size() < kMaxTableEntries || lists_.contains(list_id_)) lists_[list_id_] = levels_;

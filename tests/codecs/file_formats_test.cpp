@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/write_notes.h"
 #include "codecs/codecs.h"
 #include "container/zip.h"
 #include "docx/encryption.h"
@@ -206,6 +207,53 @@ TEST(FileFormats, APathIsReadInPlace) {
   ::getrusage(RUSAGE_SELF, &after);
   EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 256 * 1024) << "kilobytes more at the peak";
   fs::remove_all(folder);
+}
+
+// A save says once, in one line, what of the document its format does not hold; one that
+// holds all of it, or a document without such content, says nothing.
+TEST(FileFormats, ASaveSaysWhatItsFormatDoesNotHold) {
+  doc::Document d = doc::Document::create();
+  const std::uint32_t note = *d.add_part(doc::PartKind::Footnote, {});
+  (void)d.add_part(doc::PartKind::Header, {});
+  d.comments.emplace(1, doc::Comment{});
+  doc::Paragraph first = doc::Paragraph::from_text("one", {});
+  (void)first.insert_object(3, doc::InlineObject::NoteRef{doc::NoteKind::Footnote, note, ""}, {});
+  (void)first.insert_object(0, doc::InlineObject::Field{"PAGE", "1", false}, {});
+  first.section = d.lastSection;  // a new page of the same layout
+  doc::Paragraph deleted = doc::Paragraph::from_text("two", {});
+  deleted.runs.front().props.del = 1;
+  d.body.clear();
+  d.body.push_back(doc::share_block(std::move(first)));
+  d.body.push_back(doc::share_block(std::move(deleted)));
+
+  const std::string interchange = "left out what the format cannot hold: footnotes and endnotes, comments, headers and footers, ";
+  const std::string as_text = "; fields written as their text";
+  const std::string as_accepted = "; tracked changes written as accepted";
+  const std::string paged = interchange + "sections' layout beyond page size and margins" + as_text + as_accepted;
+  const std::string unpaged = interchange + "sections' page layouts" + as_text + as_accepted;
+  const struct {
+    std::string_view name;
+    std::string said;
+  } cases[] = {
+      {"a.odt", paged},   {"a.rtf", paged},    {"a.html", unpaged}, {"a.md", unpaged},
+      {"a.tex", unpaged}, {"a.docx", ""},      {"a.json", ""},
+      {"a.txt", interchange + "sections' page layouts" + as_text},
+  };
+  std::string pattern = (fs::temp_directory_path() / "file-formats-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const fs::path dir = pattern;
+  const doc::Document plain = doc::Document::from_text("plain");
+  for (const auto& c : cases) {
+    for (const doc::Document* document : {static_cast<const doc::Document*>(&d), &plain}) {
+      const base::WriteNotes notes;
+      const base::Status saved = engine::io::save_path(*program_services().codecs, dir / c.name, *document, std::nullopt);
+      ASSERT_TRUE(saved) << c.name << ": " << saved.error().text;
+      const bool says = document == &d && !c.said.empty();
+      EXPECT_EQ(notes.changes(), says ? std::vector<std::string>{c.said} : std::vector<std::string>{})
+          << c.name << (document == &d ? "" : " (plain)");
+    }
+  }
+  fs::remove_all(dir);
 }
 
 TEST(FileFormats, APagePictureIsTheFirstPageAtTwoPixelsPerPoint) {

@@ -16,6 +16,12 @@ LvlRecord lvl(std::vector<std::uint16_t> text, std::vector<std::uint8_t> placeho
   return r;
 }
 
+LvlRecord bullet(std::vector<std::uint16_t> text) {
+  LvlRecord r = lvl(std::move(text));
+  r.format = 23;
+  return r;
+}
+
 TEST(DocbinLists, LevelConversion) {
   struct Case {
     const char* what;
@@ -26,9 +32,12 @@ TEST(DocbinLists, LevelConversion) {
       {"first level", lvl({0, '.'}, {1}), "%1."},
       {"two levels", lvl({1, '.', 2}, {1, 3}), "%2.%3"},
       {"not a placeholder", lvl({1, '.'}, {}), "\x01."},
-      {"symbol bullet", lvl({0xF0B7}), "\xE2\x80\xA2"},
-      {"letter o bullet", lvl({0xF06F}), "\xE2\x97\x8B"},
-      {"section sign", lvl({0xA7}), "\xE2\x96\xAA"},
+      {"symbol bullet", bullet({0xF0B7}), "\xE2\x80\xA2"},
+      {"letter o bullet", bullet({0xF06F}), "\xE2\x97\x8B"},
+      {"section sign", bullet({0xA7}), "\xE2\x96\xAA"},
+      {"a bullet stored as itself", bullet({0x25A0}), "\xE2\x96\xA0"},
+      {"another symbol-font bullet, shown through the level's font", bullet({0xF076}), "\xEF\x81\xB6"},
+      {"the letters of a number's text", lvl({0, 's', 'o', 'x', 0xB7}, {1}), "%1sox\xC2\xB7"},
       {"empty", lvl({}), "\xE2\x80\xA2"},
   };
   for (const Case& c : cases) EXPECT_EQ(convert_level(c.rec, 0, {}).text, c.text) << c.what;

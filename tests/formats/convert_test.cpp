@@ -4,7 +4,11 @@
 #include <cmath>
 
 #include "doc/block.h"
+#include "formats/html.h"
+#include "formats/latex.h"
 #include "formats/list_definitions.h"
+#include "formats/markdown.h"
+#include "formats/markdown_read.h"
 #include "formats/model.h"
 #include "formats/odt.h"
 #include "formats/rtf.h"
@@ -772,6 +776,32 @@ TEST(FromDocument, HeadingStyleFormattingForFixedStylesheets) {
   EXPECT_EQ(look(*from_rtf, 0).color, look(m, 0).color);
   // The built-in Heading 2's 16 pt is the .rtf heading style's: no run repeats it.
   EXPECT_EQ(rtf.find("{\\fs32"), std::string::npos) << rtf;
+}
+
+// A list that counts from 0 keeps its 0 in every writer, and the RTF reader reads its own
+// first number back.
+TEST(Writers, AListCountingFromZeroKeepsItsZero) {
+  doc::Document d = formats::markdown::read_markdown("1. zero\n2. one\n");
+  for (doc::AbstractNum& abstract : d.numbering.abstracts) abstract.levels[0].start = 0;
+  const auto holds = [](const std::string& text, std::string_view part) {
+    EXPECT_NE(text.find(part), std::string::npos) << text;
+  };
+  holds(formats::html::write_html(d), "<ol start=\"0\"><li>zero</li>\n<li>one</li></ol>");
+  holds(formats::markdown::write_markdown(d), "0. zero\n1. one\n");
+  // A nested list that does not start at 1 may not interrupt its item's text in Markdown.
+  doc::Document nested = formats::markdown::read_markdown("1. zero\n    1. inner\n");
+  for (doc::AbstractNum& abstract : nested.numbering.abstracts) abstract.levels[1].start = 0;
+  holds(formats::markdown::write_markdown(nested), "1. zero\n\n    0. inner\n");
+  holds(formats::latex::write_latex(d), "\\setcounter{enumi}{-1}\n  \\item zero\n  \\item one\n");
+  const std::string rtf = formats::rtf::write_rtf(d);
+  const base::Result<doc::Document> back =
+      formats::rtf::read_rtf(std::span(reinterpret_cast<const std::uint8_t*>(rtf.data()), rtf.size()));
+  ASSERT_TRUE(back);
+  const doc::Paragraph* first = back->body.front()->para();
+  ASSERT_TRUE(first && first->props.numbering);
+  const doc::Num* num = back->numbering.num(first->props.numbering->num);
+  ASSERT_TRUE(num);
+  EXPECT_EQ(back->numbering.abstract_num(num->abstractId)->levels[0].start, 0u);
 }
 
 }  // namespace

@@ -124,11 +124,11 @@ TEST(LatexWrite, ScriptsInUnderlinesAndComposedLetters) {
   LatexWriter writer;
   EXPECT_EQ(write_inlines(writer, {text("Cafe\u0301 \u0434\u0438\u0306")}), "Caf\u00E9 \\textcyrillic{\u0434\u0439}");
   EXPECT_TRUE(writer.scripts.unset.empty());
-  EXPECT_EQ(unset_characters_message({0x279C}), "LaTeX: no font pdflatex has sets U+279C \"\u279C\"; it prints as \"?\"\n");
+  EXPECT_EQ(unset_characters_message({0x279C}), "LaTeX: no font pdflatex has sets U+279C \"\u279C\"; it prints as \"?\"");
   std::set<char32_t> hangul;
   for (char32_t c = 0xAC00; c < 0xAC00 + 30; ++c) hangul.insert(c);
   const std::string many = unset_characters_message(hangul);
-  EXPECT_NE(many.find("U+AC17 \"\uAC17\" and 6 more; they print as \"?\"\n"), std::string::npos) << many;
+  EXPECT_NE(many.find("U+AC17 \"\uAC17\" and 6 more; they print as \"?\""), std::string::npos) << many;
 }
 
 // Code whose characters the T1 fonts cannot set leaves the verbatim environment for
@@ -300,6 +300,9 @@ TEST(LatexWrite, InlineFormatting) {
        "d\\&\\allowbreak{}e\\_\\allowbreak{}f for c:\\textbackslash{}x"},
       // Private-use characters of the Symbol font are the characters that font shows.
       {text("\uF0B7 \uF061", styled_with([](SpanStyle& s) { s.font = "Symbol"; })), "\u2022 \\textgreek{\u03B1}"},
+      {text("\uF04A\uF0E0", styled_with([](SpanStyle& s) { s.font = "Wingdings"; })), "\u263A\u2794"},
+      {text("\uF0A2", styled_with([](SpanStyle& s) { s.font = "Wingdings 2"; })), "\u25A0"},
+      {text("\uF0FC", styled_with([](SpanStyle& s) { s.font = "Webdings"; })), "\U0001F30D"},
       {ModelInline::Image{"png", "  ", {}, 1, 1}, "\\textit{[Picture]}"},
       {ModelInline::Image{"png", " a_b ", {}, 1, 1}, "\\textit{[Picture: a\\_b]}"},
       {ModelInline::Anchor{"x#1"}, "\\hypertarget{x\\#1}{}"},
@@ -384,8 +387,15 @@ TEST(LatexWrite, LongWordsBreakWithinTheirWidth) {
   EXPECT_EQ(in_width("apply-to-whole-cell-of-the-table", 345, true),
             "\\texttt{apply-\\allowbreak{}to-\\allowbreak{}whole-\\allowbreak{}cell-\\allowbreak{}of-\\allowbreak{}the-"
             "\\allowbreak{}table}");
-  EXPECT_EQ(in_width("ABCDEFGHIJ", 30), "A\\allowbreak{}B\\allowbreak{}C\\allowbreak{}D\\allowbreak{}E\\allowbreak{}F"
-                                         "\\allowbreak{}G\\allowbreak{}H\\allowbreak{}I\\allowbreak{}J");
+  // Wider than its cell, a word is hyphenated by TeX (after a space, or it would not be), a
+  // run of capitals with a hyphen after any letter, typewriter letters without one.
+  EXPECT_EQ(in_width("incomprehensibilities", 30), "\\hspace{0pt}incomprehensibilities");
+  EXPECT_EQ(in_width("ABCDEFGHIJ", 30), "A\\-B\\-C\\-D\\-E\\-F\\-G\\-H\\-I\\-J");
+  EXPECT_EQ(in_width("12345678/sections", 30),
+            "1\\allowbreak{}2\\allowbreak{}3\\allowbreak{}4\\allowbreak{}5\\allowbreak{}6\\allowbreak{}7\\allowbreak{}8\\allowbreak{}/"
+            "\\hspace{0pt}sections");
+  EXPECT_EQ(in_width("ABCDEFGHIJ", 30, true), "\\texttt{A\\allowbreak{}B\\allowbreak{}C\\allowbreak{}D\\allowbreak{}E"
+                                               "\\allowbreak{}F\\allowbreak{}G\\allowbreak{}H\\allowbreak{}I\\allowbreak{}J}");
   EXPECT_EQ(in_width("\u4E2D\u6587\u4E2D\u6587\u4E2D\u6587\u4E2D\u6587", 10),
             "\\leavevmode\\begin{CJK}{UTF8}{gbsn}\u4E2D\\allowbreak{}\u6587\\allowbreak{}\u4E2D\\allowbreak{}\u6587"
             "\\allowbreak{}\u4E2D\\allowbreak{}\u6587\\allowbreak{}\u4E2D\\allowbreak{}\u6587\\allowbreak{}\\end{CJK}");

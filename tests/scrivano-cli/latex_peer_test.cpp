@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "base/symbol_fonts.h"
+#include "base/utf8.h"
 #include "docx/peer_test_util.h"
 #include "doc/math.h"
 #include "docx/read.h"
@@ -35,10 +38,29 @@ using peer::Quotes;
 using peer::make_sources;
 using formats::model::ModelParaKind;
 
+// A paragraph's text as the writers show it: a symbol font's private characters as the
+// characters they stand for.
+std::string shown_text(const formats::model::Inlines& inlines) {
+  std::string out;
+  for (const formats::model::ModelInline& item : inlines) {
+    const auto* text = item.get_if<formats::model::ModelInline::Text>();
+    if (text == nullptr || !text->style.font) {
+      out += formats::model::inline_plain_text({item});
+      continue;
+    }
+    for (std::size_t i = 0; i < text->text.size();) {
+      const base::utf8::Decoded d = base::utf8::decode_lossy(text->text, i);
+      base::utf8::append(out, base::map_symbol_char(*text->style.font, d.scalar).value_or(d.scalar));
+      i += d.length;
+    }
+  }
+  return out;
+}
+
 void outline_blocks(const std::vector<ModelBlock>& blocks, Outline& out, bool in_table) {
   for (const auto& block : blocks) {
     if (const auto* p = block.para()) {
-      const std::string text = formats::model::inline_plain_text(p->inlines);
+      const std::string text = shown_text(p->inlines);
       add_words(text, out.words);
       if (in_table) continue;
       if (formats::model::written_as_list_item(*p)) {
@@ -149,7 +171,9 @@ std::vector<std::string> pdf_words(const fs::path& pdf) {
   EXPECT_EQ(status, 0) << text;
   std::string joined;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '-' && i + 1 < text.size() && text[i + 1] == '\n') {
+    // A word hyphenated at a line's end (a hyphen after a letter).
+    if (text[i] == '-' && i > 0 && std::isalpha(static_cast<unsigned char>(text[i - 1])) && i + 1 < text.size() &&
+        text[i + 1] == '\n') {
       ++i;
       continue;
     }
