@@ -50,7 +50,8 @@ struct BlockParser {
   std::size_t depth;
   std::uint8_t list_level;
   std::vector<ModelBlock> out;
-  std::vector<std::string> buffer;
+  // Views of the paragraph's lines, which `lines` owns for the whole parse.
+  std::vector<std::string_view> buffer;
 
   void flush() {
     if (buffer.empty()) return;
@@ -264,8 +265,11 @@ std::string expand_tabs(std::string_view line) {
   return out;
 }
 
-std::string join_paragraph_lines(const std::vector<std::string>& lines) {
+std::string join_paragraph_lines(std::span<const std::string_view> lines) {
+  std::size_t size = 0;
+  for (const std::string_view line : lines) size += line.size() + 1;
   std::string out;
+  out.reserve(size);
   for (std::size_t k = 0; k < lines.size(); ++k) {
     const std::string_view line = base::trim_white_space_start(lines[k]);
     if (k + 1 == lines.size()) {

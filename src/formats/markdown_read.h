@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -41,7 +42,7 @@ std::vector<model::ModelBlock> parse_blocks(const std::vector<std::string>& line
 // Reads the list whose first marker line is `first`; returns the index after it.
 std::size_t parse_list(const std::vector<std::string>& lines, std::size_t first, std::size_t depth,
                        std::uint8_t list_level, std::vector<model::ModelBlock>& out);
-std::string join_paragraph_lines(const std::vector<std::string>& lines);
+std::string join_paragraph_lines(std::span<const std::string_view> lines);
 std::optional<std::pair<int, std::string>> atx_heading(std::string_view line);
 std::optional<std::pair<char, std::size_t>> fence_opener(std::string_view line);
 

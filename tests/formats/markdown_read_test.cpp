@@ -77,6 +77,8 @@ TEST(MarkdownReadBlocks, Cases) {
       {"a\r\nb\r\n", "a b"},
       {"\xEF\xBB\xBFx", "x"},
       {"[a\n\nb]", "[a / b]"},
+      // The dialect has no link reference definitions: their lines are paragraph text.
+      {"[a]: http://x \"t\"\n[b]: y\n\nsee [a]", "[a]: http://x \"t\" [b]: y / see [a]"},
   };
   for (const auto& [in, want] : cases) EXPECT_EQ(read(in), want) << in;
 
@@ -137,6 +139,7 @@ TEST(MarkdownReadInlines, Constructs) {
       {"[t](u(v))", "t->u(v)"},
       {"[t](a\\_b)", "t->a_b"},
       {"[t]", "[t]"},
+      {"[x][t] [t][]", "[x][t] [t][]"},
       {"[t] (u)", "[t] (u)"},
       {"[a [b](c)](d)", "a [b](c)->d"},
       {"[x [y](z)", "[x [y](z)"},
