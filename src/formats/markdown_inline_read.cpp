@@ -59,12 +59,11 @@ void push_piece(std::vector<Piece>& pieces, std::string_view text, const SpanSty
   pieces.push_back(std::move(piece));
 }
 
-void push_with_emphasis(Inlines& out, std::string_view text, SpanStyle style, bool italic, bool bold, bool strike) {
-  if (text.empty()) return;
+SpanStyle emphasised(SpanStyle style, bool italic, bool bold, bool strike) {
   style.italic = style.italic || italic;
   style.bold = style.bold || bold;
   style.strike = style.strike || strike;
-  model::push_text(out, text, style);
+  return style;
 }
 
 char32_t code_point_at(std::string_view text, std::size_t at) {
@@ -475,15 +474,17 @@ Inlines InlineParser::assemble() {
   std::size_t bold = 0;
   std::size_t strike = 0;
   std::optional<SpanStyle> last_text_style;
-  for (const Piece& piece : pieces_) {
+  // The pieces are not needed after this: their texts move into the runs.
+  for (Piece& piece : pieces_) {
     switch (piece.kind) {
       case Piece::Kind::text:
-        push_with_emphasis(out, piece.text, piece.style, italic > 0, bold > 0, strike > 0);
+        model::push_owned_text(out, std::move(piece.text), emphasised(piece.style, italic > 0, bold > 0, strike > 0));
         last_text_style = piece.style;
         break;
       case Piece::Kind::finished:
-        if (const auto* text = piece.item.get_if<ModelInline::Text>())
-          push_with_emphasis(out, text->text, text->style, italic > 0, bold > 0, strike > 0);
+        if (auto* text = piece.item.get_if<ModelInline::Text>())
+          model::push_owned_text(out, std::move(text->text),
+                                 emphasised(text->style, italic > 0, bold > 0, strike > 0));
         else
           model::push_inline(out, piece.item);
         break;
@@ -495,8 +496,8 @@ Inlines InlineParser::assemble() {
         if (piece.remaining > 0) {
           SpanStyle style = last_text_style.value_or(SpanStyle{});
           style.bold = style.italic = style.strike = false;
-          push_with_emphasis(out, std::string(piece.remaining, piece.character), style, italic > 0, bold > 0,
-                             strike > 0);
+          model::push_owned_text(out, std::string(piece.remaining, piece.character),
+                                 emphasised(style, italic > 0, bold > 0, strike > 0));
         }
         for (Emphasis kind : piece.opens) {
           std::size_t& counter = kind == Emphasis::emphasis ? italic : kind == Emphasis::strong ? bold : strike;

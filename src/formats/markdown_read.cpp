@@ -46,11 +46,12 @@ bool is_setext_underline(std::string_view t, char& which) {
 }
 
 struct BlockParser {
-  const std::vector<std::string>& lines;
+  const Lines& lines;
   std::size_t depth;
   std::uint8_t list_level;
   std::vector<ModelBlock> out;
-  std::vector<std::string> buffer;
+  // Views of the paragraph's lines, which `lines` owns for the whole parse.
+  std::vector<std::string_view> buffer;
 
   void flush() {
     if (buffer.empty()) return;
@@ -72,7 +73,7 @@ struct BlockParser {
     const std::size_t strip = indentation(lines[i]);
     std::size_t j = i + 1;
     for (; j < lines.size(); ++j) {
-      const std::string& line = lines[j];
+      const std::string_view line = lines[j];
       if (indentation(line) <= 3) {
         const std::string_view t = base::trim_white_space_start(line);
         std::size_t n = 0;
@@ -88,9 +89,9 @@ struct BlockParser {
     std::vector<std::string_view> code;
     std::size_t j = i;
     for (; j < lines.size(); ++j) {
-      const std::string& line = lines[j];
+      const std::string_view line = lines[j];
       if (is_blank(line)) code.emplace_back();
-      else if (indentation(line) >= 4) code.push_back(std::string_view(line).substr(4));
+      else if (indentation(line) >= 4) code.push_back(line.substr(4));
       else break;
     }
     while (!code.empty() && code.back().empty()) code.pop_back();
@@ -99,10 +100,10 @@ struct BlockParser {
   }
 
   std::size_t quote(std::size_t i) {
-    std::vector<std::string> collected;
+    Lines collected;
     std::size_t j = i;
     for (; j < lines.size() && model::spend_text(lines[j].size()); ++j) {
-      const std::string& line = lines[j];
+      const std::string_view line = lines[j];
       const std::string_view t = base::trim_white_space_start(line);
       if (indentation(line) <= 3 && t.starts_with('>')) {
         std::string_view rest = t.substr(1);
@@ -133,7 +134,7 @@ struct BlockParser {
   void run() {
     std::size_t i = 0;
     while (i < lines.size() && !model::budget_spent()) {
-      const std::string& line = lines[i];
+      const std::string_view line = lines[i];
       if (is_blank(line)) {
         flush();
         ++i;
@@ -220,19 +221,21 @@ model::ModelCell table_cell(std::string_view text, bool header, std::optional<do
 
 }  // namespace
 
-std::vector<std::string> split_lines(std::string_view text) {
+PreparedLines split_lines(std::string_view text) {
   if (text.size() > 2 && text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-  std::vector<std::string> lines;
+  PreparedLines prepared;
+  Lines& lines = prepared.lines;
   std::size_t start = 0;
   while (true) {
     const std::size_t lf = text.find('\n', start);
     std::string_view piece = text.substr(start, lf == std::string_view::npos ? std::string_view::npos : lf - start);
     while (piece.ends_with('\r')) piece.remove_suffix(1);
-    lines.push_back(expand_tabs(piece));
+    if (has_leading_tabs(piece)) lines.push_back(prepared.expanded.emplace_back(expand_tabs(piece)));
+    else lines.push_back(piece);
     if (lf == std::string_view::npos) break;
     start = lf + 1;
   }
-  return lines;
+  return prepared;
 }
 
 std::uint64_t least_blocks(std::string_view text) {
@@ -251,9 +254,12 @@ std::uint64_t least_blocks(std::string_view text) {
   return blocks;
 }
 
+bool has_leading_tabs(std::string_view line) {
+  return !line.empty() && (line[0] == ' ' || line[0] == '\t') && line.find('\t') != std::string_view::npos;
+}
+
 std::string expand_tabs(std::string_view line) {
-  if (line.empty() || (line[0] != ' ' && line[0] != '\t') || line.find('\t') == std::string_view::npos)
-    return std::string(line);
+  if (!has_leading_tabs(line)) return std::string(line);
   std::string out;
   std::size_t at = 0;
   for (; at < line.size() && (line[at] == ' ' || line[at] == '\t'); ++at) {
@@ -264,8 +270,11 @@ std::string expand_tabs(std::string_view line) {
   return out;
 }
 
-std::string join_paragraph_lines(const std::vector<std::string>& lines) {
+std::string join_paragraph_lines(std::span<const std::string_view> lines) {
+  std::size_t size = 0;
+  for (const std::string_view line : lines) size += line.size() + 1;
   std::string out;
+  out.reserve(size);
   for (std::size_t k = 0; k < lines.size(); ++k) {
     const std::string_view line = base::trim_white_space_start(lines[k]);
     if (k + 1 == lines.size()) {
@@ -344,15 +353,14 @@ bool starts_block(std::string_view line) {
   return marker && list_may_interrupt(t, *marker);
 }
 
-std::vector<ModelBlock> parse_blocks(const std::vector<std::string>& lines, std::size_t depth,
-                                     std::uint8_t list_level) {
+std::vector<ModelBlock> parse_blocks(const Lines& lines, std::size_t depth, std::uint8_t list_level) {
   BlockParser parser{lines, depth, list_level, {}, {}};
   parser.run();
   return std::move(parser.out);
 }
 
-std::size_t parse_list(const std::vector<std::string>& lines, std::size_t first, std::size_t depth,
-                       std::uint8_t list_level, std::vector<ModelBlock>& out) {
+std::size_t parse_list(const Lines& lines, std::size_t first, std::size_t depth, std::uint8_t list_level,
+                       std::vector<ModelBlock>& out) {
   const std::optional<ListMarker> head = parse_list_marker(base::trim_white_space_start(lines[first]));
   const ModelListKind kind = head->ordered ? ModelListKind::ordered : ModelListKind::bullet;
   const auto list_paragraph = [&] {
@@ -363,7 +371,7 @@ std::size_t parse_list(const std::vector<std::string>& lines, std::size_t first,
   };
   std::size_t i = first;
   while (i < lines.size() && !model::budget_spent()) {
-    const std::string& line = lines[i];
+    const std::string_view line = lines[i];
     if (indentation(line) > 3) break;
     const std::string_view t = base::trim_white_space_start(line);
     const std::optional<ListMarker> marker = parse_list_marker(t);
@@ -375,20 +383,20 @@ std::size_t parse_list(const std::vector<std::string>& lines, std::size_t first,
     std::size_t m = 0;
     while (m < rest.size() && rest[m] == ' ') ++m;
     const bool rest_blank = is_blank(rest);
-    std::vector<std::string> item;
+    Lines item;
     if (m >= 5) item.emplace_back(rest.substr(1));
     else if (rest_blank) item.emplace_back();
     else item.emplace_back(rest.substr(m));
     const std::size_t w = (m < 5 && !rest_blank) ? d + marker->length + m : d + marker->length + 1;
     ++i;
-    // The item's lines are copied for the nested pass: each copy is text the read builds, so
-    // that deep nesting cannot copy the input once per level without bound.
+    // The item's lines are views for the nested pass, each counted as text the read builds, so
+    // that deep nesting cannot go over the input once per level without bound.
     for (; i < lines.size() && model::spend_text(lines[i].size()); ++i) {
-      const std::string& next = lines[i];
+      const std::string_view next = lines[i];
       if (is_blank(next)) {
         item.emplace_back();
       } else if (indentation(next) >= w) {
-        item.emplace_back(std::string_view(next).substr(w));
+        item.emplace_back(next.substr(w));
       } else {
         const std::string_view nt = base::trim_white_space_start(next);
         if (is_blank(item.back()) || starts_block(next) || parse_list_marker(nt)) break;
@@ -469,8 +477,7 @@ std::vector<std::string> split_table_row(std::string_view row) {
   return cells;
 }
 
-std::optional<std::pair<ModelBlock, std::size_t>> try_table(const std::vector<std::string>& lines, std::size_t index,
-                                                            std::size_t depth) {
+std::optional<std::pair<ModelBlock, std::size_t>> try_table(const Lines& lines, std::size_t index, std::size_t depth) {
   const std::string_view header = base::trim_white_space_start(lines[index]);
   if (header.find('|') == std::string_view::npos) return std::nullopt;
   if (index + 1 >= lines.size() || lines[index + 1].find('-') == std::string::npos) return std::nullopt;
@@ -494,7 +501,7 @@ std::optional<std::pair<ModelBlock, std::size_t>> try_table(const std::vector<st
   table.rows.push_back(std::move(header_row));
   std::size_t i = index + 2;
   for (; i < lines.size() && !model::budget_spent(); ++i) {
-    const std::string& line = lines[i];
+    const std::string_view line = lines[i];
     if (is_blank(line) || line.find('|') == std::string::npos || starts_block(line)) break;
     std::vector<std::string> cells = split_table_row(line);
     // Cells past the header's are dropped; a row short of it is filled by one empty cell
@@ -519,7 +526,7 @@ model::ModelDoc parse_markdown(std::string_view text) {
     doc.blocks.emplace_back(ModelParagraph{});
     return doc;
   }
-  doc.blocks = parse_blocks(split_lines(text), 0, 0);
+  doc.blocks = parse_blocks(split_lines(text).lines, 0, 0);
   if (doc.blocks.empty()) doc.blocks.emplace_back(ModelParagraph{});
   return doc;
 }

@@ -7,8 +7,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -30,18 +32,26 @@ using PictureSource = std::function<doc::SharedBytes(std::string_view destinatio
 doc::Document read_markdown_file(std::string_view text, const PictureSource& source);
 model::ModelDoc parse_markdown(std::string_view text, const PictureSource& source);
 
-std::vector<std::string> split_lines(std::string_view text);
+// The lines of a text: views of the text itself, or of `expanded` for the lines whose leading
+// tabs became spaces (a deque keeps them in place as it grows).
+using Lines = std::vector<std::string_view>;
+struct PreparedLines {
+  std::deque<std::string> expanded;
+  Lines lines;
+};
+PreparedLines split_lines(std::string_view text);
 // A lower bound of the blocks the text reads as, found without building any: every line after
 // a blank line (or the first) that starts at the margin with what opens no code, fence or
 // quote starts at least one block.
 std::uint64_t least_blocks(std::string_view text);
+// Whether the line starts with a space or a tab and holds a tab: `expand_tabs` changes it.
+bool has_leading_tabs(std::string_view line);
 std::string expand_tabs(std::string_view line);
-std::vector<model::ModelBlock> parse_blocks(const std::vector<std::string>& lines, std::size_t depth,
-                                            std::uint8_t list_level);
+std::vector<model::ModelBlock> parse_blocks(const Lines& lines, std::size_t depth, std::uint8_t list_level);
 // Reads the list whose first marker line is `first`; returns the index after it.
-std::size_t parse_list(const std::vector<std::string>& lines, std::size_t first, std::size_t depth,
-                       std::uint8_t list_level, std::vector<model::ModelBlock>& out);
-std::string join_paragraph_lines(const std::vector<std::string>& lines);
+std::size_t parse_list(const Lines& lines, std::size_t first, std::size_t depth, std::uint8_t list_level,
+                       std::vector<model::ModelBlock>& out);
+std::string join_paragraph_lines(std::span<const std::string_view> lines);
 std::optional<std::pair<int, std::string>> atx_heading(std::string_view line);
 std::optional<std::pair<char, std::size_t>> fence_opener(std::string_view line);
 
@@ -58,8 +68,8 @@ bool starts_block(std::string_view line);
 // ---- Tables ----
 
 // The table whose header is line `index`, and the index after it; none when it is not one.
-std::optional<std::pair<model::ModelBlock, std::size_t>> try_table(const std::vector<std::string>& lines,
-                                                                   std::size_t index, std::size_t depth);
+std::optional<std::pair<model::ModelBlock, std::size_t>> try_table(const Lines& lines, std::size_t index,
+                                                                   std::size_t depth);
 std::vector<std::string> split_table_row(std::string_view row);
 
 // ---- Inlines ----

@@ -69,9 +69,9 @@ void append_cell_text(const ModelCell& cell, std::string& out, std::size_t depth
   }
 }
 
-}  // namespace
-
-void push_text(Inlines& inlines, std::string_view text, const SpanStyle& style) {
+// `Text` is a string view or a string the new run may take over.
+template <class Text>
+void append_text(Inlines& inlines, Text&& text, const SpanStyle& style) {
   if (text.empty() || !spend_text(text.size())) return;
   if (!inlines.empty()) {
     if (auto* last = inlines.back().get_if<ModelInline::Text>(); last && last->style == style) {
@@ -79,7 +79,15 @@ void push_text(Inlines& inlines, std::string_view text, const SpanStyle& style) 
       return;
     }
   }
-  if (spend_run(inlines.size())) inlines.emplace_back(ModelInline::Text{std::string(text), style});
+  if (spend_run(inlines.size())) inlines.emplace_back(ModelInline::Text{std::string(std::forward<Text>(text)), style});
+}
+
+}  // namespace
+
+void push_text(Inlines& inlines, std::string_view text, const SpanStyle& style) { append_text(inlines, text, style); }
+
+void push_owned_text(Inlines& inlines, std::string&& text, const SpanStyle& style) {
+  append_text(inlines, std::move(text), style);
 }
 
 void push_inline(Inlines& inlines, ModelInline item) {

@@ -288,6 +288,8 @@ using base::spend_text;
 // Appends text with a style: nothing for empty text or once the read's budget is spent;
 // merged into the last item when that is text of an equal style, else a new run.
 void push_text(Inlines& inlines, std::string_view text, const SpanStyle& style);
+// The same, taking over the text's storage when it becomes a new run.
+void push_owned_text(Inlines& inlines, std::string&& text, const SpanStyle& style);
 
 // Appends an item other than text (a picture, an anchor, an equation) as a run of its own;
 // nothing once the read's budget is spent.

@@ -77,6 +77,8 @@ TEST(MarkdownReadBlocks, Cases) {
       {"a\r\nb\r\n", "a b"},
       {"\xEF\xBB\xBFx", "x"},
       {"[a\n\nb]", "[a / b]"},
+      // The dialect has no link reference definitions: their lines are paragraph text.
+      {"[a]: http://x \"t\"\n[b]: y\n\nsee [a]", "[a]: http://x \"t\" [b]: y / see [a]"},
   };
   for (const auto& [in, want] : cases) EXPECT_EQ(read(in), want) << in;
 
@@ -88,6 +90,14 @@ TEST(MarkdownReadBlocks, Cases) {
   // From depth 32 on quotes are plain text that keeps the remaining markers.
   const std::string deep = read(std::string(40, '>') + " x");
   EXPECT_EQ(deep, "q:" + std::string(7, '>') + " x");
+
+  // Lines whose tabs were expanded keep their own text, however many of them there are.
+  std::string tabbed;
+  for (int i = 0; i < 600; ++i) tabbed += "\tline" + std::to_string(i) + "\n";
+  const auto code = md::parse_markdown(tabbed);
+  ASSERT_EQ(code.blocks.size(), 600u);
+  EXPECT_EQ(inline_text(code.blocks[0].para()->inlines), "line0");
+  EXPECT_EQ(inline_text(code.blocks[599].para()->inlines), "line599");
 }
 
 // The count made before the lines are split never passes the blocks the text reads as, over
@@ -137,6 +147,7 @@ TEST(MarkdownReadInlines, Constructs) {
       {"[t](u(v))", "t->u(v)"},
       {"[t](a\\_b)", "t->a_b"},
       {"[t]", "[t]"},
+      {"[x][t] [t][]", "[x][t] [t][]"},
       {"[t] (u)", "[t] (u)"},
       {"[a [b](c)](d)", "a [b](c)->d"},
       {"[x [y](z)", "[x [y](z)"},
