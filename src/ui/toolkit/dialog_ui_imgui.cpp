@@ -540,6 +540,22 @@ void forget_password_edits() {
   masked_field = 0;
 }
 
+void close_drop_down_on_escape(std::vector<Event>& events) {
+  const auto escape = [](const Event& e) {
+    const auto* key = std::get_if<event::Key>(&e);
+    return key != nullptr && key->pressed && key->name == "Escape";
+  };
+  if (std::none_of(events.begin(), events.end(), escape)) return;
+  // The innermost open pop-up of the widget library, when it was shown in the last frame and is
+  // not a modal window (which answers Escape itself): the list of a combo box.
+  const ImGuiContext& g = *ImGui::GetCurrentContext();
+  if (g.OpenPopupStack.Size == 0) return;
+  const ImGuiPopupData& top = g.OpenPopupStack.back();
+  if (top.Window == nullptr || !top.Window->WasActive || (top.Window->Flags & ImGuiWindowFlags_Modal) != 0) return;
+  ImGui::ClosePopupToLevel(g.OpenPopupStack.Size - 1, true);
+  events.erase(std::remove_if(events.begin(), events.end(), escape), events.end());
+}
+
 bool imgui_dialog_window(Context& ctx, const DialogWindow& window, const std::function<void(Ui&)>& body,
                          const std::function<void(bool)>& paint_into_window) {
   const ImVec2 centre = ImGui::GetMainViewport()->GetCenter();
