@@ -1,6 +1,6 @@
 // The Define New Multilevel List dialog with real keys and clicks under a window manager, on a
 // 1366 × 768 screen: Escape on an open drop-down closes the list alone, its text boxes select
-// all and undo by their keys.
+// all and undo by their keys, and at every level the dialog stays inside the window.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -75,6 +75,54 @@ TEST_F(DefineListWindow, TextBoxesSelectAllAndUndoByTheirKeys) {
   keys_then_type("ctrl+a", "Calibri");
   EXPECT_TRUE(eventually([&] { return dialog()["form"]["levels"][0]["font"] == "Calibri"; }))
       << base::to_compact(dialog()["form"]["levels"][0]);
+}
+
+// At every level the dialog stands inside the window; in a window lower than the dialog it is
+// cut to the window and scrolls, and the wheel brings its OK button into view.
+TEST_F(DefineListWindow, TheDialogStaysInsideTheWindowAtEveryLevel) {
+  ASSERT_NO_FATAL_FAILURE(open_managed());
+  ASSERT_NO_FATAL_FAILURE(click_page());
+  ASSERT_NO_FATAL_FAILURE(open_dialog());
+  // The program window's height, as the window manager gives it.
+  const std::string geometry = xdotool("getwindowgeometry --shell " + window_);
+  const std::size_t at = geometry.find("HEIGHT=");
+  ASSERT_NE(at, std::string::npos) << geometry;
+  const double height = std::stod(geometry.substr(at + 7));
+  const auto inside = [height](const Json& rect) {
+    return rect[1].get<double>() >= 0 && rect[1].get<double>() + rect[3].get<double>() <= height;
+  };
+  for (const std::string level : {"1", "2", "5", "9"}) {
+    SCOPED_TRACE("level " + level);
+    ASSERT_NO_FATAL_FAILURE(click_widget("selectable", level, "dialog"));
+    const std::size_t index = static_cast<std::size_t>(std::stoi(level) - 1);
+    ASSERT_TRUE(eventually([&] { return dialog()["form"]["level"] == index; })) << base::to_compact(dialog()["form"]["level"]);
+    Json window;
+    EXPECT_TRUE(eventually([&] {
+      window = find("dialog", "Define New Multilevel List");
+      return window.is_object() && inside(window["rect"]);
+    })) << base::to_compact(window);
+  }
+  // In a window lower than the dialog, the dialog is cut to the window and scrolls: its OK
+  // button is reached by the wheel over it.
+  ASSERT_EQ(ask("ui.resize", Json{{"width", 1200}, {"height", 560}})["ok"], true);
+  Json window;
+  ASSERT_TRUE(eventually([&] {
+    window = find("dialog", "Define New Multilevel List");
+    return window.is_object() && window["rect"][1].get<double>() >= 0 &&
+           window["rect"][1].get<double>() + window["rect"][3].get<double>() <= 560;
+  })) << base::to_compact(window);
+  const auto [x, y] = centre(window["rect"]);
+  const auto ok_shown = [&] {
+    const Json ok = widget("button", "OK", "dialog");
+    const double bottom = window["rect"][1].get<double>() + window["rect"][3].get<double>();
+    return ok.is_object() && ok["rect"][1].get<double>() + ok["rect"][3].get<double>() <= bottom;
+  };
+  EXPECT_TRUE(eventually([&] {
+    if (ok_shown()) return true;
+    xdotool("mousemove --window " + window_ + " " + std::to_string(std::lround(x)) + " " + std::to_string(std::lround(y)) +
+            " click 5");
+    return ok_shown();
+  })) << base::to_compact(widget("button", "OK", "dialog"));
 }
 
 }  // namespace
