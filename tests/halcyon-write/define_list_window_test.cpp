@@ -125,4 +125,29 @@ TEST_F(DefineListWindow, TheDialogStaysInsideTheWindowAtEveryLevel) {
   })) << base::to_compact(widget("button", "OK", "dialog"));
 }
 
+// A list defined in the dialog is the one it shows when opened again from a paragraph of that
+// list, also from the next paragraph the list went on to.
+TEST_F(DefineListWindow, OpensAgainOnTheListInUse) {
+  ASSERT_NO_FATAL_FAILURE(open_managed());
+  ASSERT_NO_FATAL_FAILURE(click_page());
+  type("Scope");
+  ASSERT_TRUE(eventually([&] { return document_text() == "Scope"; }));
+  ASSERT_NO_FATAL_FAILURE(open_dialog());
+  ASSERT_NO_FATAL_FAILURE(click_widget("textbox", "mll_text", "dialog"));
+  ASSERT_TRUE(eventually([&] { return find("textbox", "mll_text", "dialog")["selected"] == true; }));
+  keys_then_type("ctrl+a", "(%1)");
+  ASSERT_TRUE(eventually([&] { return level_text(0) == "(%1)"; })) << level_text(0);
+  keys("Return");
+  ASSERT_TRUE(eventually([&] { return dialog().is_null(); }));
+  ASSERT_NO_FATAL_FAILURE(open_dialog());
+  EXPECT_EQ(level_text(0), "(%1)");
+  keys("Escape");
+  ASSERT_TRUE(eventually([&] { return dialog().is_null(); }));
+  keys("End Return");
+  type("Terms");
+  ASSERT_TRUE(eventually([&] { return document_text() == "Scope\nTerms"; })) << document_text();
+  ASSERT_NO_FATAL_FAILURE(open_dialog());
+  EXPECT_EQ(level_text(0), "(%1)");
+}
+
 }  // namespace
