@@ -936,6 +936,25 @@ class SdlContext : public Context {
   }
 };
 
+// A letter pressed with Ctrl (a text field's Ctrl+A, Ctrl+Z) ends the frame's input, and so does
+// its release: the widget library, which reads the keys held as the frame starts, then sees the
+// letter down with the modifiers of its own press, even when a quick tap has let go of both
+// since, and sees each of several presses in a row. Anything typed after it comes in a later
+// frame, where the typing is not read as held with Ctrl.
+bool ends_frame_input(const SDL_Event& e) {
+  if (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP) return false;
+  if (e.key.keysym.sym < SDLK_a || e.key.keysym.sym > SDLK_z) return false;
+  const std::uint16_t mod = e.key.keysym.mod;
+  if ((mod & KMOD_CTRL) == 0 || (mod & KMOD_ALT) != 0) return false;
+  if (e.type == SDL_KEYDOWN) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.KeyCtrl = true;
+    io.KeyShift = (mod & KMOD_SHIFT) != 0;
+    io.KeyAlt = false;
+  }
+  return true;
+}
+
 // Translates one SDL event into the frame's raw input.
 void translate(const SDL_Event& e, RawInput& input, bool& close_requested, float zoom) {
   namespace ev = event;
@@ -1221,6 +1240,7 @@ base::Status run_window(const WindowOptions& options,
           translate(e, input, close_requested, ctx.zoom_factor());
           have_frame = true;
         }
+        if (ends_frame_input(e)) break;
         got = SDL_PollEvent(&e);
       }
     }
@@ -1261,6 +1281,7 @@ base::Status run_window(const WindowOptions& options,
     io.DisplayFramebufferScale = ImVec2(io.DisplayFramebufferScale.x * zoom, io.DisplayFramebufferScale.y * zoom);
     if (io.MousePos.x > -FLT_MAX) io.MousePos = ImVec2(io.MousePos.x / zoom, io.MousePos.y / zoom);
     ImGui::NewFrame();
+    close_drop_down_on_escape(input.events);
     ctx.begin_widgets();
     ctx.input_ = std::move(input);
     ctx.appearance_.poll();

@@ -110,7 +110,9 @@ class Ui {
 
 // A dialog window: the title bar with a close button, not collapsible, not resizable (it takes
 // its contents' size), its centre held at the screen's centre moved by `offset`, not movable,
-// no scrolling. It paints no backdrop and leaves the rest of the window usable.
+// no scrolling; but it stays on the screen: moved in from an edge it would stand over, and
+// when taller than the screen cut to its height with its contents scrolling. It paints no
+// backdrop and leaves the rest of the window usable.
 struct DialogWindow {
   std::string title;  // as shown
   std::string id;     // keeps the window's state; the same across languages

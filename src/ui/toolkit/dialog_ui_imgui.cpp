@@ -6,6 +6,7 @@
 #include <openssl/crypto.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -540,20 +541,55 @@ void forget_password_edits() {
   masked_field = 0;
 }
 
+void close_drop_down_on_escape(std::vector<Event>& events) {
+  const auto escape = [](const Event& e) {
+    const auto* key = std::get_if<event::Key>(&e);
+    return key != nullptr && key->pressed && key->name == "Escape";
+  };
+  if (std::none_of(events.begin(), events.end(), escape)) return;
+  // The innermost open pop-up of the widget library, when it was shown in the last frame and is
+  // not a modal window (which answers Escape itself): the list of a combo box.
+  const ImGuiContext& g = *ImGui::GetCurrentContext();
+  if (g.OpenPopupStack.Size == 0) return;
+  const ImGuiPopupData& top = g.OpenPopupStack.back();
+  if (top.Window == nullptr || !top.Window->WasActive || (top.Window->Flags & ImGuiWindowFlags_Modal) != 0) return;
+  ImGui::ClosePopupToLevel(g.OpenPopupStack.Size - 1, true);
+  events.erase(std::remove_if(events.begin(), events.end(), escape), events.end());
+}
+
 bool imgui_dialog_window(Context& ctx, const DialogWindow& window, const std::function<void(Ui&)>& body,
                          const std::function<void(bool)>& paint_into_window) {
-  const ImVec2 centre = ImGui::GetMainViewport()->GetCenter();
-  ImGui::SetNextWindowPos(ImVec2(centre.x + window.offset.x, centre.y + window.offset.y), ImGuiCond_Always,
-                          ImVec2(0.5F, 0.5F));
   const std::string name = window.title + "###" + window.id;
+  ImGuiWindow* before = ImGui::FindWindowByName(name.c_str());
+  // The window's centre is held at the screen's centre moved by the offset, but the window stays
+  // on the screen: one taller than the screen less a margin is cut to that height and scrolls
+  // its contents, and one that would stand over an edge moves in. Its height is the one the
+  // widget library will give it this frame, from what it held in the last.
+  const ImGuiViewport* viewport = ImGui::GetMainViewport();
+  const ImVec2 centre = viewport->GetCenter();
+  constexpr float kScreenMargin = 8;
+  const float room = std::max(0.0F, viewport->WorkSize.y - 2 * kScreenMargin);
+  const float height = before != nullptr ? ImGui::CalcWindowNextAutoFitSize(before).y : 0;
+  const bool too_tall = height > room;
+  if (before == nullptr) {
+    ImGui::SetNextWindowPos(ImVec2(centre.x + window.offset.x, centre.y + window.offset.y), ImGuiCond_Always,
+                            ImVec2(0.5F, 0.5F));
+  } else {
+    const float shown = std::min(height, room);
+    const float lowest = viewport->WorkPos.y + kScreenMargin;
+    const float highest = std::max(lowest, viewport->WorkPos.y + viewport->WorkSize.y - kScreenMargin - shown);
+    const float top = std::clamp(centre.y + window.offset.y - shown / 2, lowest, highest);
+    ImGui::SetNextWindowPos(ImVec2(centre.x + window.offset.x, top), ImGuiCond_Always, ImVec2(0.5F, 0));
+  }
+  if (too_tall) ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(FLT_MAX, room));
   bool open = true;
   constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize |
-                                      ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
-                                      ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse;
+                                      ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
+  constexpr ImGuiWindowFlags kNoScrolling = ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse;
+  const ImGuiWindowFlags flags = too_tall ? kFlags : kFlags | kNoScrolling;
   // A window shown anew takes the keyboard and comes to the front.
-  const ImGuiWindow* before = ImGui::FindWindowByName(name.c_str());
   if (before == nullptr || !before->WasActive) ImGui::SetNextWindowFocus();
-  const bool shown = ImGui::Begin(name.c_str(), &open, kFlags);
+  const bool shown = ImGui::Begin(name.c_str(), &open, flags);
   if (before == nullptr || !before->WasActive) {
     first_field_window = ImGui::GetCurrentWindow()->ID;
     first_field_frames = 0;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "ui/toolkit/dialog_ui.h"
 
@@ -17,5 +18,11 @@ bool imgui_dialog_window(Context& ctx, const DialogWindow& window, const std::fu
 // Wipes the widget library's copy of what was typed into a masked box once that box has given up
 // the keyboard; called once a frame after drawing.
 void forget_password_edits();
+
+// Escape pressed while a drop-down list of a dialog's box is open closes that list alone: the
+// list closes and the press is taken out of `events`, so that the dialog under it stays open.
+// Called once a frame, after the widget library has begun the frame and before anything reads
+// the frame's keys.
+void close_drop_down_on_escape(std::vector<Event>& events);
 
 }  // namespace ui::toolkit
