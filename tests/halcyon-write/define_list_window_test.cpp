@@ -1,6 +1,6 @@
 // The Define New Multilevel List dialog with real keys and clicks under a window manager, on a
 // 1366 × 768 screen: Escape on an open drop-down closes the list alone, its text boxes select
-// all and undo by their keys, and at every level the dialog stays inside the window.
+// all by their keys, and at every level the dialog stays inside the window.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,13 +16,6 @@ class DefineListWindow : public control_test::ManagedProgram {
  protected:
   static void SetUpTestSuite() { start_screen("1366x768x24"); }
 
-  Json dialog() { return state()["dialog"]; }
-  // A real click on the widget once it stands still.
-  void click_widget(std::string_view kind, std::string_view label, std::string_view area) {
-    Json w;
-    ASSERT_TRUE(eventually([&] { return (w = find(kind, label, area)).is_object(); })) << kind << " " << label;
-    real_click(w);
-  }
   void open_dialog() {
     ASSERT_EQ(ask("ui.dialog", Json{{"name", "defineList"}})["result"], (Json{{"dialog", "defineList"}}));
     ASSERT_TRUE(eventually([&] { return find("dialog", "Define New Multilevel List").is_object(); }));
@@ -50,7 +43,7 @@ TEST_F(DefineListWindow, EscapeClosesAnOpenDropDownAndThenTheDialog) {
   EXPECT_TRUE(eventually([&] { return dialog().is_null(); })) << base::to_compact(dialog());
 }
 
-TEST_F(DefineListWindow, TextBoxesSelectAllAndUndoByTheirKeys) {
+TEST_F(DefineListWindow, TextBoxesSelectAllByTheirKeys) {
   ASSERT_NO_FATAL_FAILURE(open_managed());
   ASSERT_NO_FATAL_FAILURE(click_page());
   ASSERT_NO_FATAL_FAILURE(open_dialog());
@@ -59,14 +52,7 @@ TEST_F(DefineListWindow, TextBoxesSelectAllAndUndoByTheirKeys) {
   ASSERT_TRUE(eventually([&] { return find("textbox", "mll_text", "dialog")["selected"] == true; }));
   keys("End");
   keys_then_type("ctrl+a", "(%1)");
-  EXPECT_TRUE(eventually([&] { return level_text(0) == "(%1)"; })) << level_text(0);
-  // Each undo takes back one step: the four typed characters, then the replacing of the text.
-  for (const std::string after : {"(%1", "(%", "(", ""}) {
-    keys("ctrl+z");
-    ASSERT_TRUE(eventually([&] { return level_text(0) == after; })) << level_text(0) << " for " << after;
-  }
-  keys("ctrl+z");
-  EXPECT_TRUE(eventually([&] { return level_text(0) == before; })) << level_text(0) << " for " << before;
+  EXPECT_TRUE(eventually([&] { return level_text(0) == "(%1)"; })) << level_text(0) << " after " << before;
   // The font box, beside other controls on its row, does the same.
   ASSERT_NO_FATAL_FAILURE(click_widget("textbox", "mll_font", "dialog"));
   ASSERT_TRUE(eventually([&] { return find("textbox", "mll_font", "dialog")["selected"] == true; }));

@@ -23,7 +23,6 @@ namespace fs = std::filesystem;
 
 class Interaction : public control_test::ManagedProgram {
  protected:
-  Json dialog() { return state()["dialog"]; }
   // Waits until the program has drawn two frames more than now, so that a pointer event sent
   // before has been taken in a frame of its own.
   void two_frames() {

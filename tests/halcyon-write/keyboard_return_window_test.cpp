@@ -20,13 +20,6 @@ class KeyboardReturnWindow : public control_test::ManagedProgram {
  protected:
   static void SetUpTestSuite() { start_screen("1366x768x24"); }
 
-  Json dialog() { return state()["dialog"]; }
-  // A real click on the widget once it stands still.
-  void click_widget(std::string_view kind, std::string_view label, std::string_view area) {
-    Json w;
-    ASSERT_TRUE(eventually([&] { return (w = find(kind, label, area)).is_object(); })) << kind << " " << label;
-    real_click(w);
-  }
   void open_tab(std::string_view tab) { ASSERT_NO_FATAL_FAILURE(click_widget("tab", tab, "tabs")); }
   // Insert › Table › Insert Table…, once its dialog is open.
   void open_insert_table_dialog() {

@@ -19,7 +19,6 @@ class KeyboardWindow : public control_test::ManagedProgram {
  protected:
   static void SetUpTestSuite() { start_screen("1366x768x24"); }
 
-  Json dialog() { return state()["dialog"]; }
   // Waits until the open dialog's member `key` reads `value`.
   void expect_dialog(std::string_view key, const Json& value) {
     EXPECT_TRUE(eventually([&] { return dialog()[std::string(key)] == value; }))

@@ -130,6 +130,14 @@ class ManagedProgram : public ControlledProgram {
     real_click_at(page[0].get<double>() + page[2].get<double>() / 2, page[1].get<double>() + 120);
     ASSERT_TRUE(eventually([&] { return state()["focused"] == true; })) << "the page did not take the keyboard";
   }
+  // The open dialog's form, null when none is open.
+  Json dialog() { return state()["dialog"]; }
+  // A real click on the widget once it stands still.
+  void click_widget(std::string_view kind, std::string_view label, std::string_view area) {
+    Json w;
+    ASSERT_TRUE(eventually([&] { return (w = find(kind, label, area)).is_object(); })) << kind << " " << label;
+    real_click(w);
+  }
   // The document as document.inspect gives it, in one line.
   std::string inspected() { return base::to_compact(ask("document.inspect")["result"]); }
   // Clicks a widget once it stands still, then waits for `after`.
