@@ -436,6 +436,8 @@ std::optional<ModelTable> table_from_document(const doc::Document& document, con
   std::vector<MergeTop> tops;  // of the row above
   for (std::size_t r = 0; r < table.rows.size(); ++r) {
     const doc::Row& row = table.rows[r];
+    // Tracked changes are written as accepted: a deleted row is gone.
+    if (row.props.del) continue;
     const bool header = row.props.header || (r == 0 && look_header);
     ModelRow model_row;
     model_row.reserve(row.cells.size());
@@ -466,6 +468,7 @@ std::optional<ModelTable> table_from_document(const doc::Document& document, con
     tops = std::move(next_tops);
     out.rows.push_back(std::move(model_row));
   }
+  if (out.rows.empty() && !table.rows.empty()) return std::nullopt;  // every row deleted
   return out;
 }
 
@@ -515,6 +518,7 @@ void count_blocks(const doc::Document& document, const doc::Blocks& blocks, doc:
 void flatten_table(const doc::Document& document, const doc::Table& table, FromDocumentOptions options,
                    std::vector<ModelBlock>& out) {
   for (const doc::Row& row : table.rows) {
+    if (row.props.del) continue;  // accepted: the row is gone
     for (const doc::Cell& cell : row.cells) {
       std::vector<ModelBlock> inner = blocks_from_document(document, cell.blocks, kFlattenDepth, options);
       for (ModelBlock& b : inner) out.push_back(std::move(b));

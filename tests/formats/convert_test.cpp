@@ -65,6 +65,23 @@ TEST(FromDocument, ParagraphKinds) {
   EXPECT_EQ(m.title, "");
 }
 
+// Tracked changes go out as accepted: a deleted row is left out, and a table all of whose rows
+// are deleted with it.
+TEST(FromDocument, DeletedRowsAreLeftOut) {
+  doc::Document d = doc::Document::create();
+  doc::Table some = doc::Table::create(2, 1, 100);
+  some.rows[0].props.del = 0;
+  doc::Table all = doc::Table::create(1, 1, 100);
+  all.rows[0].props.del = 0;
+  d.body = {doc::share_block(std::move(some)), doc::share_block(std::move(all)),
+            doc::share_block(doc::Paragraph::from_text("after", {}))};
+  const ModelDoc m = from_document(d);
+  ASSERT_EQ(m.blocks.size(), 2u);
+  ASSERT_NE(m.blocks[0].table(), nullptr);
+  EXPECT_EQ(m.blocks[0].table()->rows.size(), 1u);
+  EXPECT_NE(m.blocks[1].para(), nullptr);
+}
+
 TEST(FromDocument, RunsToSpanStyles) {
   doc::Document d = doc::Document::create();
   doc::Paragraph p;
