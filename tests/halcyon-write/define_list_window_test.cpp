@@ -50,8 +50,8 @@ TEST_F(DefineListWindow, TextBoxesSelectAllByTheirKeys) {
   const std::string before = level_text(0);
   ASSERT_NO_FATAL_FAILURE(click_widget("textbox", "mll_text", "dialog"));
   ASSERT_TRUE(eventually([&] { return find("textbox", "mll_text", "dialog")["selected"] == true; }));
-  keys("End");
-  keys_then_type("ctrl+a", "(%1)");
+  // A move, the select-all and the typing in one quick burst, as a hand that knows the keys.
+  xdotool("key --delay 0 End ctrl+a type --delay 1 '(%1)'");
   EXPECT_TRUE(eventually([&] { return level_text(0) == "(%1)"; })) << level_text(0) << " after " << before;
   // The font box, beside other controls on its row, does the same.
   ASSERT_NO_FATAL_FAILURE(click_widget("textbox", "mll_font", "dialog"));
@@ -60,6 +60,10 @@ TEST_F(DefineListWindow, TextBoxesSelectAllByTheirKeys) {
   ASSERT_TRUE(eventually([&] { return dialog()["form"]["levels"][0]["font"] == "Arial"; }));
   keys_then_type("ctrl+a", "Calibri");
   EXPECT_TRUE(eventually([&] { return dialog()["form"]["levels"][0]["font"] == "Calibri"; }))
+      << base::to_compact(dialog()["form"]["levels"][0]);
+  // Ctrl+Z right after a move undoes the last letter typed.
+  xdotool("key --delay 0 Home ctrl+z");
+  EXPECT_TRUE(eventually([&] { return dialog()["form"]["levels"][0]["font"] == "Calibr"; }))
       << base::to_compact(dialog()["form"]["levels"][0]);
 }
 

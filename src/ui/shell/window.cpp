@@ -936,22 +936,37 @@ class SdlContext : public Context {
   }
 };
 
-// A letter pressed with Ctrl (a text field's Ctrl+A, Ctrl+Z) ends the frame's input, and so does
-// its release: the widget library, which reads the keys held as the frame starts, then sees the
-// letter down with the modifiers of its own press, even when a quick tap has let go of both
-// since, and sees each of several presses in a row. Anything typed after it comes in a later
-// frame, where the typing is not read as held with Ctrl.
+// Whether a key is one a text field of the widget library acts on by its press: a move, an
+// edit, Tab, Enter, Escape, or a letter with Ctrl (Ctrl+A, Ctrl+Z).
+bool text_field_key(const SDL_Keysym& key) {
+  switch (key.scancode) {
+    case SDL_SCANCODE_TAB: case SDL_SCANCODE_RETURN: case SDL_SCANCODE_KP_ENTER: case SDL_SCANCODE_ESCAPE:
+    case SDL_SCANCODE_BACKSPACE: case SDL_SCANCODE_DELETE: case SDL_SCANCODE_LEFT: case SDL_SCANCODE_RIGHT:
+    case SDL_SCANCODE_UP: case SDL_SCANCODE_DOWN: case SDL_SCANCODE_HOME: case SDL_SCANCODE_END:
+    case SDL_SCANCODE_PAGEUP: case SDL_SCANCODE_PAGEDOWN:
+      return true;
+    default: break;
+  }
+  return key.sym >= SDLK_a && key.sym <= SDLK_z && (key.mod & KMOD_CTRL) != 0 && (key.mod & KMOD_ALT) == 0;
+}
+
+// A text field reads at most one key press a frame, and reads the frame's typing before its
+// keys: of End and Ctrl+A pressed in one frame it takes only End, and text typed after a key
+// would go in before it. So such a press ends the frame's input, with the modifiers of its
+// own press (the platform layer gives those of the moment it is read, when a quick tap may
+// have let go of them), and so does the release of a letter pressed with Ctrl, so that the
+// letter is seen down in the frame of its press even when the tap has let go of it since.
+// Anything after it comes in a later frame.
 bool ends_frame_input(const SDL_Event& e) {
   if (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP) return false;
-  if (e.key.keysym.sym < SDLK_a || e.key.keysym.sym > SDLK_z) return false;
+  if (!text_field_key(e.key.keysym)) return false;
+  if (e.type == SDL_KEYUP) return e.key.keysym.sym >= SDLK_a && e.key.keysym.sym <= SDLK_z;
   const std::uint16_t mod = e.key.keysym.mod;
-  if ((mod & KMOD_CTRL) == 0 || (mod & KMOD_ALT) != 0) return false;
-  if (e.type == SDL_KEYDOWN) {
-    ImGuiIO& io = ImGui::GetIO();
-    io.KeyCtrl = true;
-    io.KeyShift = (mod & KMOD_SHIFT) != 0;
-    io.KeyAlt = false;
-  }
+  ImGuiIO& io = ImGui::GetIO();
+  io.KeyCtrl = (mod & KMOD_CTRL) != 0;
+  io.KeyShift = (mod & KMOD_SHIFT) != 0;
+  io.KeyAlt = (mod & KMOD_ALT) != 0;
+  io.KeySuper = (mod & KMOD_GUI) != 0;
   return true;
 }
 
