@@ -643,29 +643,38 @@ ModelPage page_of(const doc::SectionProps& section) {
                    .margin_right = section.marginRight};
 }
 
-// The first section's page, and where each later section with another page starts: at its
-// first paragraph (a table cannot name a page layout).
-std::pair<ModelPage, PageStarts> page_layouts(const doc::Document& document) {
+// The first section's page, and where each later section with another page starts (with
+// `same_page`, also one that starts a new page with the same page): at its first paragraph (a
+// table cannot name a page layout).
+std::pair<ModelPage, PageStarts> page_layouts(const doc::Document& document, bool same_page) {
   const auto paragraph_at = [&](std::size_t i) {
     return document.body[i] ? document.body[i]->para() : nullptr;
   };
-  std::vector<std::pair<std::optional<std::size_t>, ModelPage>> sections;  // first paragraph, page
+  struct Section {
+    std::optional<std::size_t> first_paragraph;
+    ModelPage page;
+    bool new_page = true;  // it starts on a new page
+  };
+  std::vector<Section> sections;
   std::optional<std::size_t> first_paragraph;
+  const auto add = [&](const doc::SectionProps& section) {
+    sections.push_back({first_paragraph, page_of(section), section.start != doc::SectionStart::Continuous});
+    first_paragraph.reset();
+  };
   for (std::size_t i = 0; i < document.body.size(); ++i) {
     const doc::Paragraph* p = paragraph_at(i);
     if (!p) continue;
     if (!first_paragraph) first_paragraph = i;
-    if (!p->section) continue;
-    sections.emplace_back(first_paragraph, page_of(*p->section));
-    first_paragraph.reset();
+    if (p->section) add(*p->section);
   }
-  sections.emplace_back(first_paragraph, page_of(document.lastSection));
+  add(document.lastSection);
   PageStarts starts;
   for (std::size_t k = 1; k < sections.size(); ++k) {
-    if (sections[k].first && sections[k].second != sections[k - 1].second)
-      starts.emplace(*sections[k].first, sections[k].second);
+    const Section& section = sections[k];
+    if (section.first_paragraph && (section.page != sections[k - 1].page || (same_page && section.new_page)))
+      starts.emplace(*section.first_paragraph, section.page);
   }
-  return {sections.front().second, std::move(starts)};
+  return {sections.front().page, std::move(starts)};
 }
 
 }  // namespace
@@ -679,7 +688,7 @@ ModelDoc from_document(const doc::Document& document, FromDocumentOptions option
   ModelDoc m;
   PageStarts starts;
   if (options.page_layouts) {
-    auto [first, later] = page_layouts(document);
+    auto [first, later] = page_layouts(document, options.same_page_sections);
     m.page = first;
     starts = std::move(later);
     options.page_starts = &starts;

@@ -434,7 +434,8 @@ struct ListItem {
 using ListNumbers = std::unordered_map<const doc::Paragraph*, ListItem>;
 ListNumbers count_list_numbers(const doc::Document& document);
 // The page layout each body section starts with, by the index of its first body block, for
-// the sections after the first whose page differs from the one before.
+// the sections after the first whose page differs from the one before (and, when asked, those
+// that start a new page with the same one).
 using PageStarts = std::unordered_map<std::size_t, ModelPage>;
 
 // How a writer takes the document. A writer whose stylesheet is fixed cannot name the
@@ -454,6 +455,10 @@ struct FromDocumentOptions {
   // section with another page layout carries it as `new_page` (a writer that can state page
   // layouts asks for them).
   bool page_layouts = false;
+  // With `page_layouts`: a later section that starts a new page with the page layout of the
+  // one before carries it as `new_page` too (a writer that can start a page without a new
+  // layout asks for it); a continuous one with the same page still joins the section before.
+  bool same_page_sections = false;
   const PageStarts* page_starts = nullptr;
   // Every paragraph carries the spacing its format gives it (a writer that can state spacing
   // asks for it).

@@ -309,6 +309,7 @@ base::Result<std::vector<std::uint8_t>> write_odt(const doc::Document& document)
                                       .number_lists = true,
                                       .list_formats = true,
                                       .page_layouts = true,
+                                      .same_page_sections = true,
                                       .paragraph_spacing = true});
   OdtWriter writer;
   writer.pages.push_back(model.page.value_or(model::ModelPage{}));
