@@ -176,10 +176,11 @@ doc::SectionProps section_of(const ModelPage& page) {
 std::optional<doc::SectionProps> section_ended_after(doc::Document& document, const std::vector<ModelBlock>& blocks,
                                                      std::size_t i, std::size_t depth) {
   if (depth != 0 || i + 1 >= blocks.size()) return std::nullopt;
-  const ModelParagraph* next = blocks[i + 1].para();
-  if (!next || !next->new_page) return std::nullopt;
+  const ModelBlock& next = blocks[i + 1];
+  const std::optional<ModelPage>& page = next.para() ? next.para()->new_page : next.table()->new_page;
+  if (!page) return std::nullopt;
   doc::SectionProps ended = document.lastSection;
-  document.lastSection = section_of(*next->new_page);
+  document.lastSection = section_of(*page);
   return ended;
 }
 

@@ -184,10 +184,10 @@ TEST(OdtRoundTrip, DefaultStyleAndComplexScriptSizesComeBack) {
   EXPECT_EQ(entry(second, "content.xml"), entry(first, "content.xml"));
 }
 
-// Each section that starts a new page is written as a master page that its first paragraph
-// names, the one of its page layout (shared by the sections of one layout), so it reads back
-// as a section of its own with its page; a continuous section with the page of the one before
-// joins it, one with another page starts a new page all the same.
+// Each section that starts a new page is written as a master page that its first paragraph or
+// table names, the one of its page layout (shared by the sections of one layout), so it reads
+// back as a section of its own with its page; a continuous section with the page of the one
+// before joins it, one with another page starts a new page all the same.
 TEST(OdtRoundTrip, EverySectionKeepsItsPage) {
   doc::SectionProps portrait;
   portrait.pageW = 595.3f;
@@ -205,6 +205,7 @@ TEST(OdtRoundTrip, EverySectionKeepsItsPage) {
     std::vector<doc::SectionProps> sections;  // one paragraph each
     std::vector<std::string_view> masters;    // the master pages the paragraphs name, in order
     std::vector<float> widths;                // the page width of each section read back
+    std::size_t table_first = 0;              // from 1: the section that opens with a table
   } cases[] = {
       {"another page layout", {portrait, landscape}, {"MP2"}, {595.3f, 841.9f}},
       {"a new page of the same layout", {portrait, portrait}, {"Standard"}, {595.3f, 595.3f}},
@@ -215,11 +216,15 @@ TEST(OdtRoundTrip, EverySectionKeepsItsPage) {
       {"a continuous section of another layout", {portrait, starting(landscape, doc::SectionStart::Continuous)},
        {"MP2"}, {595.3f, 841.9f}},
       {"a layout that comes back", {portrait, landscape, portrait}, {"MP2", "Standard"}, {595.3f, 841.9f, 595.3f}},
+      {"a table on a page of another layout", {portrait, landscape}, {"MP2"}, {595.3f, 841.9f}, 2},
+      {"a table on a new page of the same layout", {portrait, portrait}, {"Standard"}, {595.3f, 595.3f}, 2},
+      {"a table opening the document", {portrait, landscape}, {"MP2"}, {595.3f, 841.9f}, 1},
   };
   for (const Case& c : cases) {
     doc::Document d = doc::Document::create();
     d.body.clear();
     for (std::size_t k = 0; k < c.sections.size(); ++k) {
+      if (k + 1 == c.table_first) d.body.push_back(doc::share_block(doc::Table::create(1, 1, 100)));
       doc::Paragraph p = doc::Paragraph::from_text("section " + std::to_string(k + 1), {});
       if (k + 1 < c.sections.size()) p.section = c.sections[k];
       d.body.push_back(doc::share_block(std::move(p)));
@@ -247,6 +252,14 @@ TEST(OdtRoundTrip, EverySectionKeepsItsPage) {
     std::vector<float> widths;
     for (const doc::SectionEntry& section : sections) widths.push_back(section.props.pageW);
     EXPECT_EQ(widths, c.widths) << c.name;
+    // Each section ends where it did, before the table that opens the next one.
+    if (sections.size() == c.sections.size()) {
+      std::vector<std::size_t> ends;
+      std::vector<std::size_t> ends_read;
+      for (const doc::SectionEntry& section : d.sections()) ends.push_back(section.block);
+      for (const doc::SectionEntry& section : sections) ends_read.push_back(section.block);
+      EXPECT_EQ(ends_read, ends) << c.name;
+    }
     EXPECT_EQ(sections.front().props.marginLeft, 90.0f) << c.name;
     EXPECT_EQ(reopened->lastSection.landscape, c.widths.back() > 800) << c.name;
     // A second save names the same master pages.
