@@ -165,7 +165,7 @@ struct ModelParagraph {
   std::uint8_t heading_level = 0;  // 1 to 6, for headings
   bool page_break_before = false;
   std::optional<doc::Align> align;  // absent: inherited
-  // A top-level paragraph that starts a new page with another page layout (a new section).
+  // A top-level paragraph that starts a new page with this layout (a new section).
   std::optional<ModelPage> new_page;
   // The space above and below and the line height, where the format states them (absent:
   // the document's default paragraph spacing).

@@ -170,9 +170,9 @@ doc::SectionProps section_of(const ModelPage& page) {
   return section;
 }
 
-// At the top level, a paragraph that starts a new page layout ends the section before it:
-// answers the section that the block at `i` ends (the layout so far) when the next block
-// starts a new one, which then becomes the document's last section.
+// At the top level, a paragraph or table that starts a new page (`new_page`) ends the section
+// before it: answers the section that the block at `i` ends (the layout so far) when the next
+// block starts a new one, which then becomes the document's last section.
 std::optional<doc::SectionProps> section_ended_after(doc::Document& document, const std::vector<ModelBlock>& blocks,
                                                      std::size_t i, std::size_t depth) {
   if (depth != 0 || i + 1 >= blocks.size()) return std::nullopt;
