@@ -304,8 +304,9 @@ bool holds_web_page(ByteView bytes) {
 // What the interchange writers do not hold: what the interchange model leaves behind (notes,
 // comments, headers and footers, text boxes and drawings; fields become their text and tracked
 // changes are written as accepted). OpenDocument and RTF keep each section's page size,
-// orientation and margins; web pages, Markdown and LaTeX no page layout, and LaTeX writes
-// pictures as their descriptions.
+// orientation and margins, OpenDocument also a section that starts a new page with the same
+// ones; web pages, Markdown and LaTeX no page layout, and LaTeX writes pictures as their
+// descriptions.
 using doc::ContentKind;
 constexpr doc::ContentKinds kBeyondInterchange{ContentKind::Notes,          ContentKind::Comments,
                                                ContentKind::HeadersFooters, ContentKind::Drawings,
@@ -314,7 +315,8 @@ constexpr doc::ContentKinds with(doc::ContentKinds kinds, std::initializer_list<
   for (const ContentKind kind : more) kinds.add(kind);
   return kinds;
 }
-constexpr doc::ContentKinds kPagedInterchange = with(kBeyondInterchange, {ContentKind::SectionSettings});
+constexpr doc::ContentKinds kOpenDocument = with(kBeyondInterchange, {ContentKind::SectionSettings});
+constexpr doc::ContentKinds kRtf = with(kOpenDocument, {ContentKind::SectionBreaks});
 constexpr doc::ContentKinds kUnpagedInterchange = with(kBeyondInterchange, {ContentKind::PageLayouts});
 constexpr doc::ContentKinds kLatex = with(kUnpagedInterchange, {ContentKind::Pictures});
 
@@ -341,7 +343,7 @@ std::vector<FileFormat> file_formats() {
       {.extensions = {"odt"},
        .label = "OpenDocument Text (*.odt)",
        .keeps_everything = true,
-       .leaves_out = kPagedInterchange,
+       .leaves_out = kOpenDocument,
        .read = &read_interchange<Format::odt>,
        .read_in_place = &read_opendocument_in_place,
        .write = &write_interchange<Format::odt>,
@@ -349,7 +351,7 @@ std::vector<FileFormat> file_formats() {
       {.extensions = {"rtf"},
        .label = "Rich Text Format (*.rtf)",
        .keeps_everything = true,
-       .leaves_out = kPagedInterchange,
+       .leaves_out = kRtf,
        .read = &read_interchange<Format::rtf>,
        .read_in_place = &read_rtf_in_place,
        .write = &write_interchange<Format::rtf>,

@@ -11,9 +11,11 @@ namespace {
 
 bool tracked(const CharProps& props) { return props.ins || props.del || props.fmtChange; }
 
-// What a section sets besides its page size and margins.
-bool sets_more_than_its_page(const SectionProps& s) {
-  return s.columns.count > 1 || s.lineNumbers || s.pageBorders || s.valign != VAlign::Top;
+// What a section sets besides its page size and margins; `later` for every section but the
+// first, whose start is the document's.
+bool sets_more_than_its_page(const SectionProps& s, bool later) {
+  const bool odd_or_even = s.start == SectionStart::EvenPage || s.start == SectionStart::OddPage;
+  return s.columns.count > 1 || s.lineNumbers || s.pageBorders || s.valign != VAlign::Top || (later && odd_or_even);
 }
 
 bool same_page(const SectionProps& a, const SectionProps& b) {
@@ -80,14 +82,12 @@ ContentKinds content_kinds(const Document& document) {
   if (sections.size() > 1) out.add(ContentKind::PageLayouts);
   for (std::size_t k = 0; k < sections.size(); ++k) {
     const SectionProps& s = *sections[k];
-    const bool same_page_break =
-        k > 0 && s.start != SectionStart::Continuous && same_page(s, *sections[k - 1]);
-    if (sets_more_than_its_page(s)) {
+    if (sets_more_than_its_page(s, k > 0)) {
       out.add(ContentKind::PageLayouts);
       out.add(ContentKind::SectionSettings);
-    } else if (same_page_break) {
-      out.add(ContentKind::SectionSettings);
     }
+    if (k > 0 && s.start != SectionStart::Continuous && same_page(s, *sections[k - 1]))
+      out.add(ContentKind::SectionBreaks);
   }
   return out;
 }

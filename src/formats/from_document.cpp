@@ -589,6 +589,9 @@ void convert_blocks(const doc::Document& document, const doc::Blocks& blocks, st
       if (depth > 7) {
         flatten_table(document, *t, options, out);
       } else if (auto m = table_from_document(document, *t, depth, options)) {
+        if (depth == 0 && options.page_starts)
+          if (const auto found = options.page_starts->find(i); found != options.page_starts->end())
+            m->new_page = found->second;
         out.emplace_back(std::move(*m));
       }
     }
@@ -644,28 +647,34 @@ ModelPage page_of(const doc::SectionProps& section) {
 }
 
 // The first section's page, and where each later section with another page starts: at its
-// first paragraph (a table cannot name a page layout).
-std::pair<ModelPage, PageStarts> page_layouts(const doc::Document& document) {
-  const auto paragraph_at = [&](std::size_t i) {
-    return document.body[i] ? document.body[i]->para() : nullptr;
+// first paragraph; with `every_start` at its first block, and also where a section starts a
+// new page with the same page.
+std::pair<ModelPage, PageStarts> page_layouts(const doc::Document& document, bool every_start) {
+  struct Section {
+    std::optional<std::size_t> first;  // paragraph or block
+    ModelPage page;
+    bool new_page = true;  // it starts on a new page
   };
-  std::vector<std::pair<std::optional<std::size_t>, ModelPage>> sections;  // first paragraph, page
-  std::optional<std::size_t> first_paragraph;
+  std::vector<Section> sections;
+  std::optional<std::size_t> first;
+  const auto add = [&](const doc::SectionProps& section) {
+    sections.push_back({first, page_of(section), section.start != doc::SectionStart::Continuous});
+    first.reset();
+  };
   for (std::size_t i = 0; i < document.body.size(); ++i) {
-    const doc::Paragraph* p = paragraph_at(i);
-    if (!p) continue;
-    if (!first_paragraph) first_paragraph = i;
-    if (!p->section) continue;
-    sections.emplace_back(first_paragraph, page_of(*p->section));
-    first_paragraph.reset();
+    if (!document.body[i]) continue;
+    const doc::Paragraph* p = document.body[i]->para();
+    if (!first && (p || every_start)) first = i;
+    if (p && p->section) add(*p->section);
   }
-  sections.emplace_back(first_paragraph, page_of(document.lastSection));
+  add(document.lastSection);
   PageStarts starts;
   for (std::size_t k = 1; k < sections.size(); ++k) {
-    if (sections[k].first && sections[k].second != sections[k - 1].second)
-      starts.emplace(*sections[k].first, sections[k].second);
+    const Section& section = sections[k];
+    if (section.first && (section.page != sections[k - 1].page || (every_start && section.new_page)))
+      starts.emplace(*section.first, section.page);
   }
-  return {sections.front().second, std::move(starts)};
+  return {sections.front().page, std::move(starts)};
 }
 
 }  // namespace
@@ -679,7 +688,7 @@ ModelDoc from_document(const doc::Document& document, FromDocumentOptions option
   ModelDoc m;
   PageStarts starts;
   if (options.page_layouts) {
-    auto [first, later] = page_layouts(document);
+    auto [first, later] = page_layouts(document, options.every_section_start);
     m.page = first;
     starts = std::move(later);
     options.page_starts = &starts;

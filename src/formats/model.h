@@ -165,7 +165,7 @@ struct ModelParagraph {
   std::uint8_t heading_level = 0;  // 1 to 6, for headings
   bool page_break_before = false;
   std::optional<doc::Align> align;  // absent: inherited
-  // A top-level paragraph that starts a new page with another page layout (a new section).
+  // A top-level paragraph that starts a new page with this layout (a new section).
   std::optional<ModelPage> new_page;
   // The space above and below and the line height, where the format states them (absent:
   // the document's default paragraph spacing).
@@ -212,6 +212,8 @@ struct ModelTable {
   std::vector<ModelRow> rows;
   std::vector<float> widths;  // points; ignored when it does not fit the columns
   bool borderless = false;    // no table style, so no grid lines
+  // A top-level table that starts a new page with this layout (a new section).
+  std::optional<ModelPage> new_page;
   // The leading rows that repeat at the top of every page the table runs onto. Header cells
   // elsewhere (a first row the table's look sets apart) do not repeat.
   std::uint32_t repeated_rows = 0;
@@ -433,8 +435,9 @@ struct ListItem {
 };
 using ListNumbers = std::unordered_map<const doc::Paragraph*, ListItem>;
 ListNumbers count_list_numbers(const doc::Document& document);
-// The page layout each body section starts with, by the index of its first body block, for
-// the sections after the first whose page differs from the one before.
+// The page layout each body section starts with, by the index of its first paragraph (when
+// asked, of its first block), for the sections after the first whose page differs from the one
+// before (when asked, also those that start a new page with the same one).
 using PageStarts = std::unordered_map<std::size_t, ModelPage>;
 
 // How a writer takes the document. A writer whose stylesheet is fixed cannot name the
@@ -454,6 +457,11 @@ struct FromDocumentOptions {
   // section with another page layout carries it as `new_page` (a writer that can state page
   // layouts asks for them).
   bool page_layouts = false;
+  // With `page_layouts`: every later section that starts a new page carries its page as
+  // `new_page` on its first block, a table too, also where the page is the one before's (a
+  // writer that can start a page at a table and without a new layout asks for it); a
+  // continuous one with the same page still joins the section before.
+  bool every_section_start = false;
   const PageStarts* page_starts = nullptr;
   // Every paragraph carries the spacing its format gives it (a writer that can state spacing
   // asks for it).

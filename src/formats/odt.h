@@ -344,6 +344,7 @@ struct OdtWriter {
   struct TableStyle {
     std::vector<float> widths;
     bool fills_text = true;
+    std::string master_page;  // a new page with this master page; empty: none
   };
   std::vector<TableStyle> tables;
   std::vector<std::optional<doc::Rgb>> cell_styles;

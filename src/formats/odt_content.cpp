@@ -100,6 +100,7 @@ struct OdtTable {
   std::uint32_t header_rows = 0;  // the rows of table:table-header-rows, which repeat on each page
   std::vector<float> widths;      // the columns' widths, points; empty once a column has none
   bool widths_known = true;
+  std::optional<ModelPage> new_page;  // a top-level table's new section
 
   void start_row() {
     current.clear();
@@ -334,18 +335,21 @@ class ContentReader {
       case Element::desc:
         if (!frames_.empty()) alt_mode_ = true;
         return;
-      case Element::table:
+      case Element::table: {
+        finish_paragraph();
         if (flat_tables_ > 0) {
-          finish_paragraph();
           ++flat_tables_;
           return;
         }
-        // A table opening the document may name its first page (a later one's page cannot be
-        // carried: the model breaks pages at paragraphs only).
+        // A top-level table may name a master page as a paragraph does: the first page's, or
+        // a new page that starts a section.
+        std::optional<ModelPage> new_page;
         if (auto style = attributes.get("table:style-name"))
-          if (const OdtStyle* table_style = styles_.get(*style)) page_change(table_style->master_page);
+          if (const OdtStyle* table_style = styles_.get(*style)) new_page = page_change(table_style->master_page);
         start_table();
+        if (!tables_.empty()) tables_.back().new_page = std::move(new_page);
         return;
+      }
       case Element::table_column:
         if (!tables_.empty()) add_columns(tables_.back(), attributes);
         return;
@@ -826,6 +830,7 @@ class ContentReader {
     ModelTable block;
     block.rows = std::move(table.rows);
     block.repeated_rows = table.header_rows;
+    block.new_page = std::move(table.new_page);
     if (table.widths_known) block.widths = std::move(table.widths);
     model::push_block(current_blocks(), std::move(block));
     flush_settled();

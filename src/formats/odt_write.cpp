@@ -122,8 +122,10 @@ std::string automatic_styles(const OdtWriter& writer) {
     for (const float w : table.widths) width += w;
     // A table aligned to the margins is stretched to them, its columns in proportion: only
     // one whose columns are shares of the text's width is.
-    out += R"(<style:style style:name=")" + name + R"(" style:family="table"><style:table-properties style:width=")" +
-           format_pt(width) + R"(" table:align=")" + (table.fills_text ? "margins" : "left") + R"("/></style:style>)";
+    out += R"(<style:style style:name=")" + name + R"(" style:family="table")";
+    if (!table.master_page.empty()) out += R"( style:master-page-name=")" + table.master_page + '"';
+    out += R"(><style:table-properties style:width=")" + format_pt(width) + R"(" table:align=")" +
+           (table.fills_text ? "margins" : "left") + R"("/></style:style>)";
     for (std::size_t m = 0; m < table.widths.size(); ++m) {
       out += R"(<style:style style:name=")" + name + ".C" + std::to_string(m + 1) +
              R"(" style:family="table-column"><style:table-column-properties style:column-width=")" +
@@ -309,6 +311,7 @@ base::Result<std::vector<std::uint8_t>> write_odt(const doc::Document& document)
                                       .number_lists = true,
                                       .list_formats = true,
                                       .page_layouts = true,
+                                      .every_section_start = true,
                                       .paragraph_spacing = true});
   OdtWriter writer;
   writer.pages.push_back(model.page.value_or(model::ModelPage{}));

@@ -356,10 +356,11 @@ void write_table(OdtWriter& writer, const ModelTable& table, std::size_t depth, 
     columns = std::max(columns, sum);
   }
   const std::size_t grid = columns == 0 ? 1 : static_cast<std::size_t>(columns);
+  std::string master = table.new_page ? master_page_name(writer, *table.new_page) : std::string();
   if (model::usable_widths(table.widths, grid)) {
-    writer.tables.push_back({table.widths, false});
+    writer.tables.push_back({table.widths, false, std::move(master)});
   } else {
-    writer.tables.push_back({std::vector<float>(grid, 468.0f / static_cast<float>(grid)), true});
+    writer.tables.push_back({std::vector<float>(grid, 468.0f / static_cast<float>(grid)), true, std::move(master)});
   }
   const std::string name = "Table" + std::to_string(writer.tables.size());
   out += R"(<table:table table:name=")" + name + R"(" table:style-name=")" + name + R"(">)";

@@ -170,16 +170,17 @@ doc::SectionProps section_of(const ModelPage& page) {
   return section;
 }
 
-// At the top level, a paragraph that starts a new page layout ends the section before it:
-// answers the section that the block at `i` ends (the layout so far) when the next block
-// starts a new one, which then becomes the document's last section.
+// At the top level, a paragraph or table that starts a new page (`new_page`) ends the section
+// before it: answers the section that the block at `i` ends (the layout so far) when the next
+// block starts a new one, which then becomes the document's last section.
 std::optional<doc::SectionProps> section_ended_after(doc::Document& document, const std::vector<ModelBlock>& blocks,
                                                      std::size_t i, std::size_t depth) {
   if (depth != 0 || i + 1 >= blocks.size()) return std::nullopt;
-  const ModelParagraph* next = blocks[i + 1].para();
-  if (!next || !next->new_page) return std::nullopt;
+  const ModelBlock& next = blocks[i + 1];
+  const std::optional<ModelPage>& page = next.para() ? next.para()->new_page : next.table()->new_page;
+  if (!page) return std::nullopt;
   doc::SectionProps ended = document.lastSection;
-  document.lastSection = section_of(*next->new_page);
+  document.lastSection = section_of(*page);
   return ended;
 }
 

@@ -35,6 +35,8 @@ TEST(ContentKinds, WhatTheDocumentHoldsOfEachKind) {
   continuous.start = SectionStart::Continuous;
   SectionProps columns;
   columns.columns.count = 2;
+  SectionProps odd_page;
+  odd_page.start = SectionStart::OddPage;
   struct Case {
     std::string name;
     std::function<Document()> make;
@@ -80,7 +82,11 @@ TEST(ContentKinds, WhatTheDocumentHoldsOfEachKind) {
        {K::TrackedChanges}},
       {"sections of different pages", [&] { return two_sections(portrait, landscape); }, {K::PageLayouts}},
       {"a new page of the same layout", [&] { return two_sections(portrait, portrait); },
-       {K::PageLayouts, K::SectionSettings}},
+       {K::PageLayouts, K::SectionBreaks}},
+      {"an odd page of the same layout", [&] { return two_sections(portrait, odd_page); },
+       {K::PageLayouts, K::SectionSettings, K::SectionBreaks}},
+      {"a first section that starts on an odd page", [&] { return two_sections(odd_page, landscape); },
+       {K::PageLayouts}},
       {"a continuous section of the same layout", [&] { return two_sections(portrait, continuous); },
        {K::PageLayouts}},
       {"one section in two columns",

@@ -184,16 +184,11 @@ TEST(OdtRoundTrip, DefaultStyleAndComplexScriptSizesComeBack) {
   EXPECT_EQ(entry(second, "content.xml"), entry(first, "content.xml"));
 }
 
-// Each section's page layout is written as a master page that its first paragraph names, so a
-// portrait page followed by a landscape one reads back as two sections; sections that keep the
-// page they follow name none.
+// Each section that starts a new page is written as a master page that its first paragraph or
+// table names, the one of its page layout (shared by the sections of one layout), so it reads
+// back as a section of its own with its page; a continuous section with the page of the one
+// before joins it, one with another page starts a new page all the same.
 TEST(OdtRoundTrip, EverySectionKeepsItsPage) {
-  doc::Document d = doc::Document::create();
-  const auto paragraph = [](std::string_view text, std::optional<doc::SectionProps> ends = std::nullopt) {
-    doc::Paragraph p = doc::Paragraph::from_text(text, {});
-    if (ends) p.section = std::move(*ends);
-    return doc::share_block(std::move(p));
-  };
   doc::SectionProps portrait;
   portrait.pageW = 595.3f;
   portrait.pageH = 841.9f;
@@ -201,31 +196,75 @@ TEST(OdtRoundTrip, EverySectionKeepsItsPage) {
   doc::SectionProps landscape = portrait;
   std::swap(landscape.pageW, landscape.pageH);
   landscape.landscape = true;
-  d.body = {paragraph("Portrait", portrait), paragraph("Still portrait", portrait), paragraph("Landscape")};
-  d.lastSection = landscape;
-  const auto package = odt::write_odt(d);
-  ASSERT_TRUE(package);
-  const std::string styles = entry(*package, "styles.xml");
-  EXPECT_NE(styles.find(R"(<style:master-page style:name="Standard" style:page-layout-name="pm1"/>)"
-                        R"(<style:master-page style:name="MP2" style:page-layout-name="pm2"/>)"),
-            std::string::npos)
-      << styles;
-  const std::string content = entry(*package, "content.xml");
-  const std::size_t named = content.find(R"(style:master-page-name="MP2")");
-  ASSERT_NE(named, std::string::npos) << content;
-  EXPECT_EQ(content.find("master-page-name", named + std::string_view("style:master-page-name").size()), std::string::npos) << content;
+  const auto starting = [](doc::SectionProps section, doc::SectionStart start) {
+    section.start = start;
+    return section;
+  };
+  const struct Case {
+    std::string_view name;
+    std::vector<doc::SectionProps> sections;  // one paragraph each
+    std::vector<std::string_view> masters;    // the master pages the paragraphs name, in order
+    std::vector<float> widths;                // the page width of each section read back
+    std::size_t table_first = 0;              // from 1: the section that opens with a table
+  } cases[] = {
+      {"another page layout", {portrait, landscape}, {"MP2"}, {595.3f, 841.9f}},
+      {"a new page of the same layout", {portrait, portrait}, {"Standard"}, {595.3f, 595.3f}},
+      {"a new column of the same layout", {portrait, starting(portrait, doc::SectionStart::NextColumn)},
+       {"Standard"}, {595.3f, 595.3f}},
+      {"a continuous section of the same layout", {portrait, starting(portrait, doc::SectionStart::Continuous)},
+       {}, {595.3f}},
+      {"a continuous section of another layout", {portrait, starting(landscape, doc::SectionStart::Continuous)},
+       {"MP2"}, {595.3f, 841.9f}},
+      {"a layout that comes back", {portrait, landscape, portrait}, {"MP2", "Standard"}, {595.3f, 841.9f, 595.3f}},
+      {"a table on a page of another layout", {portrait, landscape}, {"MP2"}, {595.3f, 841.9f}, 2},
+      {"a table on a new page of the same layout", {portrait, portrait}, {"Standard"}, {595.3f, 595.3f}, 2},
+      {"a table opening the document", {portrait, landscape}, {"MP2"}, {595.3f, 841.9f}, 1},
+  };
+  for (const Case& c : cases) {
+    doc::Document d = doc::Document::create();
+    d.body.clear();
+    for (std::size_t k = 0; k < c.sections.size(); ++k) {
+      if (k + 1 == c.table_first) d.body.push_back(doc::share_block(doc::Table::create(1, 1, 100)));
+      doc::Paragraph p = doc::Paragraph::from_text("section " + std::to_string(k + 1), {});
+      if (k + 1 < c.sections.size()) p.section = c.sections[k];
+      d.body.push_back(doc::share_block(std::move(p)));
+    }
+    d.lastSection = c.sections.back();
+    const auto package = odt::write_odt(d);
+    ASSERT_TRUE(package) << c.name;
+    const std::string content = entry(*package, "content.xml");
+    std::vector<std::string_view> masters;
+    constexpr std::string_view kNamed = R"(style:master-page-name=")";
+    for (std::size_t at = content.find(kNamed); at != std::string::npos; at = content.find(kNamed, at)) {
+      at += kNamed.size();
+      masters.push_back(std::string_view(content).substr(at, content.find('"', at) - at));
+    }
+    EXPECT_EQ(masters, c.masters) << c.name << ": " << content;
+    const std::string styles = entry(*package, "styles.xml");
+    const bool two_layouts = c.widths != std::vector<float>(c.widths.size(), c.widths.front());
+    EXPECT_EQ(styles.find(R"(<style:master-page style:name="MP2" style:page-layout-name="pm2"/>)") != std::string::npos,
+              two_layouts)
+        << c.name << ": " << styles;
 
-  const auto reopened = formats::read_format(formats::Format::odt, *package);
-  ASSERT_TRUE(reopened);
-  const doc::Document& back = *reopened;
-  ASSERT_EQ(back.body.size(), 3u);
-  ASSERT_TRUE(back.body[0]->para() && back.body[1]->para());
-  EXPECT_FALSE(back.body[0]->para()->section.has_value());
-  ASSERT_TRUE(back.body[1]->para()->section.has_value());
-  EXPECT_EQ(back.body[1]->para()->section->pageW, 595.3f);
-  EXPECT_EQ(back.body[1]->para()->section->marginLeft, 90.0f);
-  EXPECT_EQ(back.lastSection.pageW, 841.9f);
-  EXPECT_TRUE(back.lastSection.landscape);
+    const auto reopened = formats::read_format(formats::Format::odt, *package);
+    ASSERT_TRUE(reopened) << c.name;
+    const std::vector<doc::SectionEntry> sections = reopened->sections();
+    std::vector<float> widths;
+    for (const doc::SectionEntry& section : sections) widths.push_back(section.props.pageW);
+    EXPECT_EQ(widths, c.widths) << c.name;
+    // Each section ends where it did, before the table that opens the next one.
+    if (sections.size() == c.sections.size()) {
+      std::vector<std::size_t> ends;
+      std::vector<std::size_t> ends_read;
+      for (const doc::SectionEntry& section : d.sections()) ends.push_back(section.block);
+      for (const doc::SectionEntry& section : sections) ends_read.push_back(section.block);
+      EXPECT_EQ(ends_read, ends) << c.name;
+    }
+    EXPECT_EQ(sections.front().props.marginLeft, 90.0f) << c.name;
+    EXPECT_EQ(reopened->lastSection.landscape, c.widths.back() > 800) << c.name;
+    // A second save names the same master pages.
+    EXPECT_EQ(entry(*odt::write_odt(*reopened), "content.xml"), content) << c.name;
+  }
 }
 
 TEST(OdtWrite, Meta) {
