@@ -51,7 +51,9 @@ std::vector<std::pair<std::string, std::string>> ribbon_commands() {
   std::vector<std::pair<std::string, std::string>> out;
   for (std::string_view tab : kTabs) {
     for (const Item& item : ui::ribbon::tab_items(tab)) {
-      if (item.kind == ItemKind::Body || item.command.empty() || item.command.starts_with("ui.")) continue;
+      // A drop-down runs no command itself: its menu does, and its key tip runs the one it names.
+      const bool dropdown = item.kind == ItemKind::LargeDropdown || item.kind == ItemKind::SmallDropdown;
+      if (item.kind == ItemKind::Body || dropdown || item.command.empty() || item.command.starts_with("ui.")) continue;
       out.emplace_back(std::string(item.command), std::string(tab) + " › " + std::string(item.group));
     }
   }

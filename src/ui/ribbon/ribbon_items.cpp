@@ -123,9 +123,10 @@ Point draw_item(toolkit::Context& ctx, App& app, Point at, const Item& item, con
     case ItemKind::LargeDropdown:
     case ItemKind::SmallDropdown: {
       // The citation style's label holds the style's name, filled in after translation.
+      const std::string shortcut = item.rule == ItemRule::WithShortcut ? app.shortcut_text(item.command) : "";
       const widgets::Response r =
           dropdown_button(ctx, app, at, item.icon, shown, hover, item.kind == ItemKind::LargeDropdown,
-                          menu(item.menu_id()), item.rule != ItemRule::CitationStyle);
+                          menu(item.menu_id()), item.rule != ItemRule::CitationStyle, shortcut);
       return Point{r.rect.width(), r.rect.height()};
     }
     case ItemKind::Split: {
@@ -240,6 +241,13 @@ float body_width(toolkit::Context& ctx, App& app, Point at, std::string_view nam
 
 std::string Item::hover_label() const {
   if (!hover.empty()) return std::string(hover);
+  std::string text(label);
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  return text;
+}
+
+std::string Item::tip_label() const {
+  if (tip == KeyTip::Hover || label.empty()) return hover_label();
   std::string text(label);
   std::replace(text.begin(), text.end(), '\n', ' ');
   return text;
