@@ -89,6 +89,7 @@ struct Item {
   ItemRule rule = ItemRule::None;
   std::string_view menu{};   // drop-downs and split buttons: the menu's id; empty: the hover label
   KeyTip tip = KeyTip::None;
+  bool repeat = false;  // a second control of a command that lives in another group
 
   // The hover label as drawn: the hover text, else the label with its break as a blank.
   std::string hover_label() const;

@@ -12,7 +12,7 @@ using R = ItemRule;
 // Each table lists its tab's groups in row order and each group's controls in drawing order.
 // Columns: group, column, kind, icon, label, hover, command (a body's name), parameters, rule,
 // menu. A control in `tip` or `tip_hover` has a key tip, its letters taken from its label or
-// its hover label.
+// its hover label; one in `repeated` shows a command that lives in another group.
 
 constexpr Item tip(Item item) {
   item.tip = KeyTip::Label;
@@ -20,6 +20,10 @@ constexpr Item tip(Item item) {
 }
 constexpr Item tip_hover(Item item) {
   item.tip = KeyTip::Hover;
+  return item;
+}
+constexpr Item repeated(Item item) {
+  item.repeat = true;
   return item;
 }
 
@@ -36,7 +40,7 @@ constexpr Item kHome[] = {
     tip({"Editing", 1, K::SmallButton, "replace", "Replace", "", "ui.dialog", R"({"name": "replace"})"}),
     tip({"Editing", 1, K::SmallDropdown, "select", "Select", "", "select.all"}),
     tip({"Voice", 0, K::LargeButton, "dictate", "Dictate", "", "tools.dictate"}),
-    tip({"Editor", 0, K::LargeButton, "editor", "Editor", "", "review.spelling"}),
+    repeated(tip({"Editor", 0, K::LargeButton, "editor", "Editor", "", "review.spelling"})),
 };
 
 constexpr Item kInsert[] = {
@@ -52,7 +56,7 @@ constexpr Item kInsert[] = {
     tip({"Links", 1, K::SmallButton, "link", "Link", "", "ui.dialog", R"({"name": "link"})"}),
     tip({"Links", 1, K::SmallButton, "bookmark", "Bookmark", "", "ui.dialog", R"({"name": "bookmark"})"}),
     tip({"Links", 1, K::SmallButton, "crossRef", "Cross-reference", "", "insert.crossReference"}),
-    tip({"Comments", 0, K::LargeButton, "newComment", "Comment", "", "review.newComment"}),
+    repeated(tip({"Comments", 0, K::LargeButton, "newComment", "Comment", "", "review.newComment"})),
     tip({"Header & Footer", 0, K::LargeDropdown, "header", "Header", "", "insert.header"}),
     tip({"Header & Footer", 0, K::LargeDropdown, "footer", "Footer", "", "insert.footer"}),
     tip({"Header & Footer", 0, K::LargeDropdown, "pageNumber", "Page\nNumber", "Page Number", "insert.pageNumber"}),
@@ -134,7 +138,7 @@ constexpr Item kReferences[] = {
     tip({"Captions", 1, K::SmallButton, "tableOfFigures", "Insert Table of Figures", "", "references.tableOfFigures"}),
     tip({"Captions", 1, K::SmallButton, "update", "Update Table", "Update Table of Figures",
          "references.updateFigures"}),
-    tip({"Captions", 1, K::SmallButton, "crossRef", "Cross-reference", "", "insert.crossReference"}),
+    repeated(tip({"Captions", 1, K::SmallButton, "crossRef", "Cross-reference", "", "insert.crossReference"})),
     tip({"Index", 0, K::LargeButton, "markEntry", "Mark\nEntry", "", "references.markEntry"}),
     tip({"Index", 1, K::SmallButton, "index", "Insert Index", "", "references.index"}),
     tip({"Index", 1, K::SmallButton, "update", "Update Index", "", "references.updateIndex"}),
@@ -252,7 +256,7 @@ constexpr Item kTableLayout[] = {
     tip({"Table", 1, K::SmallDropdown, "selectTable", "Select", "", "table.selectCell", "", R::None, "Table Select"}),
     tip({"Table", 1, K::SmallButton, "gridlines", "View Gridlines", "", "table.viewGridlines", "", R::TableGridlines}),
     tip({"Table", 1, K::SmallButton, "properties", "Properties", "Table Properties", "table.properties"}),
-    tip({"Draw", 0, K::LargeButton, "drawTable", "Draw\nTable", "", "table.draw", "", R::TablePenDraw}),
+    repeated(tip({"Draw", 0, K::LargeButton, "drawTable", "Draw\nTable", "", "table.draw", "", R::TablePenDraw})),
     tip({"Draw", 0, K::LargeButton, "eraser", "Eraser", "", "table.eraser", "", R::TablePenErase}),
     tip({"Rows & Columns", 0, K::LargeDropdown, "deleteTable", "Delete", "", "table.deleteCells"}),
     tip({"Rows & Columns", 0, K::LargeButton, "insertAbove", "Insert\nAbove", "", "table.insertRowAbove"}),
@@ -283,10 +287,10 @@ constexpr Item kPictureFormat[] = {
     {"Adjust", 1, K::SmallButton, "picture", "Reset", "Reset Picture", "picture.reset"},
     {"Picture Styles", 0, K::LargeDropdown, "picture", "Styles", "Frames and effects", ""},
     {"Picture Styles", 0, K::LargeDropdown, "picture", "Border", "Picture border", ""},
-    {"Arrange", 0, K::LargeButton, "position", "Position", "", "arrange.position"},
-    {"Arrange", 0, K::LargeButton, "wrapText", "Wrap\nText", "", "arrange.wrap"},
+    repeated({"Arrange", 0, K::LargeButton, "position", "Position", "", "arrange.position"}),
+    repeated({"Arrange", 0, K::LargeButton, "wrapText", "Wrap\nText", "", "arrange.wrap"}),
     {"Arrange", 1, K::SmallDropdown, "rotate", "Rotate", "", ""},
-    {"Arrange", 1, K::SmallButton, "align", "Align", "", "arrange.align"},
+    repeated({"Arrange", 1, K::SmallButton, "align", "Align", "", "arrange.align"}),
     {"Arrange", 1, K::SmallDropdown, "group", "Group", "", ""},
     {"Size", 0, K::Body, "", "", "", "pictureSize"},
 };
@@ -295,10 +299,10 @@ constexpr Item kShapeFormat[] = {
     {"Shape Styles", 1, K::SmallDropdown, "shading", "Shape Fill", "", ""},
     {"Shape Styles", 1, K::SmallDropdown, "pen", "Shape Outline", "", ""},
     {"Shape Styles", 1, K::SmallDropdown, "shapeEffects", "Shape Effects", "Shadow, glow and soft edges", ""},
-    {"Arrange", 0, K::LargeButton, "position", "Position", "", "arrange.position"},
-    {"Arrange", 0, K::LargeButton, "wrapText", "Wrap\nText", "", "arrange.wrap"},
+    repeated({"Arrange", 0, K::LargeButton, "position", "Position", "", "arrange.position"}),
+    repeated({"Arrange", 0, K::LargeButton, "wrapText", "Wrap\nText", "", "arrange.wrap"}),
     {"Arrange", 1, K::SmallDropdown, "rotate", "Rotate", "", ""},
-    {"Arrange", 1, K::SmallButton, "align", "Align", "", "arrange.align"},
+    repeated({"Arrange", 1, K::SmallButton, "align", "Align", "", "arrange.align"}),
     {"Size", 0, K::Body, "", "", "", "shapeSize"},
 };
 
