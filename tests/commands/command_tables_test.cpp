@@ -128,55 +128,37 @@ TEST(CommandTables, RowsMatchTheGoldenFileAtTheirPlacesInTheRegistry) {
   }
 }
 
-// Which commands of each table edit, and which carry shortcuts, as the tables' own notes
-// state them: every other command of the table has the opposite flag and no shortcut.
-TEST(CommandTables, EditsFlagsAndShortcutsOfEachTable) {
+// Which commands of each table edit, as the tables' own notes state them: every other command
+// of the table has the opposite flag. (Their shortcuts are the golden file's.)
+TEST(CommandTables, EditsFlagsOfEachTable) {
   struct Table {
     const char* first;
     const char* last;
     bool listed_edit;                     // true: `listed` are the editing commands; false: the others
     std::vector<std::string> listed;
-    std::vector<std::pair<std::string, std::string>> shortcuts;
   };
   const std::vector<Table> tables = {
       {"edit.undo", "edit.pasteFormat", true,
        {"edit.cut", "edit.paste", "edit.pasteText", "edit.pasteMerge", "edit.pasteClipboardItem",
-        "edit.pasteAllClipboard", "edit.replace", "edit.replaceAll", "edit.pasteFormat"},
-       {{"edit.undo", "Mod+Z"}, {"edit.redo", "Mod+Y / Mod+Shift+Z"}, {"edit.cut", "Mod+X"}, {"edit.copy", "Mod+C"},
-        {"edit.paste", "Mod+V"}, {"edit.pasteText", "Mod+Shift+Alt+V"}, {"edit.find", "Mod+F"},
-        {"edit.findNext", "Mod+G / F3"}, {"edit.findPrevious", "Mod+Shift+G"}, {"edit.replace", "Mod+H"},
-        {"edit.goto", "Mod+Alt+G / F5"}, {"edit.copyFormat", "Mod+Shift+C"}, {"edit.pasteFormat", "Mod+Shift+V"}}},
-      {"format.bold", "format.state", false, {"format.fontDialog", "format.state"},
-       {{"format.bold", "Mod+B"}, {"format.italic", "Mod+I"}, {"format.underline", "Mod+U"},
-        {"format.doubleUnderline", "Mod+Shift+D"}, {"format.wordUnderline", "Mod+Shift+W"},
-        {"format.subscript", "Mod+="}, {"format.superscript", "Mod+Shift+="}, {"format.allCaps", "Mod+Shift+A"},
-        {"format.smallCaps", "Mod+Shift+K"}, {"format.hidden", "Mod+Shift+H"}, {"format.font", "Mod+Shift+F"},
-        {"format.size", "Mod+Shift+P"}, {"format.growFont", "Mod+Shift+. / Mod+Shift+>"},
-        {"format.shrinkFont", "Mod+Shift+, / Mod+Shift+<"}, {"format.growFont1", "Mod+]"},
-        {"format.shrinkFont1", "Mod+["}, {"format.changeCase", "Shift+F3"}, {"format.clear", "Mod+Space"},
-        {"format.fontDialog", "Mod+D"}}},
-      {"view.marks", "view.state", true, {}, {{"view.marks", "Mod+Shift+8 / Mod+8"}}},
-      {"review.readAloud", "caret.pastCitation", true, {}, {{"review.readAloud", "Mod+Alt+Space"}}},
+        "edit.pasteAllClipboard", "edit.replace", "edit.replaceAll", "edit.pasteFormat"}},
+      {"format.bold", "format.state", false, {"format.fontDialog", "format.state"}},
+      {"view.marks", "view.state", true, {}},
+      {"review.readAloud", "caret.pastCitation", true, {}},
       {"review.newComment", "review.thesaurus", true,
        {"review.newComment", "review.reply", "review.editComment", "review.deleteComment", "review.resolveComment",
         "review.trackChanges", "review.acceptAll", "review.rejectAll", "review.accept", "review.reject",
-        "review.applySuggestion"},
-       {{"review.newComment", "Mod+Alt+M"}, {"review.trackChanges", "Mod+Shift+E"}, {"review.spelling", "F7"},
-        {"review.thesaurus", "Shift+F7"}}},
-      {"references.toc", "references.updateFields", false, {"references.nextFootnote", "references.notes"},
-       {{"references.footnote", "Mod+Alt+F"}, {"references.endnote", "Mod+Alt+D"}, {"references.updateFields", "F9"}}},
-      {"references.sources", "references.researcher", false, {"references.researcher"}, {}},
+        "review.applySuggestion"}},
+      {"references.toc", "references.updateFields", false, {"references.nextFootnote", "references.notes"}},
+      {"references.sources", "references.researcher", false, {"references.researcher"}},
       {"insert.equation", "equation.structure", false,
        {"equation.edit", "equation.exit", "equation.move", "equation.inputFormat", "equation.normalText",
-        "equation.get", "equation.gallery", "equation.structureActions"},
-       {{"insert.equation", "Alt+="}}},
-      {"picture.size", "shape.change", false, {"arrange.selectionPane", "select.addObject", "select.objects"}, {}},
-      {"design.theme", "design.themes", false, {"design.setDefault", "design.themes"}, {}},
-      {"styles.inspector", "styles.inspectorClear", false, {"styles.inspector", "styles.inspect"}, {}},
+        "equation.get", "equation.gallery", "equation.structureActions"}},
+      {"picture.size", "shape.change", false, {"arrange.selectionPane", "select.addObject", "select.objects"}},
+      {"design.theme", "design.themes", false, {"design.setDefault", "design.themes"}},
+      {"styles.inspector", "styles.inspectorClear", false, {"styles.inspector", "styles.inspect"}},
       {"mailings.start", "mailings.labels", false,
        {"mailings.start", "mailings.recipients", "mailings.editRecipients", "mailings.matchFields",
-        "mailings.highlightFields", "mailings.checkErrors"},
-       {}},
+        "mailings.highlightFields", "mailings.checkErrors"}},
   };
   const Session s(doc::Document::create(), program_services());
   const auto listed = [](const std::vector<std::string>& ids, const std::string& id) {
@@ -191,16 +173,10 @@ TEST(CommandTables, EditsFlagsAndShortcutsOfEachTable) {
     for (const CommandSpec* c = first; c <= last; ++c) {
       const bool named = listed(t.listed, c->id);
       EXPECT_EQ(c->edits, t.listed_edit ? named : !named) << c->id;
-      std::string shortcut;
-      for (const auto& [id, keys] : t.shortcuts) {
-        if (id == c->id) shortcut = keys;
-      }
-      EXPECT_EQ(c->shortcut, shortcut) << c->id;
     }
   }
 }
 
-// The catalog's References, Mailings and Picture Format tabs have a command behind every control.
 // A key finds the first command that lists it, so a shortcut given twice silently takes the key
 // from the later command: every alternative of every shortcut belongs to one command only.
 TEST(CommandTables, NoShortcutIsGivenTwice) {
@@ -221,6 +197,7 @@ TEST(CommandTables, NoShortcutIsGivenTwice) {
   EXPECT_GT(keys, 100u);
 }
 
+// The catalog's References, Mailings and Picture Format tabs have a command behind every control.
 TEST(CommandTables, ParityOfTheTabsTheseTablesComplete) {
   const Session s(doc::Document::create(), program_services());
   const base::Json report = engine::catalog::parity_report(s.registry());

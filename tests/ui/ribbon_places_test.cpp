@@ -3,11 +3,10 @@
 // These tests keep the two the same.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <set>
 #include <string>
 #include <string_view>
-#include <utility>
+#include <vector>
 
 #include "commands/listing.h"
 #include "engine/registry.h"
@@ -32,56 +31,30 @@ const std::set<std::string, std::less<>> kNotBuilt = {
     "draw.inkToShape", "draw.inkToMath", "insert.canvas",   "draw.replay",      "review.translate",
     "review.blockAuthors", "view.arrangeAll"};
 
-// Controls that repeat a command whose place is another group: (command, place of the repeat).
-const std::set<std::pair<std::string, std::string>, std::less<>> kRepeats = {
-    {"review.spelling", "Home › Editor"},
-    {"review.newComment", "Insert › Comments"},
-    {"insert.crossReference", "References › Captions"},
-    {"table.draw", "Table Layout › Draw"},
-    {"arrange.position", "Picture Format › Arrange"},
-    {"arrange.wrap", "Picture Format › Arrange"},
-    {"arrange.align", "Picture Format › Arrange"},
-    {"arrange.position", "Shape Format › Arrange"},
-    {"arrange.wrap", "Shape Format › Arrange"},
-    {"arrange.align", "Shape Format › Arrange"},
+// Every control of the ribbon tables that runs a command of the engine.
+struct Control {
+  std::string command;
+  std::string place;  // "Tab › Group"
+  bool repeat = false;
 };
 
-// Every control of the ribbon tables that runs a command of the engine: (command, "Tab › Group").
-std::vector<std::pair<std::string, std::string>> ribbon_commands() {
-  std::vector<std::pair<std::string, std::string>> out;
+std::vector<Control> ribbon_commands() {
+  std::vector<Control> out;
   for (std::string_view tab : kTabs) {
     for (const Item& item : ui::ribbon::tab_items(tab)) {
-      if (item.kind == ItemKind::Body || item.command.empty() || item.command.starts_with("ui.")) continue;
-      out.emplace_back(std::string(item.command), std::string(tab) + " › " + std::string(item.group));
+      // A drop-down runs no command itself: its menu does, and its key tip runs the one it names.
+      const bool dropdown = item.kind == ItemKind::LargeDropdown || item.kind == ItemKind::SmallDropdown;
+      if (item.kind == ItemKind::Body || dropdown || item.command.empty() || item.command.starts_with("ui.")) continue;
+      out.push_back(
+          Control{std::string(item.command), std::string(tab) + " › " + std::string(item.group), item.repeat});
     }
   }
   return out;
 }
 
+// A control stands at its command's place, unless the table marks it as a second control of a
+// command that lives in another group of the ribbon.
 TEST(RibbonPlaces, EveryControlsCommandIsRegisteredWithTheControlsPlace) {
-  const CommandRegistry registry = commands::build_registry();
-  const auto controls = ribbon_commands();
-  ASSERT_GT(controls.size(), 100u);
-  std::set<std::pair<std::string, std::string>, std::less<>> repeats_seen;
-  for (const auto& [command, place] : controls) {
-    const CommandSpec* spec = registry.find(command);
-    if (kNotBuilt.contains(command)) {
-      EXPECT_EQ(spec, nullptr) << command << " is built now: take it off the not-built list";
-      continue;
-    }
-    ASSERT_NE(spec, nullptr) << place << ": " << command << " is not a command of the registry";
-    if (kRepeats.contains(std::pair{command, place})) {
-      repeats_seen.emplace(command, place);
-      EXPECT_NE(spec->group, place) << command << " lives at " << place << ": take it off the repeats";
-      continue;
-    }
-    EXPECT_EQ(spec->group, place) << command;
-  }
-  // Every listed repeat is still drawn where it says.
-  EXPECT_EQ(repeats_seen, kRepeats);
-}
-
-TEST(RibbonPlaces, ARepeatedCommandsOwnPlaceIsARibbonGroup) {
   const CommandRegistry registry = commands::build_registry();
   std::set<std::string, std::less<>> groups;
   for (std::string_view tab : kTabs) {
@@ -89,10 +62,21 @@ TEST(RibbonPlaces, ARepeatedCommandsOwnPlaceIsARibbonGroup) {
       groups.insert(std::string(tab) + " › " + std::string(group.caption));
     }
   }
-  for (const auto& [command, place] : kRepeats) {
-    const CommandSpec* spec = registry.find(command);
-    ASSERT_NE(spec, nullptr) << command;
-    EXPECT_TRUE(groups.contains(spec->group)) << command << " at " << spec->group;
+  const std::vector<Control> controls = ribbon_commands();
+  ASSERT_GT(controls.size(), 100u);
+  for (const Control& c : controls) {
+    const CommandSpec* spec = registry.find(c.command);
+    if (kNotBuilt.contains(c.command)) {
+      EXPECT_EQ(spec, nullptr) << c.command << " is built now: take it off the not-built list";
+      continue;
+    }
+    ASSERT_NE(spec, nullptr) << c.place << ": " << c.command << " is not a command of the registry";
+    if (c.repeat) {
+      EXPECT_NE(spec->group, c.place) << c.command << " lives at " << c.place << ": it is no repeat there";
+      EXPECT_TRUE(groups.contains(spec->group)) << c.command << " at " << spec->group;
+      continue;
+    }
+    EXPECT_EQ(spec->group, c.place) << c.command;
   }
 }
 

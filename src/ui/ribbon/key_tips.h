@@ -2,7 +2,8 @@
 // badge on every tab; typing a tab's letter opens it and badges its controls; typing a
 // control's letter runs what the control runs. The phase and the Alt chord flag live in the
 // App; each frame hands the phase, the active tab and its tips to the ribbon through the
-// toolkit's per-id memory. The per-tab entry tables are constant data (key_tip_tables.cpp).
+// toolkit's per-id memory. A tab's entries are its ribbon controls that have a key tip
+// (ribbon_tables.cpp) and those of the groups drawn in code (key_tip_tables.cpp), in order.
 // Interface thread only.
 #pragma once
 
@@ -60,8 +61,9 @@ inline const std::uint64_t kRectsId = toolkit::memory_id("sc_keytips_rects");
 
 // ---- Tables ----
 
-// The entries of a tab's key tips, built afresh from constant data; empty for a tab without
-// a table ("File", "Zotero", the picture, shape and equation tabs, unknown names).
+// The entries of a tab's key tips, built afresh from constant data in the order of its
+// controls; empty for a tab whose controls have none ("File", "Zotero", the picture, shape and
+// equation tabs, unknown names).
 std::vector<KeyTipEntry> tab_entries(std::string_view tab);
 // The entries as (label, command identifier) pairs for matching ribbon controls.
 std::vector<std::pair<std::string, std::string>> tab_targets(std::string_view tab);

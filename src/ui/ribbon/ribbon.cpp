@@ -282,10 +282,19 @@ void group_row_scroller(App& app, toolkit::Context& ctx, const Rect& visible) {
 
 bool command_enabled(const App& app, std::string_view command) { return app.is_command_enabled(command); }
 
+namespace {
+
+// A title and the shortcut after it: "Redo (Ctrl+Y)".
+std::string with_shortcut(std::string_view title, std::string_view shortcut) {
+  return shortcut.empty() ? std::string(title) : std::string(title) + " (" + std::string(shortcut) + ")";
+}
+
+}  // namespace
+
 std::vector<std::string> command_tooltip_body(std::string_view label, std::string_view shortcut,
                                               std::string_view location, bool available) {
   std::vector<std::string> lines;
-  lines.push_back(shortcut.empty() ? std::string(label) : std::string(label) + " (" + std::string(shortcut) + ")");
+  lines.push_back(with_shortcut(label, shortcut));
   if (!location.empty()) lines.emplace_back(location);
   if (!available) lines.push_back(i18n::tr("Not available right now"));
   return lines;
@@ -394,12 +403,12 @@ Point dropdown_size(toolkit::Painter& painter, std::optional<std::string_view> l
 
 widgets::Response dropdown_button(toolkit::Context& ctx, App& app, Point at, std::string_view icon,
                                   std::optional<std::string_view> label, std::string_view hover_text, bool large,
-                                  MenuBody content, bool translate) {
+                                  MenuBody content, bool translate, std::string_view shortcut) {
   const InterfacePalette palette = interface_palette(ctx);
   toolkit::Painter& painter = ctx.painter();
   const std::optional<std::string> text =
       !label ? std::nullopt : std::optional(translate ? i18n::tr(*label) : std::string(*label));
-  const std::string hover = i18n::tr(hover_text);
+  const std::string hover = with_shortcut(i18n::tr(hover_text), shortcut);
   const Point size = dropdown_size(painter, text, large);
   const Rect rect{at.x, at.y, at.x + size.x, at.y + size.y};
   const std::uint64_t id = toolkit::memory_id("menu") ^ toolkit::memory_id(hover_text) ^ toolkit::memory_id(icon);

@@ -156,10 +156,11 @@ using MenuBody = std::function<toolkit::Point(toolkit::Context&, App&, toolkit::
 
 // The drop-down button: the large form (icon above one or two label lines and " ▾") or the
 // small form (icon, optional label, the "dropdown" icon); a click toggles its menu below it.
-// `translate` off shows a label translated already as it stands.
+// `translate` off shows a label translated already as it stands. A `shortcut` follows the hover
+// text as it follows a command's tooltip title: "Paste (Ctrl+V)".
 widgets::Response dropdown_button(toolkit::Context& ctx, App& app, toolkit::Point at, std::string_view icon,
                                   std::optional<std::string_view> label, std::string_view hover_text, bool large,
-                                  MenuBody content, bool translate = true);
+                                  MenuBody content, bool translate = true, std::string_view shortcut = {});
 // The sizes of the two forms for a translated label.
 toolkit::Point dropdown_size(toolkit::Painter& painter, std::optional<std::string_view> label, bool large);
 

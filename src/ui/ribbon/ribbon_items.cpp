@@ -122,10 +122,11 @@ Point draw_item(toolkit::Context& ctx, App& app, Point at, const Item& item, con
     }
     case ItemKind::LargeDropdown:
     case ItemKind::SmallDropdown: {
+      const std::string shortcut = item.rule == ItemRule::WithShortcut ? app.shortcut_text(item.command) : "";
       // The citation style's label holds the style's name, filled in after translation.
       const widgets::Response r =
           dropdown_button(ctx, app, at, item.icon, shown, hover, item.kind == ItemKind::LargeDropdown,
-                          menu(item.menu_id()), item.rule != ItemRule::CitationStyle);
+                          menu(item.menu_id()), item.rule != ItemRule::CitationStyle, shortcut);
       return Point{r.rect.width(), r.rect.height()};
     }
     case ItemKind::Split: {
@@ -236,13 +237,19 @@ float body_width(toolkit::Context& ctx, App& app, Point at, std::string_view nam
   return 0;
 }
 
-}  // namespace
-
-std::string Item::hover_label() const {
-  if (!hover.empty()) return std::string(hover);
+// A two-line label with its break as a blank.
+std::string on_one_line(std::string_view label) {
   std::string text(label);
   std::replace(text.begin(), text.end(), '\n', ' ');
   return text;
+}
+
+}  // namespace
+
+std::string Item::hover_label() const { return !hover.empty() ? std::string(hover) : on_one_line(label); }
+
+std::string Item::tip_label() const {
+  return tip == KeyTip::Hover || label.empty() ? hover_label() : on_one_line(label);
 }
 
 std::string_view Item::menu_id() const {

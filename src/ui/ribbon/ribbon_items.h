@@ -62,6 +62,18 @@ enum class ItemRule : std::uint8_t {
   PenKind,         // the pen kind's command, with its colour as the bar
   ShadingColour,   // {"color": the remembered shading colour}
   ToClipboard,     // after the command, the session's copied text goes to the system clipboard
+  // Hover texts read each frame.
+  WithShortcut,    // the hover label and the shortcut of the item's command: "Paste (Ctrl+V)"
+};
+
+// Whether a control has a key tip and which of its texts the tip's letters come from. Typing
+// the tip runs what the control runs (a drop-down: its command, without opening the menu; the
+// command "ui.dialog": the dialog its "name" parameter names). The entries of a tab's key tips
+// are its controls that have one, in drawing order, with the entries of its bodies in place.
+enum class KeyTip : std::uint8_t {
+  None,
+  Label,  // the label on one line; the hover label when there is none
+  Hover,  // the hover label
 };
 
 // One control of a group.
@@ -72,14 +84,18 @@ struct Item {
   std::string_view icon;
   std::string_view label;    // "\n" between two lines; empty: icon only
   std::string_view hover;    // the hover label; empty: the label on one line
-  std::string_view command;  // for a body: its name
+  std::string_view command;  // for a body: its name; for a drop-down: what its key tip runs
   std::string_view params{};  // JSON text; empty: {}
   ItemRule rule = ItemRule::None;
   std::string_view menu{};   // drop-downs and split buttons: the menu's id; empty: the hover label
+  KeyTip tip = KeyTip::None;
+  bool repeat = false;  // a second control of a command that lives in another group
 
   // The hover label as drawn: the hover text, else the label with its break as a blank.
   std::string hover_label() const;
   std::string_view menu_id() const;
+  // The text the key tip's letters come from.
+  std::string tip_label() const;
   // The parameters as JSON ({} for none).
   base::Json parameters() const;
 };
