@@ -156,6 +156,15 @@ def make(folder):
     path = os.path.join(folder, "text-50mb.docx")
     package(path, "<w:p><w:r><w:t>" + "abcdefghi " * 5_000_000 + "</w:t></w:r></w:p>")
     cases["text-50mb"] = path
+
+    # A million link definitions with no blank line between them: Markdown text of one paragraph
+    # of fifty megabytes, whose words are all different.
+    path = os.path.join(folder, "md-link-definitions.md")
+    with open(path, "w") as f:
+        f.write("".join(f"see [l{i}] and [x][l{i * 997 % 1_000_000}].\n\n" for i in range(0, 1_000_000, 1000)))
+        f.write("".join(f'[l{i}]: http://example.invalid/{i} "t{i}"\n' for i in range(1_000_000)))
+        f.write("\nafter\n")
+    cases["md-link-definitions"] = path
     return cases
 
 

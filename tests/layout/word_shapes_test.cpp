@@ -105,6 +105,23 @@ TEST(WordShapes, RunningTextIsTakenFromTheTable) {
   }
 }
 
+// A text whose words are all new (numbers and addresses, none twice) is shaped whole after a
+// trial of its first words: the same glyphs, and only those words kept.
+TEST(WordShapes, TextOfNewWordsIsShapedWhole) {
+  const auto kept = [] { return layout::SharedWordShapes::instance().size() + layout::WordShapes::local().size(); };
+  const fonts::fontdb::Face* face = face_file(kFaces[1]);
+  ASSERT_NE(face, nullptr);
+  std::string text;
+  for (int i = 0; i < 2000; ++i) text += "[l" + std::to_string(i) + "]: http://example.invalid/" + std::to_string(i) + " ";
+  const std::size_t before = kept();
+  std::vector<ShaperGlyph> whole;
+  std::vector<ShaperGlyph> words;
+  layout::shape_text_whole(*face, text, false, layout::ShapeDirection::Auto, whole);
+  layout::shape_text(*face, text, false, layout::ShapeDirection::Auto, words);
+  EXPECT_TRUE(whole == words);
+  EXPECT_LE(kept(), before + 256);
+}
+
 // Threads that shape the same texts at once fill the shared table together and read each
 // other's words, and every text still comes out as shaped whole.
 TEST(WordShapes, ThreadsShareTheirWords) {

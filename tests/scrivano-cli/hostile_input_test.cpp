@@ -205,25 +205,38 @@ TEST_F(HostileInput, VeryLargePictures) {
   EXPECT_TRUE(output("out.png").starts_with("\x89PNG"));
 }
 
-// Four and twelve million characters in one paragraph: what layout keeps grows by a bounded
-// number of bytes a character (clusters, glyphs and line positions take about 25), and a
-// document past the layout limit is refused with a message naming it.
+// Four and twelve million characters in one paragraph, of one word again and again and of
+// words that are all different (numbers and addresses, with ligatures, as in a long list of
+// link definitions): what layout keeps grows by a bounded number of bytes a character
+// (clusters, glyphs and line positions take about 25), and a document past the layout limit
+// is refused with a message naming it.
 TEST_F(HostileInput, ALotOfText) {
-  long peaks[2] = {0, 0};
-  for (const std::size_t chars : {4'000'000u, 12'000'000u}) {
-    std::string text;
-    text.reserve(chars);
-    while (text.size() < chars) text += "abcdefghi ";
-    write("text.docx", package("<w:p><w:r><w:t>" + text + "</w:t></w:r></w:p>", {}));
-    const Outcome pdf = cli({"convert", "text.docx", "out.pdf"});
-    ASSERT_EQ(pdf.status, 0) << pdf.err;
-    EXPECT_TRUE(output("out.pdf").starts_with("%PDF-"));
-    peaks[chars == 4'000'000u ? 0 : 1] = pdf.peak_kib * 1024L;
-  }
-  // The eight million characters more cost under 36 bytes each, output included.
-  if (!kSanitized) {
-    EXPECT_LT(peaks[1] - peaks[0], 36L * 8'000'000L) << peaks[0] << " → " << peaks[1];
-    EXPECT_LT(peaks[1], 160'000'000L + 36L * 12'000'000L);
+  using Word = std::string (*)(std::size_t);
+  const Word repeated = [](std::size_t) { return std::string("abcdefghi "); };
+  const Word different = [](std::size_t i) {
+    return "[l" + std::to_string(i) + "]: http://example.invalid/" + std::to_string(i) + " ";
+  };
+  for (const Word word : {repeated, different}) {
+    long peaks[2] = {0, 0};
+    for (const std::size_t chars : {4'000'000u, 12'000'000u}) {
+      std::string text;
+      text.reserve(chars + 64);
+      for (std::size_t i = 0; text.size() < chars; ++i) text += word(i);
+      SCOPED_TRACE(text.substr(0, 40));
+      write("text.docx", package("<w:p><w:r><w:t>" + text + "</w:t></w:r></w:p>", {}));
+      const Outcome pdf = cli({"convert", "text.docx", "out.pdf"});
+      ASSERT_EQ(pdf.status, 0) << pdf.err;
+      EXPECT_TRUE(output("out.pdf").starts_with("%PDF-"));
+      const long peak = pdf.peak_kib * 1024L;
+      peaks[chars == 4'000'000u ? 0 : 1] = peak;
+      if (!kSanitized) {
+        EXPECT_LT(peak, 160'000'000L + 36L * static_cast<long>(chars));
+      }
+    }
+    // The eight million characters more cost under 36 bytes each, output included.
+    if (!kSanitized) {
+      EXPECT_LT(peaks[1] - peaks[0], 36L * 8'000'000L) << peaks[0] << " → " << peaks[1];
+    }
   }
 
   std::ofstream(dir_ / "huge.txt") << std::string(65 * 1024 * 1024, 'x');

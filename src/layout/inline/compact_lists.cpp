@@ -93,12 +93,24 @@ void GlyphList::append(const GlyphList& tail) {
   for (std::size_t i = 0; i < tail.size(); ++i) full_.push_back(tail[i]);
 }
 
+namespace {
+
+// Gives back a list's spare room when it is more than an eighth of what it holds: a list
+// reserved for about its size keeps its few spare entries rather than be copied whole (the
+// glyphs of a long paragraph are a hundred megabytes).
+template <class T>
+void shrink_when_spare(std::vector<T>& list) {
+  if (list.capacity() - list.size() > list.size() / 8) list.shrink_to_fit();
+}
+
+}  // namespace
+
 void GlyphList::seal() {
   offset_index_ = {};
-  ids_.shrink_to_fit();
-  offset_of_.shrink_to_fit();
+  shrink_when_spare(ids_);
+  shrink_when_spare(offset_of_);
   offsets_.shrink_to_fit();
-  full_.shrink_to_fit();
+  shrink_when_spare(full_);
 }
 
 }  // namespace layout
@@ -206,9 +218,9 @@ void AdvanceList::widen() {
 
 void AdvanceList::seal() {
   lookup_.reset();
-  index_.shrink_to_fit();
+  shrink_when_spare(index_);
   values_.shrink_to_fit();
-  full_.shrink_to_fit();
+  shrink_when_spare(full_);
 }
 
 std::vector<Cluster> ClusterList::slice(std::size_t first, std::size_t last) const {

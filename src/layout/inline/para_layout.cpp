@@ -95,11 +95,13 @@ ParagraphLayout layout_paragraph(const doc::Paragraph& p, const ParagraphContext
   set_hyphen_clusters(L, visible, src.text, d.settings.autoHyphenation && !L.format->suppressHyphens,
                       proof_services::hyphen_break_opportunities);
 
+  // The clusters and glyphs are complete: the room they grew into goes before the lines are
+  // made, not while they are held too.
+  L.glyphs.seal();
+  L.clusters.seal();
   L.mark_style = mark_style;
   fill_lines(b, ctx, line_settings(d, *L.format), mark_style);
   place_drop_cap(L);
-  L.glyphs.seal();
-  L.clusters.seal();
   // Laid-out paragraphs live as long as the document's layout: no spare room in the lists that
   // grew line by line or run by run.
   if (L.lines.capacity() - L.lines.size() > L.lines.size() / 8) L.lines.shrink_to_fit();

@@ -491,6 +491,10 @@ void ParagraphBuilder::shape_segment(std::string_view text, std::size_t offset, 
       p.lists.clusters.reserve(w.clusters() - p.lists.head);
       p.lists.glyphs.reserve(p.shaped.glyphs.size() - p.lists.head_glyph);
       w.write(p.lists.head, w.clusters(), p.lists.head_glyph, p.lists.clusters, p.lists.glyphs, 0);
+      // Only the head's glyphs are read again: the rest go now rather than wait with the batch.
+      std::vector<ShaperGlyph>(p.shaped.glyphs.begin(),
+                               p.shaped.glyphs.begin() + static_cast<std::ptrdiff_t>(p.lists.head_glyph))
+          .swap(p.shaped.glyphs);
     });
   };
   std::vector<Piece> ready(std::min(batch_size, pieces));

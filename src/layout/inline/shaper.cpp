@@ -43,6 +43,13 @@ hb_script_t guess_script(std::string_view text) {
   return HB_SCRIPT_INVALID;
 }
 
+// Room for `more` glyphs after the last, growing by doubling: a text's glyphs are appended a
+// stretch or a word at a time, and room for exactly each would copy them all every time.
+void reserve_more(std::vector<ShaperGlyph>& out, std::size_t more) {
+  const std::size_t need = out.size() + more;
+  if (need > out.capacity()) out.reserve(std::max(need, 2 * out.capacity()));
+}
+
 // Glyphs of one cluster value stay together and keep their order; the groups go by cluster.
 void regroup_logical(std::vector<ShaperGlyph>& glyphs, std::size_t from) {
   struct Group {
@@ -95,7 +102,7 @@ void shape_stretch(const fonts::fontdb::Face& face, std::string_view text, std::
   const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &n);
   const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, nullptr);
   const std::size_t first = out.size();
-  out.reserve(first + n);
+  reserve_more(out, n);
   for (unsigned i = 0; i < n; ++i) {
     out.push_back({info[i].cluster, info[i].codepoint, pos[i].x_advance, pos[i].x_offset, pos[i].y_offset});
   }
@@ -172,6 +179,10 @@ FaceWords& face_words(const fonts::fontdb::Face& face) {
 }
 
 constexpr std::size_t kLongestWord = 48;  // bytes; longer words are not kept
+// A text whose words are mostly new to the tables (numbers, names, addresses: text that
+// repeats no vocabulary) costs more shaped word by word than whole, for the same glyphs. After
+// this many words, one in which more than three in four were new is shaped whole.
+constexpr std::size_t kNewWordTrial = 256;
 
 // Shapes text[from, to) in a buffer of its own, followed by the `after` bytes that follow it
 // (or by `stand_in` in their place when it is not 0), and appends its glyphs with clusters
@@ -209,7 +220,7 @@ std::optional<WordEnds> shape_alone(const fonts::fontdb::Face& face, std::string
     return (hb_glyph_info_get_glyph_flags(&info[i]) & HB_GLYPH_FLAG_UNSAFE_TO_CONCAT) == 0;
   };
   const WordEnds ends{flag_clear(0), after == 0 || flag_clear(last)};
-  out.reserve(out.size() + last);
+  reserve_more(out, last);
   for (unsigned i = 0; i < last; ++i) {
     out.push_back({info[i].cluster + offset, info[i].codepoint, pos[i].x_advance, pos[i].x_offset, pos[i].y_offset});
   }
@@ -251,6 +262,7 @@ bool shape_by_words(const fonts::fontdb::Face& face, std::string_view text, bool
   thread_local std::string key;
   thread_local std::vector<ShaperGlyph> word;  // a word shaped alone (clusters from its start), or glyphs set aside
   const std::size_t first = out.size();
+  reserve_more(out, text.size());  // about a glyph a byte; words are appended without more
   const auto at = [&](std::size_t i) { return i < text.size() ? unicode::decode(text, i) : unicode::Char{}; };
   // Joins are certain for near faces; for others both sides must be clear.
   const auto valid = [&](const std::optional<WordEnds>& ends, std::size_t from) {
@@ -280,12 +292,15 @@ bool shape_by_words(const fonts::fontdb::Face& face, std::string_view text, bool
     return moved;
   };
   bool end_clear = false;  // of the word before
+  std::size_t words = 0;
+  std::size_t new_words = 0;  // found in neither table
   for (std::size_t from = 0; from < text.size();) {
     const std::size_t to = next_word(text, from, near);
     const unicode::Char following = at(to);
     const std::size_t word_at = out.size();
     WordEnds ends;
     bool kept = false;
+    bool found = false;  // in a table
     if (to - from <= kLongestWord) {
       // Where a word is followed by a letter or digit, what matters of it is only whether the
       // cut before it is clear, which the shaper flags of whatever starts a word there (text
@@ -296,7 +311,8 @@ bool shape_by_words(const fonts::fontdb::Face& face, std::string_view text, bool
       const char32_t next = stood_in ? 1 : following.c;
       WordShapes::make_key(face.id, script, upper ? 1 : 0, next, text.substr(from, to - from), key);
       const auto offset = static_cast<std::uint32_t>(from);
-      kept = shared.append(key, offset, out, ends) || table.append(key, offset, out, ends);
+      found = shared.append(key, offset, out, ends) || table.append(key, offset, out, ends);
+      kept = found;
       if (!kept) {
         word.clear();
         const auto alone =
@@ -305,12 +321,16 @@ bool shape_by_words(const fonts::fontdb::Face& face, std::string_view text, bool
           ends = near ? WordEnds{true, true} : *alone;
           if (!shared.keep(key, word.data(), word.size(), ends)) table.keep(key, word.data(), word.size(), ends);
           kept = true;
-          out.reserve(out.size() + word.size());
           for (const ShaperGlyph& g : word) {
             out.push_back({g.cluster + offset, g.glyph, g.x_advance, g.x_offset, g.y_offset});
           }
         }
       }
+    }
+    new_words += found ? 0 : 1;
+    if (++words == kNewWordTrial && new_words * 4 > words * 3) {
+      out.resize(first);
+      return false;
     }
     if (from == 0 || (end_clear && kept && ends.start_clear)) {
       const std::optional<std::size_t> starts = from == 0 ? word_at : close(from, word_at);

@@ -51,8 +51,9 @@ bool pack(const ShaperGlyph* glyphs, std::size_t count, std::vector<PackedGlyph>
   return true;
 }
 
+// Appends the glyphs; `out` grows as a vector does, so that a text's words appended one by one
+// cost their own glyphs only.
 void unpack(const PackedGlyph* g, std::size_t count, std::uint32_t offset, std::vector<ShaperGlyph>& out) {
-  out.reserve(out.size() + count);
   for (std::size_t i = 0; i < count; ++i) {
     out.push_back({g[i].cluster + offset, g[i].glyph, g[i].x_advance, g[i].x_offset, g[i].y_offset});
   }
