@@ -51,8 +51,10 @@ std::optional<std::vector<std::uint8_t>> read_whole(const std::filesystem::path&
   if (!read || read->too_large) return std::nullopt;
   return std::move(read->bytes);
 }
+
 std::optional<MappedFile> map_whole(const std::filesystem::path& path, std::uintmax_t limit) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Not blocking, so that a pipe among the fonts is refused rather than waited on.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return std::nullopt;
   struct stat info {};
   const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;

@@ -1,4 +1,5 @@
-// Reading font files: byte ranges without loading the file, or whole files up to a limit.
+// Reading font files: byte ranges without loading the file, or whole files up to a limit, read
+// or mapped.
 #pragma once
 
 #include <cstdint>

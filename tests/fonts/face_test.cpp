@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <hb.h>
+#include <sys/stat.h>
 
 #include "fonts/builtin_fonts.h"
 #include "fonts/file_io.h"
@@ -209,8 +210,9 @@ TEST(FontSharedFace, SameReferenceThatOutlivesEveryOtherOwner) {
   EXPECT_NE(first->glyph_id('A'), 0u);
 }
 
-// A font file is mapped whole when it is a regular file within the limit (links followed), and
-// a face made over the mapping keeps it: the face works after every other holder is gone.
+// A font file is mapped whole when it is a regular file within the limit (links followed; a pipe
+// is refused, not waited on), and a face made over the mapping keeps it: the face works after
+// every other holder is gone.
 TEST(FontFile, MapsWholeRegularFilesWithinTheLimit) {
   const fonts_test::TempDir dir;
   const Bytes font = source_sans_regular();
@@ -218,6 +220,7 @@ TEST(FontFile, MapsWholeRegularFilesWithinTheLimit) {
   std::filesystem::create_symlink(file, dir.path() / "link.otf");
   (void)dir.write("empty.otf", {});
   std::filesystem::create_directory(dir.path() / "folder.otf");
+  ASSERT_EQ(::mkfifo((dir.path() / "pipe.otf").c_str(), 0600), 0);
 
   struct Case {
     const char* name;
@@ -226,7 +229,8 @@ TEST(FontFile, MapsWholeRegularFilesWithinTheLimit) {
   };
   for (const Case& c : {Case{"face.otf", font.size(), true}, Case{"link.otf", font.size(), true},
                         Case{"face.otf", font.size() - 1, false}, Case{"empty.otf", 1 << 20, false},
-                        Case{"folder.otf", 1 << 20, false}, Case{"missing.otf", 1 << 20, false}}) {
+                        Case{"folder.otf", 1 << 20, false}, Case{"pipe.otf", 1 << 20, false},
+                        Case{"missing.otf", 1 << 20, false}}) {
     SCOPED_TRACE(std::string(c.name) + " within " + std::to_string(c.limit));
     const std::optional<io::MappedFile> mapped = io::map_whole(dir.path() / c.name, c.limit);
     ASSERT_EQ(mapped.has_value(), c.mapped);
