@@ -27,7 +27,11 @@ void Session::replace_document(doc::Document document) {
   ++doc_generation;
   doc = std::move(document);
   doc::ensure_trailing_paragraphs(doc);
-  body_before_.clear();
+  body_before_ = {};
+  // The figures kept from one count to the next hold the old document's blocks.
+  word_tally_ = {};
+  revision_tally_ = {};
+  section_index_ = {};
   password.reset();  // the secret wipes its bytes
   selection = Selection::caret(doc.story_start(doc::StoryRef::body()));
   caret_props.reset();

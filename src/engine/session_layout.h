@@ -54,7 +54,7 @@ class LayoutEngine {
   virtual ~LayoutEngine() = default;
   // Lays the document out, reusing and refilling the per-paragraph cache. Never fails.
   virtual SharedLayout lay_out(const doc::Document& doc, const LayoutSettings& settings) = 0;
-  // Removes every per-paragraph entry of the cache.
+  // Empties the cache and gives back what it held, the last layout included.
   virtual void clear_cache() = 0;
 };
 

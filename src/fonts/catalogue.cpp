@@ -162,8 +162,8 @@ void FontDb::ensure_family(std::string_view name) {
   std::vector<std::string> read;
   for (const auto& path : paths) {
     if (path_registered(path)) continue;  // its faces are in already
-    if (auto bytes = read_font_file(path, kMaxFamilyFileBytes)) {
-      files.push_back(FontData::owned(std::move(*bytes)));
+    if (std::optional<FontData> data = read_font_file(path, kMaxFamilyFileBytes)) {
+      files.push_back(std::move(*data));
       read.push_back(path.string());
     }
   }

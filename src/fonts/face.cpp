@@ -14,7 +14,7 @@ namespace {
 
 std::atomic<std::uint32_t> next_face_id{1};
 
-void release_owner(void* user_data) { delete static_cast<std::shared_ptr<const std::vector<std::uint8_t>>*>(user_data); }
+void release_owner(void* user_data) { delete static_cast<std::shared_ptr<const void>*>(user_data); }
 
 hb_tag_t hb_tag_of(const sfnt::Tag& t) {
   return HB_TAG(static_cast<unsigned char>(t[0]), static_cast<unsigned char>(t[1]),
@@ -54,9 +54,15 @@ FontData FontData::borrowed(std::span<const std::uint8_t> bytes) {
 }
 
 FontData FontData::owned(std::vector<std::uint8_t> bytes) {
+  auto owner = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
+  const std::span<const std::uint8_t> view = *owner;
+  return held(std::move(owner), view);
+}
+
+FontData FontData::held(std::shared_ptr<const void> owner, std::span<const std::uint8_t> bytes) {
   FontData d;
-  d.owner_ = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
-  d.view_ = *d.owner_;
+  d.owner_ = std::move(owner);
+  d.view_ = bytes;
   return d;
 }
 
@@ -66,7 +72,7 @@ hb_blob_t* FontData::make_blob() const {
   const auto size = static_cast<unsigned>(view_.size());
   if (!owner_) return hb_blob_create(data, size, HB_MEMORY_MODE_READONLY, nullptr, nullptr);
   return hb_blob_create(data, size, HB_MEMORY_MODE_READONLY,
-                        new std::shared_ptr<const std::vector<std::uint8_t>>(owner_), release_owner);
+                        new std::shared_ptr<const void>(owner_), release_owner);
 }
 
 std::shared_ptr<const Face> Face::parse(FontData data, std::uint32_t index, std::string family, std::string style,

@@ -21,19 +21,21 @@
 namespace fonts::fontdb {
 
 // The bytes of a font file: either data compiled into the program (lives for the process) or
-// a buffer shared by every face read from one file.
+// a buffer or file mapping shared by every face read from one file.
 class FontData {
  public:
   FontData() = default;
   static FontData borrowed(std::span<const std::uint8_t> bytes);
   static FontData owned(std::vector<std::uint8_t> bytes);
+  // Bytes that `owner` keeps alive (a file mapping).
+  static FontData held(std::shared_ptr<const void> owner, std::span<const std::uint8_t> bytes);
 
   std::span<const std::uint8_t> bytes() const { return view_; }
   // A HarfBuzz blob over the bytes that keeps them alive; the caller owns the reference.
   hb_blob_t* make_blob() const;
 
  private:
-  std::shared_ptr<const std::vector<std::uint8_t>> owner_;
+  std::shared_ptr<const void> owner_;
   std::span<const std::uint8_t> view_;
 };
 

@@ -224,17 +224,18 @@ std::shared_ptr<FileCoverage> FontDb::file_coverage(const std::filesystem::path&
   auto coverage = std::make_shared<FileCoverage>();
   std::error_code ec;
   const auto size = std::filesystem::file_size(path, ec);
-  std::optional<std::vector<std::uint8_t>> bytes;
-  if (!ec && size <= kMaxProbedFileBytes) bytes = read_font_file(path, kMaxProbedFileBytes);
+  std::optional<FontData> data;
+  if (!ec && size <= kMaxProbedFileBytes) data = read_font_file(path, kMaxProbedFileBytes);
+  const std::span<const std::uint8_t> bytes = data ? data->bytes() : std::span<const std::uint8_t>{};
   std::uint32_t last_index = UINT32_MAX;
-  for (const auto& rec : bytes ? file_records(*bytes) : std::vector<FaceRecord>{}) {
+  for (const auto& rec : data ? file_records(bytes) : std::vector<FaceRecord>{}) {
     if (rec.index == last_index) continue;  // named instances share their face's map
     last_index = rec.index;
     if (std::none_of(coverage->families.begin(), coverage->families.end(),
                      [&](const std::string& f) { return base::ascii_iequals(f, rec.family); })) {
       coverage->families.push_back(rec.family);
     }
-    if (auto map = CharMap::open(*bytes, rec.index)) map->collect(coverage->set);
+    if (auto map = CharMap::open(bytes, rec.index)) map->collect(coverage->set);
   }
   std::lock_guard lock(file_coverage_mutex_);
   return file_coverage_.try_emplace(path.string(), coverage).first->second;
@@ -247,9 +248,9 @@ void FontDb::register_path(const std::filesystem::path& path) {
   std::lock_guard load(load_mutex_);
   if (path_registered(path)) return;
   std::vector<std::shared_ptr<const Face>> added;
-  if (auto bytes = read_font_file(path, kMaxProbedFileBytes)) {
+  if (std::optional<FontData> data = read_font_file(path, kMaxProbedFileBytes)) {
     std::vector<FontData> files;
-    files.push_back(FontData::owned(std::move(*bytes)));
+    files.push_back(std::move(*data));
     added = std::move(register_each(std::move(files)).front());
   }
   std::lock_guard lock(registered_mutex_);

@@ -1,11 +1,13 @@
 #include "fonts/file_io.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 
 #include "base/read_file.h"
 
@@ -49,6 +51,25 @@ std::optional<std::vector<std::uint8_t>> read_whole(const std::filesystem::path&
   if (!read || read->too_large) return std::nullopt;
   return std::move(read->bytes);
 }
+
+std::optional<MappedFile> map_whole(const std::filesystem::path& path, std::uintmax_t limit) {
+  // Not blocking, so that a pipe among the fonts is refused rather than waited on.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return std::nullopt;
+  struct stat info {};
+  const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
+  const auto size = regular ? static_cast<std::uintmax_t>(info.st_size) : 0;
+  void* at = MAP_FAILED;
+  if (regular && size <= limit && size <= std::numeric_limits<std::size_t>::max()) {
+    at = ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_PRIVATE, fd, 0);
+  }
+  ::close(fd);  // the mapping stays without it
+  if (at == MAP_FAILED) return std::nullopt;
+  const auto length = static_cast<std::size_t>(size);
+  std::shared_ptr<const void> owner(at, [length](const void* mapped) { ::munmap(const_cast<void*>(mapped), length); });
+  return MappedFile{std::move(owner), std::span(static_cast<const std::uint8_t*>(at), length)};
+}
+
 std::optional<std::vector<std::filesystem::path>> first_listing(const std::filesystem::path& folder,
                                                                  std::unordered_set<std::string>& visited) {
   std::error_code ec;

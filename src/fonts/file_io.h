@@ -1,9 +1,11 @@
-// Reading font files: byte ranges without loading the file, or whole files up to a limit.
+// Reading font files: byte ranges without loading the file, or whole files up to a limit, read
+// or mapped.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -32,6 +34,18 @@ class File {
 // The whole file when it is a regular file of at most `limit` bytes (links followed);
 // nullopt otherwise or on a read failure (base::read_bounded reads it).
 std::optional<std::vector<std::uint8_t>> read_whole(const std::filesystem::path& path, std::uintmax_t limit);
+
+// A file's bytes mapped read-only, and what keeps them mapped: they are unmapped with its last
+// copy. The system reads a page when it is first used and may drop it again, so that a large
+// font costs the memory of the tables read from it, not the file's size.
+struct MappedFile {
+  std::shared_ptr<const void> owner;
+  std::span<const std::uint8_t> bytes;
+};
+
+// The whole file mapped when it is a regular file of 1 to `limit` bytes (links followed);
+// nullopt otherwise or when the system does not map it.
+std::optional<MappedFile> map_whole(const std::filesystem::path& path, std::uintmax_t limit);
 
 // The entries of a folder in path order, when `visited` does not hold it yet (it is added, by
 // its canonical path, or as given when that cannot be found); nullopt for a folder met before.

@@ -95,10 +95,14 @@ bool FontDb::loaded_name(std::string_view name) const {
   return false;
 }
 
-std::optional<std::vector<std::uint8_t>> FontDb::read_font_file(const std::filesystem::path& path,
-                                                                std::uintmax_t limit) {
+std::optional<FontData> FontDb::read_font_file(const std::filesystem::path& path, std::uintmax_t limit) {
   file_reads_.fetch_add(1);
-  return io::read_whole(path, limit);
+  if (std::optional<io::MappedFile> mapped = io::map_whole(path, limit)) {
+    return FontData::held(std::move(mapped->owner), mapped->bytes);
+  }
+  std::optional<std::vector<std::uint8_t>> bytes = io::read_whole(path, limit);
+  if (!bytes) return std::nullopt;
+  return FontData::owned(std::move(*bytes));
 }
 
 std::size_t FontDb::fallback_cache_size() const {

@@ -27,8 +27,10 @@ class SessionEngine final : public engine::session::LayoutEngine {
     return made;
   }
 
+  // Everything goes with its storage, the shared formats and labels too: the cache may have
+  // held a long document that is gone now.
   void clear_cache() override {
-    cache_.paragraphs.clear();
+    cache_ = LayoutCache{};
     previous_.reset();
   }
 

@@ -125,10 +125,19 @@ TEST(Session, ReplaceDocumentResetsWhatBelongedToTheOldOne) {
   s.column_selection = engine::session::ColumnSelection{};
   s.selection = Selection::caret(at({0}, 2));
   const std::uint64_t rev = s.revision;
+  // The counts and the layout keep what they were made from until the document goes.
+  (void)s.word_count();
+  (void)s.has_revisions();
+  (void)s.sections();
+  const std::weak_ptr<const layout::DocumentLayout> old_layout = s.layout();
+  const std::weak_ptr<doc::Block> old_block = s.doc.body[0];
+  ASSERT_FALSE(old_layout.expired());
 
   doc::Document next = doc::Document::create();
   next.body.clear();  // normalised on the way in
   s.replace_document(std::move(next));
+  EXPECT_TRUE(old_block.expired()) << "the old document's blocks are still held";
+  EXPECT_TRUE(old_layout.expired()) << "the old document's layout is still held";
 
   EXPECT_EQ(s.doc.body.size(), 1u);
   EXPECT_EQ(s.selection, Selection::caret(at({0}, 0)));

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <hb.h>
+#include <sys/stat.h>
 
 #include "fonts/builtin_fonts.h"
+#include "fonts/file_io.h"
 #include "fonts/font_fixture.h"
 
 namespace fonts::fontdb {
@@ -206,6 +208,49 @@ TEST(FontSharedFace, SameReferenceThatOutlivesEveryOtherOwner) {
   f.reset();
   EXPECT_FALSE(weak.expired());
   EXPECT_NE(first->glyph_id('A'), 0u);
+}
+
+// A font file is mapped whole when it is a regular file within the limit (links followed; a pipe
+// is refused, not waited on), and a face made over the mapping keeps it: the face works after
+// every other holder is gone.
+TEST(FontFile, MapsWholeRegularFilesWithinTheLimit) {
+  const fonts_test::TempDir dir;
+  const Bytes font = source_sans_regular();
+  const std::filesystem::path file = dir.write("face.otf", font);
+  std::filesystem::create_symlink(file, dir.path() / "link.otf");
+  (void)dir.write("empty.otf", {});
+  std::filesystem::create_directory(dir.path() / "folder.otf");
+  ASSERT_EQ(::mkfifo((dir.path() / "pipe.otf").c_str(), 0600), 0);
+
+  struct Case {
+    const char* name;
+    std::uintmax_t limit;
+    bool mapped;
+  };
+  for (const Case& c : {Case{"face.otf", font.size(), true}, Case{"link.otf", font.size(), true},
+                        Case{"face.otf", font.size() - 1, false}, Case{"empty.otf", 1 << 20, false},
+                        Case{"folder.otf", 1 << 20, false}, Case{"pipe.otf", 1 << 20, false},
+                        Case{"missing.otf", 1 << 20, false}}) {
+    SCOPED_TRACE(std::string(c.name) + " within " + std::to_string(c.limit));
+    const std::optional<io::MappedFile> mapped = io::map_whole(dir.path() / c.name, c.limit);
+    ASSERT_EQ(mapped.has_value(), c.mapped);
+    if (mapped) {
+      EXPECT_TRUE(std::equal(mapped->bytes.begin(), mapped->bytes.end(), font.begin(), font.end()));
+    }
+  }
+
+  std::optional<io::MappedFile> mapped = io::map_whole(file, font.size());
+  ASSERT_TRUE(mapped);
+  auto face = Face::parse(FontData::held(std::move(mapped->owner), mapped->bytes), 0, "Test", "Regular", std::nullopt, {});
+  mapped.reset();
+  ASSERT_NE(face, nullptr);
+  EXPECT_NE(face->glyph_id('A'), 0u);
+  hb_buffer_t* buffer = hb_buffer_create();
+  hb_buffer_add_utf8(buffer, "Ab", -1, 0, -1);
+  hb_buffer_guess_segment_properties(buffer);
+  hb_shape(face->shaper_font(), buffer, nullptr, 0);
+  EXPECT_EQ(hb_buffer_get_length(buffer), 2u);
+  hb_buffer_destroy(buffer);
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <memory_resource>
+#include <mutex>
+#include <span>
 #include <unordered_map>
 
 namespace layout {
@@ -15,6 +18,11 @@ constexpr std::size_t kSharedBytes = 6 * 1024 * 1024;
 // A generation of a thread's table holds at most this many; the table keeps two, the words of
 // the older one moving to the newer when looked up.
 constexpr std::size_t kGenerationBytes = 256 * 1024;
+// The first block a table's words are kept in; later ones grow from it. The words of a table
+// are kept together in a few such blocks, not each in blocks of its own among the layouts'
+// short-lived ones: a word kept on a worker thread would otherwise hold a page of that
+// thread's heap, and the memory a closed document's layout took could not go back.
+constexpr std::size_t kFirstBlockBytes = 64 * 1024;
 
 struct Hash {
   using is_transparent = void;
@@ -69,24 +77,24 @@ struct Word {
   WordEnds ends;
 };
 
+// One generation of a thread's table, its words and glyphs in blocks of its own that go
+// together when the generation does.
 struct Generation {
-  std::unordered_map<std::string, Word, Hash, std::equal_to<>> words;
-  std::vector<PackedGlyph> arena;
+  std::pmr::monotonic_buffer_resource blocks{kFirstBlockBytes};
+  std::pmr::unordered_map<std::pmr::string, Word, Hash, std::equal_to<>> words{&blocks};
+  std::pmr::vector<PackedGlyph> arena{&blocks};
   std::size_t bytes = 0;
 
-  void clear() {
-    words.clear();
-    arena.clear();
-    bytes = 0;
-  }
   const Word* find(std::string_view key) const {
     const auto it = words.find(key);
     return it == words.end() ? nullptr : &it->second;
   }
   void add(const std::string& key, const PackedGlyph* glyphs, std::size_t count, WordEnds ends) {
-    const auto [it, added] = words.try_emplace(key);
-    if (!added) return;
-    it->second = {static_cast<std::uint32_t>(arena.size()), static_cast<std::uint16_t>(count), ends};
+    if (find(key) != nullptr) return;
+    // Room for a full generation at once, so that growing leaves no shorter copies behind.
+    if (arena.empty()) arena.reserve(kGenerationBytes / sizeof(PackedGlyph));
+    words.emplace(std::piecewise_construct, std::forward_as_tuple(key.data(), key.size()),
+                  std::forward_as_tuple(Word{static_cast<std::uint32_t>(arena.size()), static_cast<std::uint16_t>(count), ends}));
     arena.insert(arena.end(), glyphs, glyphs + count);
     bytes += entry_bytes(key.size(), count);
   }
@@ -95,15 +103,15 @@ struct Generation {
 }  // namespace
 
 struct WordShapes::Words {
-  Generation young;
-  Generation old;
+  std::unique_ptr<Generation> young = std::make_unique<Generation>();
+  std::unique_ptr<Generation> old = std::make_unique<Generation>();
 
   void add(const std::string& key, const PackedGlyph* glyphs, std::size_t count, WordEnds ends) {
-    if (young.bytes > kGenerationBytes) {
-      std::swap(old, young);
-      young.clear();
+    if (young->bytes > kGenerationBytes) {
+      old = std::move(young);
+      young = std::make_unique<Generation>();
     }
-    young.add(key, glyphs, count, ends);
+    young->add(key, glyphs, count, ends);
   }
 };
 
@@ -130,18 +138,18 @@ void WordShapes::make_key(std::uint32_t face_id, std::uint32_t script, std::uint
 bool WordShapes::append(const std::string& key, std::uint32_t offset, std::vector<ShaperGlyph>& out,
                         WordEnds& ends) {
   Words& w = *words_;
-  const Word* word = w.young.find(key);
-  const Generation* from = &w.young;
+  const Word* word = w.young->find(key);
+  const Generation* from = w.young.get();
   if (word == nullptr) {
-    word = w.old.find(key);
+    word = w.old->find(key);
     if (word == nullptr) return false;
-    from = &w.old;
+    from = w.old.get();
   }
   ends = word->ends;
   const PackedGlyph* g = from->arena.data() + word->at;
   const std::size_t count = word->count;
   unpack(g, count, offset, out);
-  if (from == &w.old) {
+  if (from == w.old.get()) {
     // Moved to the newer generation; the older one's copy is dropped with it.
     thread_local std::vector<PackedGlyph> copy;
     copy.assign(g, g + count);
@@ -156,25 +164,40 @@ void WordShapes::keep(const std::string& key, const ShaperGlyph* glyphs, std::si
 }
 
 void WordShapes::clear() {
-  words_->young.clear();
-  words_->old.clear();
+  words_->young = std::make_unique<Generation>();
+  words_->old = std::make_unique<Generation>();
 }
 
-std::size_t WordShapes::size() const { return words_->young.words.size() + words_->old.words.size(); }
+std::size_t WordShapes::size() const { return words_->young->words.size() + words_->old->words.size(); }
 
 // Open addressing over a fixed array of slots, each set once from empty to an entry that never
-// changes, so that finding a word needs no lock and adding one only a compare-and-swap.
+// changes, so that finding a word needs no lock and adding one only a compare-and-swap. The
+// entries, their keys and glyphs are taken from blocks of the table's own, under a lock, and
+// never given back.
 struct SharedWordShapes::Words {
   static constexpr std::size_t kSlots = 1 << 17;  // at most half of them filled
   struct Entry {
     std::size_t hash;
-    std::string key;
-    std::vector<PackedGlyph> glyphs;
+    std::string_view key;
+    std::span<const PackedGlyph> glyphs;
     WordEnds ends;
   };
   std::unique_ptr<std::atomic<Entry*>[]> slots{new std::atomic<Entry*>[kSlots]()};
   std::atomic<std::size_t> count{0};
   std::atomic<std::size_t> bytes{0};
+  std::mutex blocks_mutex;
+  std::pmr::monotonic_buffer_resource blocks{kFirstBlockBytes};
+
+  // A new entry made of copies of the key and the glyphs in the table's blocks.
+  Entry* make(const std::string& key, std::size_t hash, std::span<const PackedGlyph> glyphs, WordEnds ends) {
+    const std::lock_guard lock(blocks_mutex);
+    auto* kept_glyphs = static_cast<PackedGlyph*>(blocks.allocate(glyphs.size_bytes() + 1, alignof(PackedGlyph)));
+    std::memcpy(kept_glyphs, glyphs.data(), glyphs.size_bytes());
+    auto* kept_key = static_cast<char*>(blocks.allocate(key.size() + 1, 1));
+    std::memcpy(kept_key, key.data(), key.size());
+    void* at = blocks.allocate(sizeof(Entry), alignof(Entry));
+    return new (at) Entry{hash, std::string_view(kept_key, key.size()), std::span(kept_glyphs, glyphs.size()), ends};
+  }
 
   // The entry of `key`, or nullptr; `empty` is set to the first empty slot of its probe.
   const Entry* find(const std::string& key, std::size_t hash, std::size_t* empty) const {
@@ -212,22 +235,22 @@ bool SharedWordShapes::keep(const std::string& key, const ShaperGlyph* glyphs, s
       w.count.load(std::memory_order_relaxed) >= Words::kSlots / 2) {
     return false;
   }
-  auto entry = std::make_unique<Words::Entry>();
-  if (!pack(glyphs, count, entry->glyphs)) return false;
-  entry->hash = Hash{}(key);
-  entry->key = key;
-  entry->ends = ends;
+  thread_local std::vector<PackedGlyph> packed;
+  if (!pack(glyphs, count, packed)) return false;
+  const std::size_t hash = Hash{}(key);
   std::size_t slot = 0;
-  while (w.find(key, entry->hash, &slot) == nullptr) {
+  if (w.find(key, hash, &slot) != nullptr) return true;  // kept already
+  Words::Entry* entry = w.make(key, hash, packed, ends);
+  do {
     Words::Entry* expected = nullptr;
-    if (w.slots[slot].compare_exchange_strong(expected, entry.get(), std::memory_order_acq_rel)) {
-      entry.release();
+    if (w.slots[slot].compare_exchange_strong(expected, entry, std::memory_order_acq_rel)) {
       w.count.fetch_add(1, std::memory_order_relaxed);
       w.bytes.fetch_add(bytes, std::memory_order_relaxed);
       return true;
     }
-    // Another thread filled the slot first: look again from the start of the probe.
-  }
+    // Another thread filled the slot first: look again from the start of the probe. An entry
+    // made for a word another thread kept meanwhile stays unused in the blocks.
+  } while (w.find(key, hash, &slot) == nullptr);
   return true;  // kept already
 }
 
