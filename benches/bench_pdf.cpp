@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "doc/document.h"
 #include "fonts/face.h"
 #include "layout/display_list.h"
 #include "layout/result.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "doc/document.h"
 #include "docx/package.h"
 #include "docx/read.h"
 #include "docx/xml.h"

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "container/zip.h"
+#include "doc/document.h"
 #include "docx_bench_util.h"
 #include "formats/odt.h"
 #include "formats/xml_pull.h"

@@ -7,6 +7,7 @@
 #include <span>
 #include <string_view>
 
+#include "doc/document.h"
 #include "docx/crypto/compound.h"
 #include "docx/encryption.h"
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 
+#include "doc/document.h"
 #include "formats/odt.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -26,6 +26,7 @@
 
 #include "doc/block.h"
 #include "doc/color.h"
+#include "doc/document_fwd.h"
 #include "doc/enum_names.h"
 #include "doc/fragment.h"
 #include "doc/math.h"
@@ -194,9 +195,6 @@ struct EnumNames<NotKept> {
                                                          "unreadPictures",   "pageDrawings"};
 };
 static_assert(enum_count<NotKept>() == static_cast<std::size_t>(NotKept::PageDrawings) + 1);
-
-// Bytes kept by the document and shared between its copies.
-using SharedBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
 
 // A paragraph-level change applied by Document::for_each_para_in_range.
 using ParaEdit = std::function<void(ParaProps&)>;

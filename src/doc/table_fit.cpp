@@ -7,6 +7,7 @@
 
 #include "base/read_budget.h"
 #include "doc/block.h"
+#include "doc/document.h"
 
 namespace doc {
 namespace {

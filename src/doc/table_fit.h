@@ -18,7 +18,7 @@
 #include <string_view>
 
 #include "doc/blocks.h"
-#include "doc/document.h"
+#include "doc/document_fwd.h"
 #include "doc/table.h"
 
 namespace doc {

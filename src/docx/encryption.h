@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "doc/document.h"
+#include "doc/document_fwd.h"
 #include "docx/error.h"
 
 namespace docx {

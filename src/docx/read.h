@@ -13,7 +13,7 @@
 
 #include "container/zip.h"
 #include "doc/blocks.h"
-#include "doc/document.h"
+#include "doc/document_fwd.h"
 #include "docx/error.h"
 #include "docx/read/context.h"
 #include "docx/xml.h"

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "base/failure.h"
-#include "doc/document.h"
+#include "doc/document_fwd.h"
 #include "engine/io_formats.h"
 
 namespace layout {

@@ -15,7 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "doc/document.h"
+#include "doc/document_fwd.h"
 #include "engine/command.h"
 
 namespace engine::session {

@@ -9,6 +9,7 @@
 #include "base/symbol_fonts.h"
 #include "base/utf8.h"
 #include "doc/block.h"
+#include "doc/document.h"
 #include "doc/math.h"
 #include "formats/model.h"
 #include "formats/parallel.h"

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "doc/document.h"
+#include "doc/document_fwd.h"
 #include "formats/model.h"
 
 namespace formats::html {

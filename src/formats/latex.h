@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "doc/document.h"
+#include "doc/document_fwd.h"
 #include "doc/math.h"
 #include "formats/model.h"
 

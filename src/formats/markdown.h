@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "doc/document.h"
+#include "doc/document_fwd.h"
 #include "formats/model.h"
 
 namespace formats::markdown {

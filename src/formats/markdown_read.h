@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "base/white_space.h"
-#include "doc/document.h"
+#include "doc/document_fwd.h"
 #include "formats/model.h"
 
 namespace formats::markdown {

@@ -20,7 +20,14 @@
 #include <vector>
 
 #include "base/read_budget.h"
-#include "doc/document.h"
+#include "doc/blocks.h"
+#include "doc/box.h"
+#include "doc/char_props.h"
+#include "doc/document_fwd.h"
+#include "doc/math.h"
+#include "doc/numbering.h"
+#include "doc/para.h"
+#include "doc/para_props.h"
 
 namespace formats::model {
 

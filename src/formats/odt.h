@@ -19,7 +19,7 @@
 
 #include "base/failure.h"
 #include "container/zip.h"
-#include "doc/document.h"
+#include "doc/document_fwd.h"
 #include "formats/model.h"
 #include "formats/xml_pull.h"
 

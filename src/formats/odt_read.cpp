@@ -7,6 +7,7 @@
 #include "base/ascii.h"
 #include "base/utf8.h"
 #include "container/zip.h"
+#include "doc/document.h"
 #include "formats/odt.h"
 #include "formats/xml_pull.h"
 

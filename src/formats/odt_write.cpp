@@ -6,6 +6,7 @@
 #include "base/utf8.h"
 #include "base/white_space.h"
 #include "container/zip.h"
+#include "doc/document.h"
 #include "formats/odt.h"
 
 namespace formats::odt {

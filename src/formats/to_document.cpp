@@ -11,6 +11,7 @@
 #include "base/read_budget.h"
 #include "base/utf8.h"
 #include "doc/block.h"
+#include "doc/document.h"
 #include "doc/table_fit.h"
 #include "formats/list_definitions.h"
 #include "formats/model.h"

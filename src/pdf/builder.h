@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "doc/document.h"
+#include "doc/document_fwd.h"
 #include "layout/display_list.h"
 #include "layout/result.h"
 #include "pdf/context.h"

@@ -16,7 +16,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "doc/document.h"
+#include "doc/document_fwd.h"
 #include "fonts/face.h"
 #include "metafile/items.h"
 #include "pdf/export.h"

@@ -7,6 +7,7 @@
 #include <new>
 #include <unordered_set>
 
+#include "doc/document.h"
 #include "pdf/builder.h"
 #include "pdf/log.h"
 #include "pdf/page_feed.h"

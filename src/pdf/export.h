@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "base/failure.h"
-#include "doc/document.h"
+#include "doc/document_fwd.h"
 #include "layout/display_list.h"
 #include "layout/result.h"
 

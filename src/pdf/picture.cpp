@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "doc/document.h"
 #include "metafile/metafile.h"
 #include "pdf/image_decode.h"
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/utf8.h"
+#include "doc/document.h"
 #include "fonts/fontdb.h"
 #include "pdf/builder.h"
 #include "pdf/painter.h"

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "doc/document.h"
+#include "doc/document_fwd.h"
 #include "doc/graphic.h"
 #include "layout/display_list.h"
 #include "render/glyphs.h"

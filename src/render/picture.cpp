@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <variant>
 
+#include "doc/document.h"
 #include "metafile/metafile.h"
 #include "render/cairo_util.h"
 #include "render/log.h"

@@ -14,7 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "doc/document.h"
+#include "doc/document_fwd.h"
 #include "layout/display_list.h"
 #include "metafile/items.h"
 #include "render/painter.h"

@@ -9,6 +9,7 @@
 
 #include "base/read_budget.h"
 #include "doc/block.h"
+#include "doc/document.h"
 #include "doc/walk.h"
 
 namespace doc {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "doc/document.h"
 #include "docx/read/body.h"
 #include "read_test_util.h"
 

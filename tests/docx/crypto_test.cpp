@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/base64.h"
+#include "doc/document.h"
 #include "docx/crypto/compound.h"
 #include "docx/crypto/crypto.h"
 #include "docx/encryption.h"

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/json_parse.h"
+#include "doc/document.h"
 
 namespace json_pos_test {
 namespace {

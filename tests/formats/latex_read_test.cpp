@@ -6,6 +6,7 @@
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
 
+#include "doc/document.h"
 #include "formats/latex.h"
 
 namespace formats::latex {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "doc/block.h"
+#include "doc/document.h"
 #include "formats/markdown.h"
 #include "writer_fixtures.h"
 

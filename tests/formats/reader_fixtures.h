@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "doc/block.h"
+#include "doc/document.h"
 #include "formats/model.h"
 
 namespace reader_fixtures {

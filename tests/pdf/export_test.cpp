@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "doc/document.h"
 #include "pdf_test_util.h"
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "doc/document.h"
 #include "pdf/gen/syntax.h"
 #include "pdf_test_util.h"
 

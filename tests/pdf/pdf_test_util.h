@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "base/spdlog.h"
+#include "doc/document.h"
 #include "fonts/face.h"
 #include "fonts/fontdb.h"
 #include "layout/display_list.h"

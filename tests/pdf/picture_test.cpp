@@ -8,6 +8,7 @@
 
 #include <regex>
 
+#include "doc/document.h"
 #include "metafile/writer.h"
 #include "picture/picture_files_util.h"
 #include "pdf_test_util.h"

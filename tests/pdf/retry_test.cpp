@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "doc/document.h"
 #include "pdf/builder.h"
 #include "pdf_test_util.h"
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "doc/document.h"
 #include "pdf/gen/object_writer.h"
 #include "pdf_test_util.h"
 

@@ -3,6 +3,7 @@
 #include <map>
 #include <regex>
 
+#include "doc/document.h"
 #include "pdf_test_util.h"
 
 namespace {

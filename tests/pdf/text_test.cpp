@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "base/utf8.h"
+#include "doc/document.h"
 #include "pdf/text_ranges.h"
 #include "pdf_test_util.h"
 

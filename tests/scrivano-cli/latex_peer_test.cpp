@@ -13,6 +13,7 @@
 
 #include "base/symbol_fonts.h"
 #include "base/utf8.h"
+#include "doc/document.h"
 #include "docx/peer_test_util.h"
 #include "doc/math.h"
 #include "docx/read.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "container/zip.h"
+#include "doc/document.h"
 #include "docx/peer_test_util.h"
 #include "docx/read.h"
 #include "formats/model.h"

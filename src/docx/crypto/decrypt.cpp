@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "doc/document.h"
 #include "docx/crypto/compound.h"
 #include "docx/crypto/crypto.h"
 #include "docx/encryption.h"

@@ -14,6 +14,7 @@
 #include "base/utf8.h"
 #include "base/white_space.h"
 #include "doc/block.h"
+#include "doc/document.h"
 #include "docx/read/fields.h"
 #include "docx/read/marks.h"
 #include "docx/read/omml.h"

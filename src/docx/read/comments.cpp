@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/read_budget.h"
+#include "doc/document.h"
 #include "doc/part.h"
 #include "docx/read/body.h"
 #include "docx/read/notes.h"

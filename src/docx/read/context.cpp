@@ -2,11 +2,12 @@
 
 #include <utility>
 
+#include "doc/document.h"
 #include "docx/read/ahead.h"
 
 namespace docx::read {
 
-ReadContext::ReadContext() {
+ReadContext::ReadContext() : owned_doc(std::make_unique<doc::Document>()), doc(*owned_doc) {
   const doc::Settings defaults;
   major_font = defaults.majorFont;
   minor_font = defaults.minorFont;
@@ -14,11 +15,14 @@ ReadContext::ReadContext() {
 
 ReadContext::ReadContext(doc::Document document, std::shared_ptr<const Package> pkg,
                          std::string main_part)
-    : doc(std::move(document)),
+    : owned_doc(std::make_unique<doc::Document>(std::move(document))),
+      doc(*owned_doc),
       major_font(doc.settings.majorFont),
       minor_font(doc.settings.minorFont),
       part_name(std::move(main_part)),
       package(std::move(pkg)) {}
+
+ReadContext::~ReadContext() = default;
 
 std::optional<DocxResult<XmlTree>> xml_part(ReadContext& ctx, std::string_view name) {
   if (ctx.ahead) return ctx.ahead->take(name);

@@ -16,7 +16,7 @@
 #include <tuple>
 #include <vector>
 
-#include "doc/document.h"
+#include "doc/document_fwd.h"
 #include "doc/inline_object.h"
 #include "docx/package.h"
 #include "docx/xml.h"
@@ -29,7 +29,11 @@ struct ReadContext {
   // Budget of drawing path elements a whole read may produce.
   static constexpr std::uint64_t kPathBudget = 2'000'000;
 
-  doc::Document doc;
+  // The document being built lives apart from the context, which then names it only by
+  // declaration: the readers that change it include the model (doc/document.h) themselves,
+  // and an edit of the model rebuilds those, not every reader.
+  std::unique_ptr<doc::Document> owned_doc;
+  doc::Document& doc;
   // Theme Latin typefaces; theme font references in run properties resolve to them.
   std::string major_font;
   std::string minor_font;
@@ -81,6 +85,7 @@ struct ReadContext {
   // An empty document, no package; the theme fonts of a new document's settings.
   ReadContext();
   ReadContext(doc::Document document, std::shared_ptr<const Package> pkg, std::string main_part);
+  ~ReadContext();
 };
 
 // What Package::xml_part answers for the part, from the parts parsed ahead when the read

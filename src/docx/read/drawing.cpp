@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "doc/char_props.h"
+#include "doc/document.h"
 #include "docx/read/embed.h"
 #include "docx/read/geometry.h"
 #include "docx/read/placement.h"

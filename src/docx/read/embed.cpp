@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "base/ascii.h"
+#include "doc/document.h"
 #include "docx/log.h"
 
 namespace docx::read {

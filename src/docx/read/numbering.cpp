@@ -9,6 +9,7 @@
 
 #include "base/read_budget.h"
 #include "base/utf8.h"
+#include "doc/document.h"
 #include "docx/read/run_props.h"
 #include "docx/read/shared_props.h"
 #include "docx/read/values.h"

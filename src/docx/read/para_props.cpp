@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "doc/document.h"
 #include "docx/read/run_props.h"
 #include "docx/read/shared_props.h"
 #include "docx/read/values.h"

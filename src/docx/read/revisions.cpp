@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/utf8.h"
+#include "doc/document.h"
 #include "docx/read/para_props.h"
 #include "docx/read/run_props.h"
 

@@ -6,7 +6,7 @@
 
 #include "doc/box.h"
 #include "doc/char_props.h"
-#include "doc/document.h"
+#include "doc/document_fwd.h"
 #include "doc/para_props.h"
 #include "docx/read/context.h"
 #include "docx/xml.h"

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "base/ascii.h"
+#include "doc/document.h"
 #include "docx/read/shared_props.h"
 #include "docx/read/values.h"
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "doc/document.h"
 #include "docx/page_borders.h"
 #include "docx/read/revisions.h"
 #include "docx/read/shared_props.h"

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "base/utf8.h"
+#include "doc/document.h"
 #include "doc/numbering.h"
 #include "docx/compat_options.h"
 #include "docx/read/math_props.h"

@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "doc/char_props.h"
+#include "doc/document.h"
 #include "docx/read.h"
 #include "docx/read/chart.h"
 #include "docx/read/drawing.h"

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "doc/document.h"
 #include "doc/styles.h"
 #include "docx/read/para_props.h"
 #include "docx/read/run_props.h"

@@ -8,6 +8,7 @@
 
 #include "base/ascii.h"
 #include "base/white_space.h"
+#include "doc/document.h"
 #include "doc/table_ooxml.h"
 #include "docx/read/revisions.h"
 #include "docx/read/shared_props.h"

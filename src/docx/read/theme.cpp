@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 
+#include "doc/document.h"
+
 namespace docx::read {
 namespace {
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/ascii.h"
+#include "doc/document.h"
 #include "docx/log.h"
 
 namespace docx::read {

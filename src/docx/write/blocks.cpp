@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/ascii.h"
+#include "doc/document.h"
 #include "docx/write/revisions.h"
 #include "docx/write/table_props.h"
 #include "docx/write/values.h"

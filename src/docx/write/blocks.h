@@ -17,6 +17,7 @@
 #include "doc/blocks.h"
 #include "doc/inline_object.h"
 #include "doc/para.h"
+#include "doc/styles.h"
 #include "docx/write/context.h"
 #include "docx/write/rels.h"
 

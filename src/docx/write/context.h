@@ -13,7 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "doc/document.h"
+#include "doc/char_props.h"
+#include "doc/document_fwd.h"
+#include "doc/fragment.h"
 #include "docx/write/embed.h"
 
 namespace docx::write {

@@ -1,6 +1,7 @@
 // The document property parts: core, extended (application) and custom properties.
 #include <array>
 
+#include "doc/document.h"
 #include "doc/paths.h"
 #include "docx/write/parts.h"
 #include "docx/xml_strict.h"

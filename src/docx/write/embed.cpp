@@ -5,6 +5,7 @@
 
 #include "base/ascii.h"
 #include "base/utf8.h"
+#include "doc/document.h"
 #include "docx/log.h"
 #include "docx/write/context.h"
 #include "docx/write/kept_markup.h"

@@ -18,7 +18,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "doc/document.h"
+#include "doc/document_fwd.h"
 #include "doc/graphic.h"
 #include "doc/inline_object.h"
 #include "docx/package.h"

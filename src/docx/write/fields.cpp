@@ -4,6 +4,7 @@
 
 #include "base/ascii.h"
 #include "base/white_space.h"
+#include "doc/document.h"
 #include "docx/read/values.h"
 #include "docx/write/blocks.h"
 #include "docx/write/drawing.h"

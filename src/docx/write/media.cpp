@@ -8,6 +8,7 @@
 
 #include "base/ascii.h"
 #include "base/utf8.h"
+#include "doc/document.h"
 #include "docx/log.h"
 #include "docx/write/embed.h"
 #include "docx/write/parts.h"

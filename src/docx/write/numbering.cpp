@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "doc/document.h"
 #include "docx/read/numbering.h"
 #include "docx/write/parts.h"
 #include "docx/write/props.h"

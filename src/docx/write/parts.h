@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "doc/document.h"
+#include "doc/document_fwd.h"
 #include "docx/write/context.h"
 #include "docx/write/rels.h"
 

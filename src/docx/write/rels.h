@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "doc/document.h"
+#include "doc/document_fwd.h"
 #include "docx/package.h"
 
 namespace docx::write {

@@ -1,5 +1,6 @@
 #include "docx/write/revisions.h"
 
+#include "doc/document.h"
 #include "docx/write/props.h"
 
 namespace docx::write {

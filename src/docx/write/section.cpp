@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "doc/document.h"
 #include "docx/page_borders.h"
 #include "docx/write/revisions.h"
 #include "docx/write/values.h"

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "doc/document.h"
 #include "docx/compat_options.h"
 #include "docx/write/parts.h"
 #include "docx/write/values.h"

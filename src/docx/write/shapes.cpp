@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "doc/document.h"
 #include "docx/write/blocks.h"
 #include "docx/write/drawing.h"
 #include "docx/write/values.h"

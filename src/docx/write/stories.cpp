@@ -1,6 +1,7 @@
 // The parts that hold stories outside the body: headers, footers, footnotes, endnotes and
 // comments. A story that does not exist is written as an empty block list (one empty
 // paragraph), so every such element holds a paragraph.
+#include "doc/document.h"
 #include "docx/write/blocks.h"
 #include "docx/write/parts.h"
 

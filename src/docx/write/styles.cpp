@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/ascii.h"
+#include "doc/document.h"
 #include "docx/style_names.h"
 #include "docx/write/parts.h"
 #include "docx/write/props.h"

@@ -1,6 +1,7 @@
 // The theme part: the document's theme name, colours and fonts in a fixed, minimal theme.
 #include <array>
 
+#include "doc/document.h"
 #include "docx/write/parts.h"
 #include "docx/write/values.h"
 

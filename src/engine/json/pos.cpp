@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "doc/document.h"
+
 namespace json {
 
 static_assert(std::is_same_v<decltype(doc::Pos::off), UsizeKind::value_type>,

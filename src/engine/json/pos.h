@@ -13,7 +13,7 @@
 #pragma once
 
 #include "base/json.h"
-#include "doc/document.h"
+#include "doc/document_fwd.h"
 #include "doc/graphic.h"
 #include "doc/inline_object.h"
 #include "doc/math.h"
