@@ -68,6 +68,7 @@ const char* const kTexts[] = {
     "2 x 3 and 10 x 20 cm",  // Inter's contextual alternates make a multiplication sign of "x"
     "1\xE2\x81\x84" "2 cup, 3\xE2\x81\x84" "4 mile and 12 \xE2\x81\x84 34 or 5\xE2\x81\x84 x",  // fractions beside spaces
     "soft\xC2\xAD hyphen zero\xE2\x80\x8B width \xE2\x80\x8Djoiner \xE2\x80\x8B",  // invisible characters by spaces
+    "\xC7\xAD e\xCC\x81",  // a letter the face decomposes into several marks, beside a word with a mark
 };
 
 TEST(WordShapes, TextsFromWordsAreShapedAsWhole) {

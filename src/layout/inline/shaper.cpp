@@ -178,6 +178,31 @@ FaceWords& face_words(const fonts::fontdb::Face& face) {
   return it->second;
 }
 
+// Whether the shaper is given a combining mark: one anywhere in a buffer has the marks of the
+// whole buffer reordered and recomposed, which changes the glyphs of a letter that the face
+// decomposes into a base and several marks (Ǭ as O, ogonek and macron is recomposed to Ō and
+// ogonek). A word without marks shaped alone would then differ from the same word in the text.
+bool has_combining_mark(std::string_view text, bool upper) {
+  hb_unicode_funcs_t* funcs = hb_unicode_funcs_get_default();
+  const auto is_mark = [funcs](char32_t c) {
+    const hb_unicode_general_category_t category = hb_unicode_general_category(funcs, c);
+    return category == HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK ||
+           category == HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK ||
+           category == HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK;
+  };
+  for (std::size_t i = 0; i < text.size();) {
+    // Every mark is at U+0300 or above, whose first byte is 0xCC or above.
+    if (static_cast<unsigned char>(text[i]) < 0xCC) {
+      ++i;
+      continue;
+    }
+    const auto ch = unicode::decode(text, i);
+    if (is_mark(ch.c) && (!upper || is_mark(unicode::upper_first(ch.c)))) return true;
+    i += ch.length;
+  }
+  return false;
+}
+
 constexpr std::size_t kLongestWord = 48;  // bytes; longer words are not kept
 // A text whose words are mostly new to the tables (numbers, names, addresses: text that
 // repeats no vocabulary) costs more shaped word by word than whole, for the same glyphs. After
@@ -369,7 +394,10 @@ void shape(const fonts::fontdb::Face& face, std::string_view text, bool upper, S
   if (direction == ShapeDirection::LeftToRight || !unicode::has_strong_rtl(text)) {
     if (by_words) {
       const hb_script_t script = guess_script(text);
-      if (fonts::fontdb::script_shaped_by_words(script) && shape_by_words(face, text, upper, script, out)) return;
+      if (fonts::fontdb::script_shaped_by_words(script) && !has_combining_mark(text, upper) &&
+          shape_by_words(face, text, upper, script, out)) {
+        return;
+      }
     }
     shape_stretch(face, text, 0, text.size(), upper, false, out);
     return;

@@ -31,7 +31,7 @@ enum class ShapeDirection : std::uint8_t {
 // one glyph per character from the character map.
 // Left-to-right text in the common alphabetic scripts is put together from words shaped once
 // and kept (layout/inline/word_shapes.h) wherever the shaper shows that joining them gives the
-// same glyphs as shaping the text whole.
+// same glyphs as shaping the text whole; a text with a combining mark is shaped whole.
 void shape_text(const fonts::fontdb::Face& face, std::string_view text, bool upper, ShapeDirection direction,
                 std::vector<ShaperGlyph>& out);
 // The same in one call of the shaper for the whole text, never from words.
