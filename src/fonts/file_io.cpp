@@ -52,12 +52,13 @@ std::optional<std::vector<std::uint8_t>> read_whole(const std::filesystem::path&
   return std::move(read->bytes);
 }
 
-std::optional<MappedFile> map_whole(const std::filesystem::path& path, std::uintmax_t limit) {
+std::optional<MappedFile> map_whole(const std::filesystem::path& path, std::uintmax_t limit, bool installed_only) {
   // Not blocking, so that a pipe among the fonts is refused rather than waited on.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return std::nullopt;
   struct stat info {};
-  const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
+  const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
+                       (!installed_only || (info.st_uid == 0 && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0));
   const auto size = regular ? static_cast<std::uintmax_t>(info.st_size) : 0;
   void* at = MAP_FAILED;
   if (regular && size <= limit && size <= std::numeric_limits<std::size_t>::max()) {

@@ -44,8 +44,12 @@ struct MappedFile {
 };
 
 // The whole file mapped when it is a regular file of 1 to `limit` bytes (links followed);
-// nullopt otherwise or when the system does not map it.
-std::optional<MappedFile> map_whole(const std::filesystem::path& path, std::uintmax_t limit);
+// nullopt otherwise or when the system does not map it. A mapped file cut short in place ends
+// the process at its next read of a page past the new end: with `installed_only`, only a file
+// that no one but the superuser may write is mapped (one the system's packages installed,
+// which replace a file rather than rewrite it), never one a user may copy a new version over.
+std::optional<MappedFile> map_whole(const std::filesystem::path& path, std::uintmax_t limit,
+                                    bool installed_only = false);
 
 // The entries of a folder in path order, when `visited` does not hold it yet (it is added, by
 // its canonical path, or as given when that cannot be found); nullopt for a folder met before.

@@ -97,7 +97,7 @@ bool FontDb::loaded_name(std::string_view name) const {
 
 std::optional<FontData> FontDb::read_font_file(const std::filesystem::path& path, std::uintmax_t limit) {
   file_reads_.fetch_add(1);
-  if (std::optional<io::MappedFile> mapped = io::map_whole(path, limit)) {
+  if (std::optional<io::MappedFile> mapped = io::map_whole(path, limit, /*installed_only=*/true)) {
     return FontData::held(std::move(mapped->owner), mapped->bytes);
   }
   std::optional<std::vector<std::uint8_t>> bytes = io::read_whole(path, limit);

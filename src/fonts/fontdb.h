@@ -132,7 +132,8 @@ class FontDb {
   const std::vector<std::filesystem::path>* catalogued_family_paths(std::string_view family);
   bool loaded_name(std::string_view name) const;
   void append_face(std::shared_ptr<const Face> face);
-  // The whole file, mapped where the system allows, else read; nullopt as io::read_whole.
+  // The whole file, mapped when the system's packages installed it, else read; nullopt as
+  // io::read_whole.
   std::optional<FontData> read_font_file(const std::filesystem::path& path, std::uintmax_t limit);
   // register_files, with the faces each file added.
   std::vector<std::vector<std::shared_ptr<const Face>>> register_each(std::vector<FontData> files);

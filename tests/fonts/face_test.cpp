@@ -4,6 +4,7 @@
 
 #include <hb.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "fonts/builtin_fonts.h"
 #include "fonts/file_io.h"
@@ -238,6 +239,13 @@ TEST(FontFile, MapsWholeRegularFilesWithinTheLimit) {
       EXPECT_TRUE(std::equal(mapped->bytes.begin(), mapped->bytes.end(), font.begin(), font.end()));
     }
   }
+  // A file others may write could be cut short under the mapping: only an installed one is
+  // mapped when asked, and a file of a user's own only when that user is the superuser.
+  std::filesystem::permissions(file, std::filesystem::perms::others_write, std::filesystem::perm_options::add);
+  EXPECT_FALSE(io::map_whole(file, font.size(), /*installed_only=*/true));
+  std::filesystem::permissions(file, std::filesystem::perms::group_write | std::filesystem::perms::others_write,
+                               std::filesystem::perm_options::remove);
+  EXPECT_EQ(io::map_whole(file, font.size(), /*installed_only=*/true).has_value(), ::geteuid() == 0);
 
   std::optional<io::MappedFile> mapped = io::map_whole(file, font.size());
   ASSERT_TRUE(mapped);
