@@ -15,6 +15,12 @@ bool is_number(char32_t c) {
   return type == U_DECIMAL_DIGIT_NUMBER || type == U_LETTER_NUMBER || type == U_OTHER_NUMBER;
 }
 
+bool is_mark(char32_t c) {
+  if (c < 0x300) return false;  // the first marks are at U+0300
+  const auto type = u_charType(static_cast<UChar32>(c));
+  return type == U_NON_SPACING_MARK || type == U_COMBINING_SPACING_MARK || type == U_ENCLOSING_MARK;
+}
+
 bool is_lowercase(char32_t c) {
   if (c < 0x80) return c >= U'a' && c <= U'z';
   return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_LOWERCASE);

@@ -10,6 +10,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "base/unicode_class.h"
 #include "fonts/space_lookups.h"
 #include "layout/inline/unicode.h"
 #include "layout/inline/word_shapes.h"
@@ -183,13 +184,6 @@ FaceWords& face_words(const fonts::fontdb::Face& face) {
 // decomposes into a base and several marks (Ǭ as O, ogonek and macron is recomposed to Ō and
 // ogonek). A word without marks shaped alone would then differ from the same word in the text.
 bool has_combining_mark(std::string_view text, bool upper) {
-  hb_unicode_funcs_t* funcs = hb_unicode_funcs_get_default();
-  const auto is_mark = [funcs](char32_t c) {
-    const hb_unicode_general_category_t category = hb_unicode_general_category(funcs, c);
-    return category == HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK ||
-           category == HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK ||
-           category == HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK;
-  };
   for (std::size_t i = 0; i < text.size();) {
     // Every mark is at U+0300 or above, whose first byte is 0xCC or above.
     if (static_cast<unsigned char>(text[i]) < 0xCC) {
@@ -197,7 +191,7 @@ bool has_combining_mark(std::string_view text, bool upper) {
       continue;
     }
     const auto ch = unicode::decode(text, i);
-    if (is_mark(ch.c) && (!upper || is_mark(unicode::upper_first(ch.c)))) return true;
+    if (base::is_mark(ch.c) && (!upper || base::is_mark(unicode::upper_first(ch.c)))) return true;
     i += ch.length;
   }
   return false;
