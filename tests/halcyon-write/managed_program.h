@@ -143,9 +143,7 @@ class ManagedProgram : public ControlledProgram {
   // Clicks a widget once it stands still, then waits for `after`.
   template <class F>
   void real_click_then(std::string_view kind, std::string_view label, std::string_view area, F after) {
-    Json w;
-    ASSERT_TRUE(eventually([&] { return (w = find(kind, label, area)).is_object(); })) << kind << " " << label;
-    real_click(w);
+    ASSERT_NO_FATAL_FAILURE(click_widget(kind, label, area));
     ASSERT_TRUE(eventually(after)) << "after clicking " << label;
   }
   std::string document_text() {
