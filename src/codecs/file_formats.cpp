@@ -170,7 +170,7 @@ base::Result<OpenedFile> read_markdown_file(const FileToRead& file) {
 // beside it). The pictures go first, each replaced safely, then the text; on a failure the
 // picture files this save created (and the folder, when it made it) are removed again, and
 // the Markdown file is left as it was.
-base::Status save_markdown(const std::filesystem::path& path, const doc::Document& given) {
+base::Status save_markdown_files(const std::filesystem::path& path, const doc::Document& given) {
   namespace fs = std::filesystem;
   // Markdown viewers show raster pictures only: metafiles go in drawn.
   const std::optional<doc::Document> drawn = with_drawn_metafiles(given);
@@ -212,6 +212,13 @@ base::Status save_markdown(const std::filesystem::path& path, const doc::Documen
   return {};
 }
 
+// The Markdown file and its pictures' folder, as a format row saves them: no pages.
+base::Result<std::optional<std::uint64_t>> save_markdown(const std::filesystem::path& path, const doc::Document& given) {
+  base::Status saved = save_markdown_files(path, given);
+  if (!saved) return base::fail(std::move(saved.error()));
+  return std::optional<std::uint64_t>();
+}
+
 // ---- PDF and the page picture ----
 
 // Every page in order with the default export options.
@@ -220,17 +227,22 @@ base::Result<Bytes> write_pdf(const doc::Document& d, std::string_view name) {
   return base::to_result(pdf::export_pdf(d, pdf::PdfExportOptions{}, pdf_services()));
 }
 
-// The same written into the file piece by piece as pages are finished.
-base::Status save_pdf(const std::filesystem::path& path, const doc::Document& d) {
-  if (base::Status fits = engine::io::check_layout_size(engine::io::path_text(path), d); !fits) return fits;
-  return base::write_file_atomic_streamed(path, [&](const base::ContentWriter& writer) -> base::Status {
+// The same written into the file piece by piece as pages are finished; answers its pages.
+base::Result<std::optional<std::uint64_t>> save_pdf(const std::filesystem::path& path, const doc::Document& d) {
+  if (base::Status fits = engine::io::check_layout_size(engine::io::path_text(path), d); !fits) {
+    return base::fail(std::move(fits.error()));
+  }
+  std::uint64_t pages = 0;
+  base::Status written = base::write_file_atomic_streamed(path, [&](const base::ContentWriter& writer) -> base::Status {
     const pdf::PdfSink sink{
         [&](std::string_view piece) {
           return writer.write(std::span(reinterpret_cast<const std::uint8_t*>(piece.data()), piece.size()));
         },
-        writer.restart};
+        writer.restart, [&](std::size_t count) { pages = count; }};
     return base::to_result(pdf::export_pdf_to(d, pdf::PdfExportOptions{}, pdf_services(), sink));
   });
+  if (!written) return base::fail(std::move(written.error()));
+  return std::optional<std::uint64_t>(pages);
 }
 
 // The first page at 2 pixels per point.
