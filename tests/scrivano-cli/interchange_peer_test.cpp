@@ -20,6 +20,7 @@
 #include "scrivano-cli/pandoc_outline.h"
 #include "scrivano-cli/peer_sources.h"
 #include "program_services.h"
+#include "rtf/rtf.h"
 
 namespace {
 
@@ -391,8 +392,7 @@ TEST_F(InterchangePeers, RtfFromPeersOpensWithTheirText) {
   for (const fs::path& file : made) {
     ASSERT_TRUE(fs::exists(file)) << file;
     const std::string bytes = read_text_file(file);
-    const auto read = formats::read_format(
-        formats::Format::rtf, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    const auto read = rtf::read_rtf(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
     ASSERT_TRUE(read) << file;
     Outline ours;
     outline_blocks(formats::model::from_document(*read).blocks, ours);

@@ -11,15 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "formats/dispatch.h"
 #include "formats/model.h"
-#include "formats/rtf.h"
+#include "rtf/rtf.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kData = fs::path(HALCYON_TEST_DATA) / "rtf";
+const fs::path kData = fs::path(HALCYON_TEST_DATA);
 
 std::string read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -103,7 +102,7 @@ TEST(RtfFixtures, OtherProgramsFilesOpenWithTheirWords) {
     if (path.extension() != ".rtf") continue;
     ++files;
     const std::string name = path.filename().string();
-    auto document = formats::read_format(formats::Format::rtf, bytes_of(read_file(path)));
+    auto document = rtf::read_rtf(bytes_of(read_file(path)));
     ASSERT_TRUE(document.has_value()) << name;
     const auto ours = words_of(document_text(*document));
     const auto plain = words_of(read_file(path.string() + ".txt"));
@@ -126,13 +125,13 @@ TEST(RtfFixtures, OurFilesAreSevenBitStableAndReadBack) {
   for (const auto& entry : fs::directory_iterator(kData)) {
     const fs::path path = entry.path();
     if (path.extension() != ".rtf") continue;
-    auto document = formats::rtf::read_rtf(bytes_of(read_file(path)));
+    auto document = rtf::read_rtf(bytes_of(read_file(path)));
     ASSERT_TRUE(document) << path;
-    const std::string first = formats::rtf::write_rtf(*document);
-    EXPECT_EQ(first, formats::rtf::write_rtf(*document)) << path;
+    const std::string first = rtf::write_rtf(*document);
+    EXPECT_EQ(first, rtf::write_rtf(*document)) << path;
     EXPECT_TRUE(std::all_of(first.begin(), first.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
         << path;
-    auto again = formats::rtf::read_rtf(bytes_of(first));
+    auto again = rtf::read_rtf(bytes_of(first));
     ASSERT_TRUE(again) << path;
     EXPECT_EQ(words_of(document_text(*again)), words_of(document_text(*document))) << path;
   }
