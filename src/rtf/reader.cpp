@@ -301,20 +301,21 @@ void RtfReader::control_word(const Word& w, bool star, bool group_start) {
 // ---- Text ----
 
 void RtfReader::text(std::string_view t) {
+  if (state_.dest == Dest::Body && state_.symbol_font) {
+    // A symbol font's characters are its private-use ones.
+    std::string mapped;
+    for (const char c : t) {
+      const auto b = static_cast<unsigned char>(c);
+      base::utf8::append(mapped, b >= 0x20 ? char32_t{0xF000} + b : char32_t{b});
+    }
+    return route(mapped);
+  }
+  route(t);
+}
+
+void RtfReader::route(std::string_view t) {
   switch (state_.dest) {
-    case Dest::Body:
-      if (state_.symbol_font) {
-        // A symbol font's characters are its private-use ones.
-        std::string mapped;
-        for (const char c : t) {
-          const auto b = static_cast<unsigned char>(c);
-          base::utf8::append(mapped, b >= 0x20 && b < 0x80 ? char32_t{0xF000} + b : char32_t{b});
-        }
-        append_text(mapped);
-      } else {
-        append_text(t);
-      }
-      break;
+    case Dest::Body: append_text(t); break;
     case Dest::FontTable:
     case Dest::ColorTable:
     case Dest::StyleSheet:
@@ -348,7 +349,7 @@ void RtfReader::emit_char(char32_t c) {
   }
   std::string utf8;
   base::utf8::append(utf8, c);
-  text(utf8);
+  route(utf8);
 }
 
 void RtfReader::unicode(std::int32_t n) {
@@ -396,7 +397,7 @@ void RtfReader::text_byte(std::uint8_t value) {
   if (state_.symbol_font && state_.dest == Dest::Body && !decoder_.pending()) {
     std::string mapped;
     base::utf8::append(mapped, char32_t{0xF000} + value);
-    append_text(mapped);
+    route(mapped);
     return;
   }
   decoder_.select(codepage());
@@ -404,7 +405,7 @@ void RtfReader::text_byte(std::uint8_t value) {
   decoder_.feed(value, decoded_);
   if (!decoded_.empty()) {
     const std::string decoded = decoded_;
-    text(decoded);
+    route(decoded);
   }
 }
 
@@ -608,7 +609,7 @@ doc::Document RtfReader::finish() {
     }
   }
   if (!doc_.styles.defaultChr.font) {
-    const auto font = default_font_ ? fonts_.find(*default_font_) : fonts_.end();
+    const auto font = fonts_.find(default_font_.value_or(0));
     doc_.styles.defaultChr.font = font != fonts_.end() ? std::string_view(font->second) : "Times New Roman";
   }
   doc_.body = std::move(story().blocks);

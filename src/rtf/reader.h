@@ -207,6 +207,7 @@ class RtfReader final : public Tokens {
   std::size_t depth() const { return stack_.size() + overflow_; }
   bool destination_word(const Word& w, bool star);
   void skip_word(const Word& w);
+  void route(std::string_view text);
   void emit_char(char32_t c);
   void unicode(std::int32_t n);
   std::uint32_t codepage() const;

@@ -83,10 +83,12 @@ std::vector<std::string> difference(const std::multiset<std::string>& a, const s
   return out;
 }
 
-// What the plain rendering holds that the reader leaves out by design: footnotes and
-// endnotes are dropped with their reference marks ("note1" reads "note").
+// What the plain rendering holds that the text walked here leaves out: the notes' texts stand
+// apart from their reference marks ("note1" reads "note"), and tracked deletions are not text.
+// LibreOffice's file of the review writes a format change's date as text ("-943517026"),
+// which its plain rendering joins to the deleted word before it.
 const std::map<std::string, std::vector<std::string>> kPlainOnly{
-    {"handmade_review.lo.rtf", {"endnotei", "note1"}},
+    {"handmade_review.lo.rtf", {"deleted-943517026", "endnotei", "note1"}},
     {"handmade_review.pandoc.rtf", {"endnote2", "note1"}},
     {"lists_notes.lo.rtf", {"footnote1"}},
     {"lists_notes.pandoc.rtf", {"footnote1"}},
@@ -113,7 +115,7 @@ TEST(RtfFixtures, OtherProgramsFilesOpenWithTheirWords) {
       for (const std::string& w : difference(ours, plain)) {
         // Reference marks come without their numbers.
         const bool mark = std::any_of(expected_missing.begin(), expected_missing.end(),
-                                      [&](const std::string& m) { return m.starts_with(w); });
+                                      [&](const std::string& m) { return m.starts_with(w) || m.ends_with(w); });
         EXPECT_TRUE(mark) << name << ": extra word " << w;
       }
     }

@@ -218,7 +218,8 @@ TEST(RtfRead, TablesWithGridMergesAndLimits) {
       "{\\rtf1\\trowd\\trhdr\\clmgf\\cellx2000\\clmrg\\cellx4000\\clvmgf\\cellx6000\\pard\\intbl A\\cell\\cell B\\cell\\row"
       "\\trowd\\cellx1000\\cellx4000\\clvmrg\\cellx6000\\pard\\intbl C\\cell D\\cell\\cell\\row\\pard After\\par}");
   const doc::Table& t = *d.body.at(0)->table();
-  EXPECT_EQ(t.grid, (std::vector<float>{50, 100, 150}));
+  // The merged cell's inner edge makes no column.
+  EXPECT_EQ(t.grid, (std::vector<float>{50, 150, 100}));
   ASSERT_EQ(t.rows.size(), 2u);
   EXPECT_TRUE(t.rows[0].props.header);
   ASSERT_EQ(t.rows[0].cells.size(), 2u);
