@@ -64,7 +64,7 @@ void RtfReader::field_result() {
   f.story = stories_.size() - 1;
   f.paragraph = story().paragraphs;
   f.offset = story().para.text.size();
-  f.props = state_.chr;
+  f.props = text_props();
   if (auto target = hyperlink_target(f.instruction)) {
     state_.chr.link = std::move(*target);
     f.link = true;
@@ -90,7 +90,7 @@ void RtfReader::finish_field(OpenField f) {
   if (f.link) return;
   std::string instruction(base::trim_white_space(f.instruction));
   if (!f.result) {
-    if (!instruction.empty()) append_object(doc::InlineObject::Field{std::move(instruction), {}, false}, state_.chr);
+    if (!instruction.empty()) append_object(doc::InlineObject::Field{std::move(instruction), {}, false}, text_props());
     return;
   }
   if (f.story != stories_.size() - 1) return;  // its story closed around it
@@ -128,17 +128,17 @@ void RtfReader::finish_mark(Dest dest, std::string text) {
   Story* comment = story().kind == StoryKind::comment ? &story() : nullptr;
   switch (dest) {
     case Dest::BookmarkStart:
-      if (!name.empty()) append_object(doc::InlineObject::BookmarkStart{name}, state_.chr);
+      if (!name.empty()) append_object(doc::InlineObject::BookmarkStart{name}, text_props());
       break;
     case Dest::BookmarkEnd:
-      if (!name.empty()) append_object(doc::InlineObject::BookmarkEnd{name}, state_.chr);
+      if (!name.empty()) append_object(doc::InlineObject::BookmarkEnd{name}, text_props());
       break;
     case Dest::CommentStart:
-      append_object(doc::InlineObject::CommentStart{comment_id(name)}, state_.chr);
+      append_object(doc::InlineObject::CommentStart{comment_id(name)}, text_props());
       break;
     case Dest::CommentEnd: {
       const std::uint32_t id = comment_id(name);
-      append_object(doc::InlineObject::CommentEnd{id}, state_.chr);
+      append_object(doc::InlineObject::CommentEnd{id}, text_props());
       ended_comments_.push_back(id);
       break;
     }
@@ -175,7 +175,7 @@ void RtfReader::finish_annotation(Story& s) {
   doc_.comments.emplace(id, std::move(c));
   if (!s.parent.empty()) comment_parents_.emplace_back(s.parent, id);
   if (std::find(ended_comments_.begin(), ended_comments_.end(), id) == ended_comments_.end()) {
-    append_object(doc::InlineObject::CommentEnd{id}, state_.chr);
+    append_object(doc::InlineObject::CommentEnd{id}, text_props());
     ended_comments_.push_back(id);
   }
 }
@@ -244,7 +244,7 @@ void RtfReader::finish_picture() {
   object.media = doc_.add_media(image->data, image->format);
   object.w = image->width;
   object.h = image->height;
-  append_object(std::move(object), state_.chr);
+  append_object(std::move(object), text_props());
 }
 
 }  // namespace rtf::read

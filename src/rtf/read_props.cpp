@@ -195,16 +195,21 @@ std::uint32_t RtfReader::revision(doc::RevisionKind kind, std::int32_t author, s
 }
 
 void RtfReader::apply_tracking(GroupState& st) {
-  if (st.dest != Dest::Body) return;
   const Tracking& t = st.tracking;
-  doc::CharProps& c = st.chr;
-  c.ins = t.inserted ? std::optional(revision(doc::RevisionKind::Insert, t.ins_author, t.ins_date)) : std::nullopt;
-  c.del = t.deleted ? std::optional(revision(doc::RevisionKind::Delete, t.del_author, t.del_date)) : std::nullopt;
-  if (t.formatted) {
-    c.fmtChange = doc::PropChange<doc::CharProps>{revision(doc::RevisionKind::Format, t.fmt_author, t.fmt_date), {}};
-  } else {
-    c.fmtChange.reset();
-  }
+  st.tracked = t.inserted || t.deleted || t.formatted;
+}
+
+// The revisions are made when text takes them, so that the words before an author's or a
+// date's make none of their own.
+const doc::CharProps& RtfReader::text_props() {
+  if (!state_.tracked || state_.dest != Dest::Body) return state_.chr;
+  const Tracking& t = state_.tracking;
+  tracked_chr_ = state_.chr;
+  doc::CharProps& c = tracked_chr_;
+  if (t.inserted) c.ins = revision(doc::RevisionKind::Insert, t.ins_author, t.ins_date);
+  if (t.deleted) c.del = revision(doc::RevisionKind::Delete, t.del_author, t.del_date);
+  if (t.formatted) c.fmtChange = doc::PropChange<doc::CharProps>{revision(doc::RevisionKind::Format, t.fmt_author, t.fmt_date), {}};
+  return tracked_chr_;
 }
 
 // ---- Borders ----
@@ -562,13 +567,13 @@ bool RtfReader::body_word(const Word& w) {
         append_object(doc::InlineObject::NoteRef{s.kind == StoryKind::endnote ? doc::NoteKind::Endnote
                                                                               : doc::NoteKind::Footnote,
                                                  s.part, {}},
-                      state_.chr);
+                      text_props());
       }
     }
   } else if (n == "chpgn") {
-    append_object(doc::InlineObject::Field{"PAGE", "1", false}, state_.chr);
+    append_object(doc::InlineObject::Field{"PAGE", "1", false}, text_props());
   } else if (n == "chdate") {
-    append_object(doc::InlineObject::Field{"DATE", "", false}, state_.chr);
+    append_object(doc::InlineObject::Field{"DATE", "", false}, text_props());
   } else {
     return false;
   }

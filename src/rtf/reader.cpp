@@ -444,11 +444,12 @@ void RtfReader::append_text(std::string_view t) {
   Story& s = story();
   if (!base::spend_text(t.size())) return;
   doc::Paragraph& p = s.para;
+  const doc::CharProps& props = text_props();
   p.text.append(t);
-  if (!p.runs.empty() && p.runs.back().props == state_.chr) {
+  if (!p.runs.empty() && p.runs.back().props == props) {
     p.runs.back().len += t.size();
   } else if (base::spend_run(p.runs.size())) {
-    p.runs.push_back(doc::Run{t.size(), state_.chr});
+    p.runs.push_back(doc::Run{t.size(), props});
   } else {
     p.text.resize(p.text.size() - t.size());
     return;
@@ -470,8 +471,6 @@ void RtfReader::append_object(doc::InlineObject object, const doc::CharProps& pr
   s.has_content = true;
 }
 
-doc::CharProps RtfReader::text_props() const { return state_.chr; }
-
 void RtfReader::finish_paragraph(bool in_cell) {
   Story& s = story();
   if (!base::spend_blocks()) {
@@ -485,7 +484,7 @@ void RtfReader::finish_paragraph(bool in_cell) {
   if (const std::optional<doc::NumRef> ref = list_ref(state_.list_override, state_.list_level)) {
     p.props.numbering = *ref;
   }
-  p.mark = state_.chr;
+  p.mark = text_props();
   p.mark.link = {};
   p.normalize_runs();
   s.has_content = false;

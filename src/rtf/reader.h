@@ -88,6 +88,7 @@ struct GroupState {
   std::uint32_t nesting = 1;  // \itap
   InfoKind info = InfoKind::title;
   BorderSide border = BorderSide::none;
+  bool tracked = false;  // revision words are in force
 };
 
 enum class Merge : std::uint8_t { none, first, next };
@@ -218,7 +219,7 @@ class RtfReader final : public Tokens {
   void append_object(doc::InlineObject object, const doc::CharProps& props);
   void finish_paragraph(bool in_cell);
   void end_section();
-  doc::CharProps text_props() const;
+  const doc::CharProps& text_props();
   void note_left_out(std::string_view what);
 
   // ---- read_props.cpp: formatting words of text, paragraphs, sections and tables ----
@@ -275,6 +276,7 @@ class RtfReader final : public Tokens {
   std::size_t overflow_ = 0;
   std::uint32_t skip_ = 0;
   std::optional<char32_t> high_surrogate_;
+  doc::CharProps tracked_chr_;  // the text's formatting with its revision marks
   std::string mark_text_;  // the text of a bookmark, comment mark or annotation word group
   std::size_t mark_depth_ = 0;
 

@@ -141,9 +141,13 @@ void Writer::write_paragraph(const doc::Paragraph& p, bool in_cell, std::string_
       out_ += "{\\listtext\\pard\\plain" + char_words(label_props) + " " + escape_text(label->first);
       out_ += suffix;
       out_ += '}';
+    } else {
+      out_ += ' ';
     }
+  } else {
+    // Ends the control words; after the list text's group a space would be text.
+    out_ += ' ';
   }
-  out_ += ' ';
   write_runs(p);
   close_link();
   doc::CharProps mark = p.mark;
@@ -217,7 +221,8 @@ void Writer::write_object(const doc::InlineObject& object, const doc::CharProps&
   if (const auto* image = object.get_if<IO::Image>()) {
     // A picture inside a hyperlink stays in its result.
     if (props.link != (open_link_ ? doc::InternedText(*open_link_) : doc::InternedText())) close_link();
-    out_ += '{' + char_words(shown) + ' ';
+    const std::string words = char_words(shown);
+    out_ += '{' + words + (words.empty() ? "" : " ");
     write_picture(*image);
     out_ += '}';
     return;
@@ -226,7 +231,7 @@ void Writer::write_object(const doc::InlineObject& object, const doc::CharProps&
   if (const auto* field = object.get_if<IO::Field>()) {
     out_ += field_open(field->instr);
     const std::string words = char_words(shown);
-    out_ += '{' + words + ' ' + escape_text(field->result) + "}}}";
+    out_ += '{' + words + (words.empty() ? "" : " ") + escape_text(field->result) + "}}}";
   } else if (const auto* start = object.get_if<IO::FieldStart>()) {
     out_ += field_open(start->instr);
     ++open_fields_;
@@ -244,7 +249,9 @@ void Writer::write_object(const doc::InlineObject& object, const doc::CharProps&
   } else if (const auto* c = object.get_if<IO::CommentStart>()) {
     if (doc_.comments.contains(c->id)) out_ += fmt::format("{{\\*\\atrfstart {}}}", c->id);
   } else if (const auto* c = object.get_if<IO::CommentEnd>()) {
-    if (doc_.comments.contains(c->id)) {
+    // A reply written with the comment it answers has its place there.
+    const bool written = std::find(written_comments_.begin(), written_comments_.end(), c->id) != written_comments_.end();
+    if (doc_.comments.contains(c->id) && !written) {
       out_ += fmt::format("{{\\*\\atrfend {}}}", c->id);
       write_comment(c->id);
     }
@@ -280,13 +287,16 @@ void Writer::write_comment(std::uint32_t id) {
   out_ += fmt::format("{{\\*\\annotation{{\\*\\atnref {}}}", id);
   if (const std::int32_t date = dttm_from_date(c.date)) out_ += fmt::format("{{\\*\\atndate {}}}", date);
   if (c.parent) out_ += fmt::format("{{\\*\\atnparent {}}}", *c.parent);
-  out_ += ' ';
   if (part != doc_.parts.end() && story_depth_ <= 8) {
     ++story_depth_;
     write_story(part->second.blocks, "");
     --story_depth_;
   }
   out_ += "}";
+  // Replies stand where the comment they answer does.
+  for (const auto& [reply, comment] : doc_.comments) {
+    if (comment.parent == id && reply != id) write_comment(reply);
+  }
 }
 
 void Writer::write_picture(const doc::InlineObject::Image& image) {

@@ -1,0 +1,110 @@
+// The RTF writer: what the model holds is written so that the reader (and so other programs)
+// read it back: notes, headers and footers, comments with replies, fields, tracked changes,
+// sections, styles, lists and pictures; escaping, and what a save notes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "base/write_notes.h"
+#include "rtf_test_util.h"
+
+namespace {
+
+using rtf_test::para;
+using rtf_test::read;
+using rtf_test::round_trip;
+using rtf_test::texts;
+
+// A document with one of everything the format holds.
+constexpr std::string_view kRich =
+    "{\\rtf1\\facingp\\ftnnalc{\\fonttbl{\\f0 Arial;}{\\f1 Symbol;}}{\\colortbl;\\red0\\green0\\blue255;}"
+    "{\\stylesheet{\\s0 Normal;}{\\s1\\sbasedon0\\b\\fs32\\outlinelevel0 heading 1;}}"
+    "{\\*\\listtable{\\list{\\listlevel\\levelnfc0\\levelstartat3{\\leveltext\\'02\\'00.;}\\fi-360\\li720}"
+    "{\\listlevel\\levelnfc2{\\leveltext\\'03\\'00.\\'01;}\\fi-360\\li1440}\\listid5}}"
+    "{\\*\\listoverridetable{\\listoverride\\listid5\\ls1}}{\\*\\revtbl{Unknown;}{Ann;}}"
+    "\\sectd\\titlepg{\\headerf\\pard First head}{\\headerr\\pard Odd head}{\\footer\\pard Page "
+    "{\\field{\\*\\fldinst PAGE}{\\fldrslt 1}} of {\\field{\\*\\fldinst NUMPAGES}{\\fldrslt 2}}}"
+    "\\pard\\s1 Title\\par\\pard\\ls1 one\\par\\pard\\ls1\\ilvl1 sub\\par\\pard\\ls1 two\\par"
+    "\\pard {\\*\\atrfstart 1}Note{\\*\\atrfend 1}{\\*\\atnauthor Ann}\\chatn{\\*\\annotation{\\*\\atnref 1}\\pard Why?}"
+    "{\\*\\atnauthor Bo}\\chatn{\\*\\annotation{\\*\\atnref 2}{\\*\\atnparent 1}\\pard Because.}"
+    " text{\\super\\chftn}{\\footnote\\pard{\\super\\chftn} A footnote.}{\\super\\chftn}{\\footnote\\ftnalt\\pard An endnote.}"
+    " {\\revised\\revauth1 added}{\\deleted\\revauthdel1 gone} {\\cf1\\ul\\b blue}"
+    " {\\field{\\*\\fldinst HYPERLINK \"https://example.org/a%22b\"}{\\fldrslt link}} {\\*\\bkmkstart here}x{\\*\\bkmkend here}"
+    "\\sect\\sectd\\lndscpsxn\\pgwsxn15840\\pghsxn12240\\cols2\\sbkodd{\\header\\pard Second head}"
+    "\\pard\\qc Second section\\par"
+    "\\trowd\\clvmgf\\cellx3000\\cellx6000\\pard\\intbl A\\cell B\\cell\\row"
+    "\\trowd\\clvmrg\\cellx3000\\cellx6000\\pard\\intbl\\cell C\\cell\\row\\pard end\\par}";
+
+TEST(RtfWrite, WhatTheModelHoldsReadsBack) {
+  const doc::Document d = read(kRich);
+  const doc::Document back = round_trip(d);
+  EXPECT_EQ(texts(back.body), texts(d.body));
+  EXPECT_EQ(rtf_test::labelled(back), rtf_test::labelled(d));
+  EXPECT_EQ(rtf_test::labelled(back)[1], "3.\tone");
+  EXPECT_EQ(rtf_test::labelled(back)[2], "3.i\tsub");
+  // Every story, by kind, with its text.
+  const auto stories = [](const doc::Document& doc) {
+    std::vector<std::pair<doc::PartKind, std::vector<std::string>>> out;
+    for (const auto& [id, part] : doc.parts) out.emplace_back(part.kind, texts(part.blocks));
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  EXPECT_EQ(stories(back), stories(d));
+  EXPECT_EQ(stories(d).size(), 8u);  // 3 + 1 headers, a footer, 2 comments, a footnote, an endnote
+  ASSERT_EQ(back.comments.size(), 2u);
+  EXPECT_EQ(std::next(back.comments.begin())->second.parent, back.comments.begin()->first);
+  EXPECT_EQ(back.comments.begin()->second.author, "Ann");
+  // Sections with their headers, settings and styles.
+  ASSERT_EQ(back.sections().size(), 2u);
+  EXPECT_TRUE(back.sections()[0].props.titlePage);
+  EXPECT_EQ(back.sections()[1].props.columns.count, 2u);
+  EXPECT_EQ(back.sections()[1].props.start, doc::SectionStart::OddPage);
+  EXPECT_TRUE(back.sections()[1].props.landscape);
+  EXPECT_TRUE(back.settings.evenOddHeaders);
+  EXPECT_EQ(back.settings.footnoteFormat, doc::NumFormat::LowerLetter);
+  EXPECT_EQ(para(back, 0).props.style, "Heading1");
+  EXPECT_EQ(back.styles.get("Heading1")->chr.size, 16.0f);
+  // The runs' formatting, revisions, links and fields.
+  const doc::Paragraph& p = para(back, 4);
+  EXPECT_EQ(p.runs, para(d, 4).runs);
+  EXPECT_EQ(p.objects, para(d, 4).objects);
+  ASSERT_EQ(back.revisions.size(), 2u);
+  EXPECT_EQ(back.revisions[0].author, "Ann");
+  const auto link = std::find_if(p.runs.begin(), p.runs.end(), [](const doc::Run& r) { return bool(r.props.link); });
+  ASSERT_NE(link, p.runs.end());
+  EXPECT_EQ(*link->props.link, "https://example.org/a\"b");
+  const doc::Table& table = *back.body.at(6)->table();
+  EXPECT_EQ(table.rows[1].cells[0].props.vmerge, doc::VMerge::Continue);
+  EXPECT_EQ(table.grid, (std::vector<float>{150, 150}));
+  // Written again, the same bytes, all 7-bit.
+  const std::string once = rtf::write_rtf(back);
+  EXPECT_EQ(once, rtf::write_rtf(round_trip(back)));
+  EXPECT_TRUE(std::all_of(once.begin(), once.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
+}
+
+TEST(RtfWrite, EscapedText) {
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {"a{b}\\c", "a\\{b\\}\\\\c"},
+      {"tab\tline\npage\f", "tab\\tab line\\line page\\page "},
+      {"\u00E9t\u00E9", "\\u233 ?t\\u233?"},
+      {"\U0001F600", "\\u-10179?\\u-8704?"},
+      {"nb\u00A0soft\u00ADhy\u2011", "nb\\~soft\\-hy\\_"},
+      {std::string("ctl\x01") + "x", "ctlx"},
+  };
+  for (const auto& [in, want] : cases) EXPECT_EQ(rtf::escape_text(in), want) << in;
+}
+
+TEST(RtfWrite, ATableInACellIsWrittenAsItsParagraphsAndNoted) {
+  doc::Document d = read("{\\rtf1\\trowd\\cellx2000\\pard\\intbl outer\\cell\\row\\pard after\\par}");
+  doc::Table inner = *d.body.at(0)->table();
+  doc::Table& outer = *doc::make_mut(d.body[0]).table();
+  outer.rows[0].cells.mut()[0].blocks.push_back(doc::share_block(std::move(inner)));
+  outer.rows[0].cells.mut()[0].blocks.push_back(doc::share_block(doc::Paragraph()));
+  const base::WriteNotes notes;
+  const doc::Document back = round_trip(d);
+  EXPECT_EQ(texts(back.body), (std::vector<std::string>{"outer", "outer", "", "after"}));
+  EXPECT_EQ(notes.changes(), (std::vector<std::string>{std::string(rtf::kFlattenedTablesNote)}));
+}
+
+}  // namespace
