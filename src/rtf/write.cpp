@@ -133,11 +133,11 @@ std::string Writer::style_sheet() {
   };
   for (const doc::Style& s : doc_.styles.styles) {
     const auto number = number_of(s.id);
-    if (!number || s.kind == doc::StyleKind::Numbering) continue;
+    // Tables are written with their own borders and shading; their styles stay out of the sheet.
+    if (!number || s.kind == doc::StyleKind::Numbering || s.kind == doc::StyleKind::Table) continue;
     std::string words;
     switch (s.kind) {
       case doc::StyleKind::Character: words = fmt::format("{{\\*\\cs{}\\additive", *number); break;
-      case doc::StyleKind::Table: words = fmt::format("{{\\*\\ts{}", *number); break;
       default: words = fmt::format("{{\\s{}", *number); break;
     }
     if (s.kind != doc::StyleKind::Character) {
