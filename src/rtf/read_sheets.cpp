@@ -6,6 +6,7 @@
 
 #include "base/ascii.h"
 #include "base/utf8.h"
+#include "doc/word_num_format.h"
 #include "rtf/reader.h"
 
 namespace rtf::read {
@@ -15,22 +16,6 @@ constexpr std::size_t kMaxTableEntries = 4096;
 
 std::int32_t param_or_zero(const Word& w) { return w.has_param ? w.param : 0; }
 bool switch_on(const Word& w) { return !w.has_param || w.param != 0; }
-
-doc::NumFormat level_format(std::int32_t nfc) {
-  switch (nfc) {
-    case 1: return doc::NumFormat::UpperRoman;
-    case 2: return doc::NumFormat::LowerRoman;
-    case 3: return doc::NumFormat::UpperLetter;
-    case 4: return doc::NumFormat::LowerLetter;
-    case 5: return doc::NumFormat::Ordinal;
-    case 6: return doc::NumFormat::CardinalText;
-    case 7: return doc::NumFormat::OrdinalText;
-    case 22: return doc::NumFormat::DecimalZero;
-    case 23: return doc::NumFormat::Bullet;
-    case 255: return doc::NumFormat::None;
-    default: return doc::NumFormat::Decimal;
-  }
-}
 
 // A \leveltext as the model's label template: its first character counts the characters after
 // it that belong to the label; characters 0 to 8 stand for those levels' numbers.
@@ -238,7 +223,7 @@ void RtfReader::list_word(const Word& w) {
   if (lists_.empty() || lists_.back().levels.empty()) return;
   doc::Level& level = lists_.back().levels.back().level;
   if (n == "levelnfc" || n == "levelnfcn") {
-    level.format = level_format(param_or_zero(w));
+    level.format = doc::num_format_of_word_code(param_or_zero(w));
   } else if (n == "levelstartat") {
     if (w.has_param) level.start = static_cast<std::uint32_t>(std::clamp(w.param, 0, 32767));
   } else if (n == "leveljc" || n == "leveljcn") {

@@ -9,6 +9,7 @@
 #include "base/ascii.h"
 #include "base/utf8.h"
 #include "base/write_notes.h"
+#include "doc/word_num_format.h"
 #include "formats/model.h"
 #include "rtf/rtf.h"
 #include "rtf/rtf_dates.h"
@@ -16,24 +17,6 @@
 
 namespace rtf::write {
 namespace {
-
-// The \levelnfc of a number format.
-int level_nfc(doc::NumFormat format) {
-  switch (format) {
-    case doc::NumFormat::Decimal: return 0;
-    case doc::NumFormat::UpperRoman: return 1;
-    case doc::NumFormat::LowerRoman: return 2;
-    case doc::NumFormat::UpperLetter: return 3;
-    case doc::NumFormat::LowerLetter: return 4;
-    case doc::NumFormat::Ordinal: return 5;
-    case doc::NumFormat::CardinalText: return 6;
-    case doc::NumFormat::OrdinalText: return 7;
-    case doc::NumFormat::DecimalZero: return 22;
-    case doc::NumFormat::Bullet: return 23;
-    case doc::NumFormat::None: return 255;
-  }
-  return 0;
-}
 
 // A label template as \leveltext and \levelnumbers: its length in characters, then the text
 // with each level's number as that level's index byte; the numbers' places (1-based).
@@ -167,7 +150,7 @@ std::string Writer::list_tables() {
     out += fmt::format("\n{{\\list\\listtemplateid{}\\listhybrid", id);
     for (std::size_t j = 0; j < 9; ++j) {
       const doc::Level level = j < a.levels.size() ? a.levels[j] : doc::Level{};
-      const int nfc = level_nfc(level.format);
+      const int nfc = doc::word_code_of(level.format);
       const int jc = level.align == doc::Align::Center ? 1 : level.align == doc::Align::Right ? 2 : 0;
       const int follow = level.suffix == doc::LevelSuffix::Space ? 1 : level.suffix == doc::LevelSuffix::Nothing ? 2 : 0;
       out += fmt::format("{{\\listlevel\\levelnfc{0}\\levelnfcn{0}\\leveljc{1}\\leveljcn{1}\\levelfollow{2}\\levelstartat{3}",
