@@ -254,34 +254,44 @@ namespace rtf {
 std::optional<std::string> hyperlink_target(std::string_view instruction) {
   instruction = base::trim_ascii_space(instruction);
   if (!instruction.starts_with("HYPERLINK") && !instruction.starts_with("hyperlink")) return std::nullopt;
-  const std::string_view rest = instruction.substr(9);
-  const bool bookmark = rest.find("\\l") != std::string_view::npos;
-  std::string target;
-  const std::size_t quote = rest.find('"');
-  if (quote != std::string_view::npos) {
-    const std::string_view after = rest.substr(quote + 1);
-    target = std::string(after.substr(0, after.find('"')));
-  } else {
+  // The arguments after the keyword: quoted texts or words, and switches; "\l" takes the
+  // bookmark after it, "\o", "\t" the tip and frame after them.
+  std::string_view rest = instruction.substr(9);
+  const auto next_argument = [&rest]() -> std::optional<std::string_view> {
     std::size_t i = 0;
-    bool found = false;
-    while (i < rest.size()) {
-      while (i < rest.size() && base::is_ascii_space(rest[i])) ++i;
+    while (i < rest.size() && base::is_ascii_space(rest[i])) ++i;
+    if (i == rest.size()) return std::nullopt;
+    std::string_view argument;
+    if (rest[i] == '"') {
+      const std::size_t close = rest.find('"', i + 1);
+      const std::size_t end = close == std::string_view::npos ? rest.size() : close;
+      argument = rest.substr(i + 1, end - i - 1);
+      rest.remove_prefix(std::min(rest.size(), end + 1));
+    } else {
       std::size_t j = i;
       while (j < rest.size() && !base::is_ascii_space(rest[j])) ++j;
-      if (j > i && rest[i] != '\\') {
-        target = std::string(rest.substr(i, j - i));
-        found = true;
-        break;
-      }
-      i = j;
+      argument = rest.substr(i, j - i);
+      rest.remove_prefix(j);
     }
-    if (!found) return std::nullopt;
+    return argument;
+  };
+  std::optional<std::string> address;
+  std::string anchor;
+  while (const auto argument = next_argument()) {
+    if (*argument == "\\l") {
+      anchor = std::string(next_argument().value_or(""));
+    } else if (*argument == "\\o" || *argument == "\\t") {
+      next_argument();
+    } else if (!argument->starts_with('\\') && !address) {
+      address = std::string(*argument);
+    }
   }
+  std::string target = address.value_or("");
   for (std::size_t at = target.find("%22"); at != std::string::npos; at = target.find("%22", at + 1)) {
     target.replace(at, 3, "\"");
   }
+  if (!anchor.empty()) target += "#" + anchor;
   if (target.empty()) return std::nullopt;
-  if (bookmark && !target.starts_with('#')) target.insert(target.begin(), '#');
   return target;
 }
 

@@ -384,6 +384,8 @@ bool RtfReader::section_word(const Word& w) {
     s.footers = section_.footers;
     section_started_ = true;
     pending_page_start_ = 1;
+    lines_numbered_ = s.lineNumbers.has_value();
+    pending_lines_ = s.lineNumbers.value_or(doc::LineNumbering{});
     column_ = 0;
   } else if (n == "sect") end_section();
   else if (n == "sbknone") s.start = doc::SectionStart::Continuous;
@@ -422,14 +424,20 @@ bool RtfReader::section_word(const Word& w) {
   else if (n == "vertalb") s.valign = doc::VAlign::Bottom;
   else if (n == "linemod" || n == "linex" || n == "linestarts" || n == "linerestart" || n == "lineppage" ||
            n == "linecont") {
-    if (!s.lineNumbers) s.lineNumbers.emplace();
-    doc::LineNumbering& l = *s.lineNumbers;
-    if (n == "linemod") l.countBy = static_cast<std::uint32_t>(std::clamp(param_or_zero(w), 1, 100));
-    else if (n == "linex") l.distance = clamped_points(w, 0, 1584);
+    // Lines are numbered from a count of 1 or more ("\linemod0" is no numbering); the other
+    // words describe the numbering, before or after the count.
+    doc::LineNumbering& l = pending_lines_;
+    if (n == "linemod") {
+      const std::int32_t count = param_or_zero(w);
+      l.countBy = static_cast<std::uint32_t>(std::clamp(count, 1, 100));
+      lines_numbered_ = count >= 1;
+    } else if (n == "linex") l.distance = clamped_points(w, 0, 1584);
     else if (n == "linestarts") l.start = static_cast<std::uint32_t>(std::clamp(param_or_zero(w), 0, 32767));
     else if (n == "linerestart") l.restart = doc::LineNumberRestart::Section;
     else if (n == "lineppage") l.restart = doc::LineNumberRestart::Page;
     else l.restart = doc::LineNumberRestart::Continuous;
+    if (lines_numbered_) s.lineNumbers = l;
+    else s.lineNumbers.reset();
   } else if (n == "rtlsect") s.rtl = true;
   else if (n == "ltrsect") s.rtl = false;
   else {

@@ -314,6 +314,8 @@ std::optional<doc::NumRef> RtfReader::list_ref(std::optional<std::int32_t> ls, s
   if (!ls) return std::nullopt;
   build_numbering();
   auto found = list_nums_.find(*ls);
+  // "\ls0" that no override defines is no list: a paragraph or style out of its style's list.
+  if (found == list_nums_.end() && *ls == 0) return doc::NumRef{0, 0};
   if (found == list_nums_.end()) {
     // A list the tables do not define gives bullet items.
     if (list_nums_.size() >= kMaxTableEntries) return std::nullopt;

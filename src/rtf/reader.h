@@ -321,6 +321,8 @@ class RtfReader final : public Tokens {
   // Words that describe what a later word completes.
   doc::TabStop pending_tab_;
   std::uint32_t pending_page_start_ = 1;
+  doc::LineNumbering pending_lines_;  // \linex, \linestarts and the restart, numbered or not
+  bool lines_numbered_ = false;       // \linemod 1 or more
   std::int32_t cell_width_unit_ = 0;   // \clftsWidth
   std::int32_t table_width_unit_ = 0;  // \trftsWidth
   std::size_t column_ = 0;             // \colno, counted from 1

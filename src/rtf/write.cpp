@@ -127,6 +127,12 @@ std::string Writer::style_sheet() {
       doc::ParaProps para = s.para;
       para.style.reset();
       words += para_words(para);
+      // The style's list: "\ls0" takes away its base style's.
+      if (const std::optional<doc::NumRef> list = s.para.numbering) {
+        if (list->num == 0 || doc_.numbering.num(list->num)) {
+          words += fmt::format("\\ls{}\\ilvl{}", list->num, std::min<int>(list->level, 8));
+        }
+      }
     }
     doc::CharProps chr = s.chr;
     chr.style = {};

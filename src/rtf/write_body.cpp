@@ -128,11 +128,13 @@ void Writer::write_paragraph(const doc::Paragraph& p, bool in_cell, std::string_
   doc::ParaProps props = p.props;
   props.numbering.reset();
   out_ += para_words(props);
-  // The list the paragraph or its style puts it in, and the label it shows there.
+  // The list the paragraph or its style puts it in, and the label it shows there (none for a
+  // level without one, whose number still counts); "\ls0" where the paragraph leaves its
+  // style's list.
   const std::optional<doc::NumRef> list = doc_.styles.resolve_para(p.props).numbering;
-  if (list && list->num != 0) {
+  if (list && list->num != 0 && doc_.numbering.num(list->num, counters_)) {
+    out_ += fmt::format("\\ls{}\\ilvl{}", list->num, std::min<int>(list->level, 8));
     if (const auto label = doc_.numbering.level_label(counters_, list->num, list->level)) {
-      out_ += fmt::format("\\ls{}\\ilvl{}", list->num, std::min<int>(list->level, 8));
       const std::string_view suffix = label->second.suffix == doc::LevelSuffix::Tab     ? "\\tab"
                                       : label->second.suffix == doc::LevelSuffix::Space ? " "
                                                                                         : "";
@@ -145,6 +147,12 @@ void Writer::write_paragraph(const doc::Paragraph& p, bool in_cell, std::string_
       out_ += ' ';
     }
   } else {
+    if (p.props.numbering) {
+      doc::ParaProps styled;
+      styled.style = p.props.style;
+      const std::optional<doc::NumRef> style_list = doc_.styles.resolve_para(styled).numbering;
+      if (style_list && style_list->num != 0) out_ += "\\ls0";
+    }
     // Ends the control words; after the list text's group a space would be text.
     out_ += ' ';
   }

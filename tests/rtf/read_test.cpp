@@ -157,6 +157,23 @@ TEST(RtfRead, HeadersAndFootersPerSection) {
   EXPECT_EQ(second.columns.space, 36.0f);
 }
 
+// Lines are numbered only from a count of one or more, whatever else the section says of them.
+TEST(RtfRead, LineNumbersOnlyFromACount) {
+  const struct {
+    std::string_view words;
+    std::optional<doc::LineNumbering> want;
+  } cases[] = {
+      {"\\linex0", std::nullopt},
+      {"\\linemod0\\linex0", std::nullopt},
+      {"\\linex360\\linestarts5\\linemod2\\linerestart", doc::LineNumbering{2, 5, 18.0f, doc::LineNumberRestart::Section}},
+      {"\\linemod1\\linemod0", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const doc::Document d = read("{\\rtf1\\sectd" + std::string(c.words) + " text\\par}");
+    EXPECT_EQ(d.lastSection.lineNumbers, c.want) << c.words;
+  }
+}
+
 TEST(RtfRead, CommentsWithRangesAuthorsDatesAndReplies) {
   // 2024-03-05 14:07 packed: minute | hour << 6 | day << 11 | month << 16 | (year - 1900) << 20.
   const std::string date = std::to_string(7 | 14 << 6 | 5 << 11 | 3 << 16 | 124 << 20);
@@ -196,6 +213,23 @@ TEST(RtfRead, FieldsKeepTheirInstructionAndResult) {
   ASSERT_EQ(starts.size(), 1u);
   EXPECT_EQ(starts[0].instr, "TOC \\o \"1-3\"");
   EXPECT_EQ(rtf_test::objects<doc::InlineObject::FieldEnd>(para(d, 2)).size(), 1u);
+}
+
+TEST(RtfRead, HyperlinkTargets) {
+  const struct {
+    std::string_view instruction;
+    std::optional<std::string> target;
+  } cases[] = {
+      {" HYPERLINK \"https://example.org\" ", "https://example.org"},
+      {"HYPERLINK \"\" \\l \"INTRODUCTION\"", "#INTRODUCTION"},  // an empty address before the bookmark
+      {"HYPERLINK \\l \"here\"", "#here"},
+      {"HYPERLINK \"https://example.org/a b\" \\l \"s\" \\o \"tip\"", "https://example.org/a b#s"},
+      {"HYPERLINK \\o \"tip\" https://example.org \\t _blank", "https://example.org"},
+      {"HYPERLINK \"a%22b\"", "a\"b"},
+      {"HYPERLINK \"\"", std::nullopt},
+      {"PAGEREF x", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(rtf::hyperlink_target(c.instruction), c.target) << c.instruction;
 }
 
 TEST(RtfRead, TrackedChangesWithAuthorsAndDates) {

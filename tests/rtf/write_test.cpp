@@ -83,6 +83,26 @@ TEST(RtfWrite, WhatTheModelHoldsReadsBack) {
   EXPECT_TRUE(std::all_of(once.begin(), once.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
 }
 
+// A style's list is written in the style sheet, at a level without a label too, and a
+// paragraph that leaves its style's list stays out of it.
+TEST(RtfWrite, StylesKeepTheirLists) {
+  const doc::Document d = read(
+      "{\\rtf1{\\stylesheet{\\s0 Normal;}{\\s1\\ls1 heading 1;}{\\s2\\ls1\\ilvl1 heading 2;}}"
+      "{\\*\\listtable{\\list{\\listlevel\\levelnfc255{\\leveltext\\'00;}}"
+      "{\\listlevel\\levelnfc0{\\leveltext\\'03\\'00.\\'01;}}\\listid5}}"
+      "{\\*\\listoverridetable{\\listoverride\\listid5\\ls1}}"
+      "\\pard\\s1 Chapter\\par\\pard\\s1 Again\\par\\pard\\s2 Part\\par\\pard\\s2\\ls0 Aside\\par\\pard\\s2 Next\\par}");
+  const std::vector<std::string> want{"Chapter", "Again", ".1\tPart", "Aside", ".2\tNext"};
+  EXPECT_EQ(rtf_test::labelled(d), want);
+  const doc::Document back = round_trip(d);
+  EXPECT_EQ(rtf_test::labelled(back), want);
+  for (const char* id : {"Heading1", "Heading2"}) {
+    ASSERT_TRUE(back.styles.get(id)) << id;
+    EXPECT_EQ(back.styles.get(id)->para.numbering, d.styles.get(id)->para.numbering) << id;
+    EXPECT_TRUE(back.styles.get(id)->para.numbering) << id;
+  }
+}
+
 TEST(RtfWrite, EscapedText) {
   const std::vector<std::pair<std::string, std::string>> cases{
       {"a{b}\\c", "a\\{b\\}\\\\c"},
