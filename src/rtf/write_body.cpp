@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "doc/header_kind.h"
+#include "metafile/metafile.h"
 #include "picture/codec.h"
 #include "picture/header.h"
 #include "rtf/rtf.h"
@@ -124,35 +125,39 @@ void Writer::write_blocks(const doc::Blocks& blocks, bool in_cell, std::string_v
 // ---- Paragraphs ----
 
 void Writer::write_paragraph(const doc::Paragraph& p, bool in_cell, std::string_view terminator) {
-  out_ += in_cell ? "\\pard\\plain\\intbl" : "\\pard\\plain";
+  // A note's paragraphs are written inside this one's.
+  std::string outer_words = std::move(para_words_);
+  const std::size_t outer_fields = std::exchange(para_fields_, open_fields_);
+  std::string words = in_cell ? "\\pard\\plain\\intbl" : "\\pard\\plain";
   doc::ParaProps props = p.props;
   props.numbering.reset();
-  out_ += para_words(props);
+  words += para_words(props);
   // The list the paragraph or its style puts it in, and the label it shows there (none for a
   // level without one, whose number still counts); "\ls0" where the paragraph leaves its
   // style's list.
   const std::optional<doc::NumRef> list = doc_.styles.resolve_para(p.props).numbering;
-  if (list && list->num != 0 && doc_.numbering.num(list->num, counters_)) {
-    out_ += fmt::format("\\ls{}\\ilvl{}", list->num, std::min<int>(list->level, 8));
-    if (const auto label = doc_.numbering.level_label(counters_, list->num, list->level)) {
-      const std::string_view suffix = label->second.suffix == doc::LevelSuffix::Tab     ? "\\tab"
-                                      : label->second.suffix == doc::LevelSuffix::Space ? " "
-                                                                                        : "";
-      doc::CharProps label_props = label->second.chr;
-      label_props.style = {};
-      out_ += "{\\listtext\\pard\\plain" + char_words(label_props) + " " + escape_text(label->first);
-      out_ += suffix;
-      out_ += '}';
-    } else {
-      out_ += ' ';
-    }
+  const bool listed = list && list->num != 0 && doc_.numbering.num(list->num, counters_);
+  if (listed) {
+    words += fmt::format("\\ls{}\\ilvl{}", list->num, std::min<int>(list->level, 8));
+  } else if (p.props.numbering) {
+    doc::ParaProps styled;
+    styled.style = p.props.style;
+    const std::optional<doc::NumRef> style_list = doc_.styles.resolve_para(styled).numbering;
+    if (style_list && style_list->num != 0) words += "\\ls0";
+  }
+  out_ += words;
+  para_words_ = std::move(words);
+  const auto label = listed ? doc_.numbering.level_label(counters_, list->num, list->level) : std::nullopt;
+  if (label) {
+    const std::string_view suffix = label->second.suffix == doc::LevelSuffix::Tab     ? "\\tab"
+                                    : label->second.suffix == doc::LevelSuffix::Space ? " "
+                                                                                      : "";
+    doc::CharProps label_props = label->second.chr;
+    label_props.style = {};
+    out_ += "{\\listtext\\pard\\plain" + char_words(label_props) + " " + escape_text(label->first);
+    out_ += suffix;
+    out_ += '}';
   } else {
-    if (p.props.numbering) {
-      doc::ParaProps styled;
-      styled.style = p.props.style;
-      const std::optional<doc::NumRef> style_list = doc_.styles.resolve_para(styled).numbering;
-      if (style_list && style_list->num != 0) out_ += "\\ls0";
-    }
     // Ends the control words; after the list text's group a space would be text.
     out_ += ' ';
   }
@@ -165,6 +170,8 @@ void Writer::write_paragraph(const doc::Paragraph& p, bool in_cell, std::string_
   if (!mark_words.empty()) out_ += "\\plain" + mark_words + ' ';
   out_ += terminator;
   out_ += '\n';
+  para_words_ = std::move(outer_words);
+  para_fields_ = outer_fields;
 }
 
 void Writer::close_link() {
@@ -247,6 +254,11 @@ void Writer::write_object(const doc::InlineObject& object, const doc::CharProps&
     if (open_fields_ > 0) {
       out_ += "}}";
       --open_fields_;
+      // A field begun in an earlier paragraph took this one's properties with its group.
+      if (open_fields_ < para_fields_) {
+        out_ += para_words_ + ' ';
+        para_fields_ = open_fields_;
+      }
     }
   } else if (const auto* ref = object.get_if<IO::NoteRef>()) {
     write_note(*ref, shown);
@@ -311,7 +323,13 @@ void Writer::write_picture(const doc::InlineObject::Image& image) {
   const auto media = doc_.media.find(image.media);
   if (media == doc_.media.end() || !media->second) return;
   const std::span<const std::uint8_t> original(*media->second);
-  const std::string format = extension_of(image.media);
+  // The bytes say what they are, also under a name that does not (a metafile as ".bin").
+  std::string format = extension_of(image.media);
+  if (const auto sniffed = picture::sniff_format(original)) {
+    format = picture::format_name(*sniffed);
+  } else if (const metafile::MetafileKind kind = metafile::detect_metafile(original); kind != metafile::MetafileKind::None) {
+    format = kind == metafile::MetafileKind::Emf ? "emf" : "wmf";
+  }
   std::span<const std::uint8_t> data;
   std::optional<std::vector<std::uint8_t>> converted;
   std::string_view blip;

@@ -68,6 +68,10 @@ class Writer {
   std::size_t story_depth_ = 0;  // notes and comments being written inside notes and comments
   std::optional<std::string> open_link_;  // the target of the hyperlink field being written
   std::size_t open_fields_ = 0;           // fields whose result runs on past a paragraph
+  // The paragraph being written: its property words, and how many of the open fields began
+  // before it (closing one of those ends the group its properties were set in).
+  std::string para_words_;
+  std::size_t para_fields_ = 0;
   std::uint32_t note_ = 0;                // the note being written
   std::vector<std::uint32_t> written_comments_;
   bool flattened_tables_ = false;

@@ -103,6 +103,59 @@ TEST(RtfWrite, StylesKeepTheirLists) {
   }
 }
 
+// A field whose result runs over paragraphs ends inside the paragraph after them, which keeps
+// its own style and list.
+TEST(RtfWrite, AParagraphAfterAFieldOfParagraphsKeepsItsProperties) {
+  const doc::Document d = read(
+      "{\\rtf1{\\stylesheet{\\s0 Normal;}{\\s1\\ls1 heading 1;}{\\s2\\li720 toc 1;}}"
+      "{\\*\\listtable{\\list{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}}\\listid5}}"
+      "{\\*\\listoverridetable{\\listoverride\\listid5\\ls1}}"
+      "\\pard\\s2{\\field{\\*\\fldinst TOC \\\\o}{\\fldrslt One\\tab 1\\par Two\\tab 2\\par}}\\pard\\s1\\qc Title\\par}");
+  const doc::Document back = round_trip(d);
+  ASSERT_EQ(back.body.size(), 3u);
+  EXPECT_EQ(rtf_test::objects<doc::InlineObject::FieldEnd>(para(back, 2)).size(), 1u);
+  EXPECT_EQ(para(back, 2).props.style, "Heading1");
+  EXPECT_EQ(para(back, 2).props.align, doc::Align::Center);
+  EXPECT_EQ(para(back, 1).props.style, "TOC1");
+  EXPECT_EQ(rtf_test::labelled(back), rtf_test::labelled(d));
+  EXPECT_EQ(rtf_test::labelled(back)[2], "1.\tTitle");
+}
+
+// A picture goes as what its bytes are, whatever its name says, and reads back.
+TEST(RtfWrite, PicturesAsTheirBytesSay) {
+  using Bytes = std::vector<std::uint8_t>;
+  // A 1 x 1 PNG, and a Windows metafile of its header and end record only.
+  const Bytes png{0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52,
+                  0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0x1f, 0x15, 0xc4,
+                  0x89, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0x60, 0xf8, 0xcf, 0xc0,
+                  0xf0, 0x1f, 0x00, 0x05, 0xff, 0x02, 0xfe, 0x5b, 0x5b, 0x2e, 0x1b, 0x00, 0x00, 0x00, 0x00, 0x49,
+                  0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+  const Bytes wmf{0x01, 0x00, 0x09, 0x00, 0x00, 0x03, 0x0c, 0x00, 0x00, 0x00, 0x00, 0x00,
+                  0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00};
+  const struct {
+    std::string name;
+    Bytes bytes;
+    std::string_view blip;
+  } cases[] = {{"image1.bin", wmf, "\\wmetafile8"}, {"image2.bin", png, "\\pngblip"}, {"image3.png", wmf, "\\wmetafile8"}};
+  for (const auto& c : cases) {
+    doc::Document d = doc::Document::from_text("x");
+    doc::InlineObject::Image image;
+    image.media = c.name;
+    image.w = 20;
+    image.h = 10;
+    doc::Paragraph& p = *doc::make_mut(d.body[0]).para();
+    ASSERT_TRUE(p.insert_object(1, doc::InlineObject(image), {}).has_value());
+    d.media[c.name] = std::make_shared<const Bytes>(c.bytes);
+    const std::string written = rtf::write_rtf(d);
+    EXPECT_NE(written.find(std::string(c.blip)), std::string::npos) << c.name;
+    const doc::Document back = read(written);
+    const auto images = rtf_test::objects<doc::InlineObject::Image>(para(back, 0));
+    ASSERT_EQ(images.size(), 1u) << c.name;
+    ASSERT_TRUE(back.media.contains(images[0].media)) << c.name;
+    EXPECT_EQ(*back.media.at(images[0].media), c.bytes) << c.name;
+  }
+}
+
 TEST(RtfWrite, EscapedText) {
   const std::vector<std::pair<std::string, std::string>> cases{
       {"a{b}\\c", "a\\{b\\}\\\\c"},
