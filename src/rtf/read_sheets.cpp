@@ -203,6 +203,7 @@ void RtfReader::finish_style_sheet() {
     style.linked = id_of(entry.link);
     style.para.style.reset();
     style.chr.style = {};
+    if (style.chr.rtl == false) style.chr.rtl.reset();  // "\ltrch" after complex-script words
     if (entry.list_override) style_lists_.emplace_back(style.id, *entry.list_override, entry.list_level);
     sheet.set_style(std::move(style));
   }

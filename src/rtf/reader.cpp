@@ -107,7 +107,10 @@ void RtfReader::close_group() {
       if (inner.dest == Dest::ListLevel && state_.dest != Dest::ListLevel) finish_level(inner);
       if (is_mark(inner.dest) && state_.dest != inner.dest) finish_mark(inner.dest, std::exchange(mark_text_, {}));
       if (inner.dest == Dest::StyleSheet && state_.dest != Dest::StyleSheet) finish_style_sheet();
-      if (inner.dest == Dest::DefaultChar && state_.dest != Dest::DefaultChar) doc_.styles.defaultChr.overlay(inner.chr);
+      if (inner.dest == Dest::DefaultChar && state_.dest != Dest::DefaultChar) {
+        doc_.styles.defaultChr.overlay(inner.chr);
+        if (doc_.styles.defaultChr.rtl == false) doc_.styles.defaultChr.rtl.reset();
+      }
       if (inner.dest == Dest::DefaultPara && state_.dest != Dest::DefaultPara) doc_.styles.defaultPara.overlay(inner.para);
       if (inner.dest == Dest::ListOverrideTable && state_.dest != Dest::ListOverrideTable) finish_override();
     }
@@ -486,6 +489,7 @@ void RtfReader::finish_paragraph(bool in_cell) {
   }
   p.mark = text_props();
   p.mark.link = {};
+  drop_style_formatting(p);
   p.normalize_runs();
   s.has_content = false;
   ++s.paragraphs;
@@ -495,6 +499,77 @@ void RtfReader::finish_paragraph(bool in_cell) {
     finish_table();
     s.blocks.push_back(doc::share_block(std::move(p)));
   }
+}
+
+namespace {
+
+// Unsets each formatting field of `c` that holds the value `inherited` gives it (the style,
+// the link and the tracking fields stay).
+void drop_inherited(doc::CharProps& c, const doc::CharProps& o) {
+  const auto drop = [](auto& field, const auto& from) {
+    if (field && from && field == from) field = {};
+  };
+  drop(c.font, o.font);
+  drop(c.size, o.size);
+  drop(c.bold, o.bold);
+  drop(c.italic, o.italic);
+  drop(c.underline, o.underline);
+  drop(c.underlineColor, o.underlineColor);
+  drop(c.strike, o.strike);
+  drop(c.doubleStrike, o.doubleStrike);
+  drop(c.color, o.color);
+  drop(c.highlight, o.highlight);
+  drop(c.shading, o.shading);
+  drop(c.border, o.border);
+  drop(c.vertAlign, o.vertAlign);
+  drop(c.caps, o.caps);
+  drop(c.smallCaps, o.smallCaps);
+  drop(c.hidden, o.hidden);
+  drop(c.spacing, o.spacing);
+  drop(c.scale, o.scale);
+  drop(c.position, o.position);
+  drop(c.kern, o.kern);
+  drop(c.outline, o.outline);
+  drop(c.shadow, o.shadow);
+  drop(c.emboss, o.emboss);
+  drop(c.engrave, o.engrave);
+  drop(c.lang, o.lang);
+  drop(c.noProof, o.noProof);
+  drop(c.rtl, o.rtl);
+  drop(c.cs, o.cs);
+  drop(c.fontCs, o.fontCs);
+  drop(c.sizeCs, o.sizeCs);
+  drop(c.boldCs, o.boldCs);
+  drop(c.italicCs, o.italicCs);
+  drop(c.langBidi, o.langBidi);
+}
+
+}  // namespace
+
+const doc::CharProps& RtfReader::style_chr(std::string_view id, bool paragraph_style) {
+  const std::pair<std::string, bool> key{std::string(id), paragraph_style};
+  if (const auto found = style_chr_.find(key); found != style_chr_.end()) return found->second;
+  doc::CharProps chr;
+  for (const doc::Style* s : doc_.styles.style_chain(id)) {
+    if (s->kind == (paragraph_style ? doc::StyleKind::Paragraph : doc::StyleKind::Character)) chr.overlay(s->chr);
+  }
+  chr.style = {};
+  return style_chr_.emplace(key, std::move(chr)).first->second;
+}
+
+// Writers state a style's character formatting on its text too (readers that take the text's
+// formatting from there alone need it): what equals the styles' is theirs, not the text's.
+void RtfReader::drop_style_formatting(doc::Paragraph& p) {
+  const doc::CharProps& paragraph = style_chr(p.props.style ? std::string_view(*p.props.style) : "Normal", true);
+  const auto drop = [&](doc::CharProps& c) {
+    doc::CharProps inherited = paragraph;
+    if (c.style) inherited.overlay(style_chr(*c.style, false));
+    drop_inherited(c, inherited);
+    // "\ltrch" that leaves the right-to-left context of complex-script words.
+    if (c.rtl == false && !inherited.rtl.value_or(false)) c.rtl.reset();
+  };
+  for (doc::Run& run : p.runs) drop(run.props);
+  drop(p.mark);
 }
 
 // ---- Sections ----

@@ -128,18 +128,27 @@ void Writer::write_paragraph(const doc::Paragraph& p, bool in_cell, std::string_
   // A note's paragraphs are written inside this one's.
   std::string outer_words = std::move(para_words_);
   const std::size_t outer_fields = std::exchange(para_fields_, open_fields_);
+  doc::CharProps outer_chr = std::move(style_chr_);
+  {
+    doc::ParaProps chain_para;
+    style_chr_ = {};
+    doc_.styles.apply_para_chain(p.props.style ? std::string_view(*p.props.style) : "Normal", chain_para, style_chr_);
+    style_chr_.style = {};
+  }
   std::string words = in_cell ? "\\pard\\plain\\intbl" : "\\pard\\plain";
   doc::ParaProps props = p.props;
   props.numbering.reset();
   words += para_words(props);
-  // The list the paragraph or its style puts it in, and the label it shows there (none for a
-  // level without one, whose number still counts); "\ls0" where the paragraph leaves its
-  // style's list.
+  // The list the paragraph or its style puts it in, and the label it shows there; "\ls0" where
+  // the paragraph leaves its style's list. A level without a label (its number still counts)
+  // is left to the style sheet when the style gives it: other readers take a paragraph with
+  // "\ls" for a list item.
   const std::optional<doc::NumRef> list = doc_.styles.resolve_para(p.props).numbering;
   const bool listed = list && list->num != 0 && doc_.numbering.num(list->num, counters_);
-  if (listed) {
+  const auto label = listed ? doc_.numbering.level_label(counters_, list->num, list->level) : std::nullopt;
+  if (listed && (label || (p.props.numbering && p.props.numbering->num != 0))) {
     words += fmt::format("\\ls{}\\ilvl{}", list->num, std::min<int>(list->level, 8));
-  } else if (p.props.numbering) {
+  } else if (!listed && p.props.numbering) {
     doc::ParaProps styled;
     styled.style = p.props.style;
     const std::optional<doc::NumRef> style_list = doc_.styles.resolve_para(styled).numbering;
@@ -147,7 +156,6 @@ void Writer::write_paragraph(const doc::Paragraph& p, bool in_cell, std::string_
   }
   out_ += words;
   para_words_ = std::move(words);
-  const auto label = listed ? doc_.numbering.level_label(counters_, list->num, list->level) : std::nullopt;
   if (label) {
     const std::string_view suffix = label->second.suffix == doc::LevelSuffix::Tab     ? "\\tab"
                                     : label->second.suffix == doc::LevelSuffix::Space ? " "
@@ -166,12 +174,13 @@ void Writer::write_paragraph(const doc::Paragraph& p, bool in_cell, std::string_
   doc::CharProps mark = p.mark;
   mark.style = {};
   mark.link = {};
-  const std::string mark_words = char_words(mark);
+  const std::string mark_words = text_words(mark);
   if (!mark_words.empty()) out_ += "\\plain" + mark_words + ' ';
   out_ += terminator;
   out_ += '\n';
   para_words_ = std::move(outer_words);
   para_fields_ = outer_fields;
+  style_chr_ = std::move(outer_chr);
 }
 
 void Writer::close_link() {
@@ -197,7 +206,7 @@ void Writer::write_text(std::string_view text, const doc::CharProps& props) {
   }
   doc::CharProps shown = props;
   shown.link = {};
-  const std::string words = char_words(shown);
+  const std::string words = text_words(shown);
   if (words.empty()) {
     out_ += escape_text(text);
   } else {
@@ -236,7 +245,7 @@ void Writer::write_object(const doc::InlineObject& object, const doc::CharProps&
   if (const auto* image = object.get_if<IO::Image>()) {
     // A picture inside a hyperlink stays in its result.
     if (props.link != (open_link_ ? doc::InternedText(*open_link_) : doc::InternedText())) close_link();
-    const std::string words = char_words(shown);
+    const std::string words = text_words(shown);
     out_ += '{' + words + (words.empty() ? "" : " ");
     write_picture(*image);
     out_ += '}';
@@ -245,7 +254,7 @@ void Writer::write_object(const doc::InlineObject& object, const doc::CharProps&
   close_link();
   if (const auto* field = object.get_if<IO::Field>()) {
     out_ += field_open(field->instr);
-    const std::string words = char_words(shown);
+    const std::string words = text_words(shown);
     out_ += '{' + words + (words.empty() ? "" : " ") + escape_text(field->result) + "}}}";
   } else if (const auto* start = object.get_if<IO::FieldStart>()) {
     out_ += field_open(start->instr);
@@ -279,7 +288,7 @@ void Writer::write_object(const doc::InlineObject& object, const doc::CharProps&
 }
 
 void Writer::write_note(const doc::InlineObject::NoteRef& ref, const doc::CharProps& props) {
-  const std::string words = char_words(props);
+  const std::string words = text_words(props);
   const std::string mark = ref.custom.empty() ? std::string("\\chftn") : " " + escape_text(ref.custom);
   if (ref.id == note_) {
     out_ += "{" + words + mark + "}";

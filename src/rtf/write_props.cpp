@@ -70,6 +70,24 @@ std::string Writer::border_words(const doc::Border& b) {
   return out;
 }
 
+std::string Writer::text_words(const doc::CharProps& c) {
+  doc::CharProps all = style_chr_;
+  if (c.style) {
+    auto found = char_style_chr_.find(std::string_view(*c.style));
+    if (found == char_style_chr_.end()) {
+      doc::CharProps chr;
+      for (const doc::Style* s : doc_.styles.style_chain(*c.style)) {
+        if (s->kind == doc::StyleKind::Character) chr.overlay(s->chr);
+      }
+      chr.style = {};
+      found = char_style_chr_.emplace(std::string(*c.style), chr).first;
+    }
+    all.overlay(found->second);
+  }
+  all.overlay(c);
+  return char_words(all);
+}
+
 std::string Writer::char_words(const doc::CharProps& c) {
   std::string out;
   if (c.style) {
@@ -111,11 +129,18 @@ std::string Writer::char_words(const doc::CharProps& c) {
   if (c.spacing) out += fmt::format("\\expndtw{}", twips(*c.spacing));
   if (c.scale) out += fmt::format("\\charscalex{}", std::clamp<std::int64_t>(std::llround(*c.scale), 1, 600));
   if (c.border) out += "\\chbrdr" + border_words(*c.border);
-  if (c.rtl && *c.rtl) out += "\\rtlch";
-  if (c.fontCs) out += fmt::format("\\af{}", font_index(*c.fontCs));
-  if (c.sizeCs) out += fmt::format("\\afs{}", std::clamp<std::int64_t>(std::llround(*c.sizeCs * 2), 2, 3276));
-  flag(out, c.boldCs, "\\ab");
-  flag(out, c.italicCs, "\\ai");
+  // The complex-script words in a right-to-left context: readers take "\afs" after "\ltrch"
+  // for the size of left-to-right text. A left-to-right run leaves the context again first.
+  std::string cs;
+  if (c.fontCs) cs += fmt::format("\\af{}", font_index(*c.fontCs));
+  if (c.sizeCs) cs += fmt::format("\\afs{}", std::clamp<std::int64_t>(std::llround(*c.sizeCs * 2), 2, 3276));
+  flag(cs, c.boldCs, "\\ab");
+  flag(cs, c.italicCs, "\\ai");
+  if (c.rtl && *c.rtl) {
+    out += "\\rtlch" + cs;
+  } else if (!cs.empty()) {
+    out.insert(0, "\\rtlch" + cs + "\\ltrch");
+  }
   // Revision marks.
   const auto revision = [&](std::uint32_t index) -> const doc::Revision* {
     return index < doc_.revisions.size() ? &doc_.revisions[index] : nullptr;

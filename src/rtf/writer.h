@@ -47,6 +47,8 @@ class Writer {
  public:
   // ---- write_props.cpp: formatting words (also the style sheet's and the list levels') ----
   std::string char_words(const doc::CharProps& c);
+  // The words of text of the paragraph being written: its styles' formatting under its own.
+  std::string text_words(const doc::CharProps& c);
   std::string para_words(const doc::ParaProps& p);
   std::string border_words(const doc::Border& b);
   std::string section_words(const doc::SectionProps& s);
@@ -72,6 +74,10 @@ class Writer {
   // before it (closing one of those ends the group its properties were set in).
   std::string para_words_;
   std::size_t para_fields_ = 0;
+  // The character formatting the paragraph's style gives its text, and each character
+  // style's: written on the text too, for readers that take it from there alone.
+  doc::CharProps style_chr_;
+  std::map<std::string, doc::CharProps, std::less<>> char_style_chr_;
   std::uint32_t note_ = 0;                // the note being written
   std::vector<std::uint32_t> written_comments_;
   bool flattened_tables_ = false;

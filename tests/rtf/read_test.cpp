@@ -80,8 +80,19 @@ TEST(RtfRead, StylesInheritFromTheirBaseStyles) {
   const doc::Document d = read(
       "{\\rtf1{\\stylesheet{\\s0 Normal;}{\\s1\\sbasedon0\\snext0\\b\\fs32 heading 1;}"
       "{\\s2\\sbasedon1\\i Chapter;}{\\*\\cs10\\additive\\ul Emphasis Mark;}}"
-      "\\pard\\s1 H\\par\\pard\\s2 C\\par\\pard {\\cs10 e}\\par}");
+      "\\pard\\s1 H\\par\\pard\\s2 C\\par\\pard {\\cs10 e}\\par"
+      // The text states its styles' formatting, as writers do: only what differs is its own.
+      "\\pard\\plain\\s2\\b\\i\\fs32 Same {\\i0 upright} {\\cs10\\ul\\b marked}\\par}");
   EXPECT_EQ(para(d, 0).props.style, "Heading1");
+  const doc::Paragraph& stated = para(d, 3);
+  ASSERT_EQ(stated.runs.size(), 4u);
+  EXPECT_EQ(stated.runs[0].props, doc::CharProps());
+  doc::CharProps upright;
+  upright.italic = false;
+  EXPECT_EQ(stated.runs[1].props, upright);
+  EXPECT_EQ(stated.runs[3].props.style, "EmphasisMark");
+  EXPECT_FALSE(stated.runs[3].props.underline);
+  EXPECT_FALSE(stated.runs[3].props.bold);
   const doc::Style* heading = d.styles.get("Heading1");
   ASSERT_TRUE(heading);
   EXPECT_EQ(heading->chr.size, 16.0f);

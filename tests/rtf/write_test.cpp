@@ -29,7 +29,7 @@ constexpr std::string_view kRich =
     "\\pard {\\*\\atrfstart 1}Note{\\*\\atrfend 1}{\\*\\atnauthor Ann}\\chatn{\\*\\annotation{\\*\\atnref 1}\\pard Why?}"
     "{\\*\\atnauthor Bo}\\chatn{\\*\\annotation{\\*\\atnref 2}{\\*\\atnparent 1}\\pard Because.}"
     " text{\\super\\chftn}{\\footnote\\pard{\\super\\chftn} A footnote.}{\\super\\chftn}{\\footnote\\ftnalt\\pard An endnote.}"
-    " {\\revised\\revauth1 added}{\\deleted\\revauthdel1 gone} {\\cf1\\ul\\b blue}"
+    " {\\revised\\revauth1 added}{\\deleted\\revauthdel1 gone} {\\cf1\\ul\\b blue} {\\fs24\\afs20 sized}"
     " {\\field{\\*\\fldinst HYPERLINK \"https://example.org/a%22b\"}{\\fldrslt link}} {\\*\\bkmkstart here}x{\\*\\bkmkend here}"
     "\\sect\\sectd\\lndscpsxn\\pgwsxn15840\\pghsxn12240\\cols2\\sbkodd{\\header\\pard Second head}"
     "\\pard\\qc Second section\\par"
@@ -81,6 +81,13 @@ TEST(RtfWrite, WhatTheModelHoldsReadsBack) {
   const std::string once = rtf::write_rtf(back);
   EXPECT_EQ(once, rtf::write_rtf(round_trip(back)));
   EXPECT_TRUE(std::all_of(once.begin(), once.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
+  // The heading's text states its style's formatting too, for readers that take it from there,
+  // and reads back without it as its own.
+  EXPECT_NE(once.find("{\\fs32\\b Title}"), std::string::npos);
+  // Complex-script sizes stand where readers take them for those alone.
+  EXPECT_NE(once.find("{\\rtlch\\afs20\\ltrch\\fs24 sized}"), std::string::npos);
+  EXPECT_EQ(para(back, 0).runs, para(d, 0).runs);
+  EXPECT_EQ(para(back, 0).runs.at(0).props, doc::CharProps());
 }
 
 // A style's list is written in the style sheet, at a level without a label too, and a
