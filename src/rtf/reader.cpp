@@ -544,26 +544,63 @@ void drop_inherited(doc::CharProps& c, const doc::CharProps& o) {
   drop(c.langBidi, o.langBidi);
 }
 
-}  // namespace
-
-const doc::CharProps& RtfReader::style_chr(std::string_view id, bool paragraph_style) {
-  const std::pair<std::string, bool> key{std::string(id), paragraph_style};
-  if (const auto found = style_chr_.find(key); found != style_chr_.end()) return found->second;
-  doc::CharProps chr;
-  for (const doc::Style* s : doc_.styles.style_chain(id)) {
-    if (s->kind == (paragraph_style ? doc::StyleKind::Paragraph : doc::StyleKind::Character)) chr.overlay(s->chr);
-  }
-  chr.style = {};
-  return style_chr_.emplace(key, std::move(chr)).first->second;
+// The same for the fields of paragraph formatting a writer states with the style (not the
+// tab stops, list and tracked changes).
+void drop_inherited(doc::ParaProps& p, const doc::ParaProps& o) {
+  const auto drop = [](auto& field, const auto& from) {
+    if (field && from && field == from) field = {};
+  };
+  drop(p.align, o.align);
+  drop(p.indentLeft, o.indentLeft);
+  drop(p.indentRight, o.indentRight);
+  drop(p.indentFirst, o.indentFirst);
+  drop(p.spaceBefore, o.spaceBefore);
+  drop(p.spaceAfter, o.spaceAfter);
+  drop(p.lineSpacing, o.lineSpacing);
+  drop(p.contextualSpacing, o.contextualSpacing);
+  drop(p.keepNext, o.keepNext);
+  drop(p.keepLines, o.keepLines);
+  drop(p.pageBreakBefore, o.pageBreakBefore);
+  drop(p.widowControl, o.widowControl);
+  drop(p.outlineLevel, o.outlineLevel);
+  drop(p.shading, o.shading);
+  drop(p.borders, o.borders);
+  drop(p.suppressHyphens, o.suppressHyphens);
+  drop(p.suppressLineNumbers, o.suppressLineNumbers);
+  drop(p.bidi, o.bidi);
+  drop(p.kinsoku, o.kinsoku);
+  drop(p.wordWrap, o.wordWrap);
+  drop(p.overflowPunct, o.overflowPunct);
+  drop(p.topLinePunct, o.topLinePunct);
+  drop(p.autoSpaceDE, o.autoSpaceDE);
+  drop(p.autoSpaceDN, o.autoSpaceDN);
 }
 
-// Writers state a style's character formatting on its text too (readers that take the text's
-// formatting from there alone need it): what equals the styles' is theirs, not the text's.
+}  // namespace
+
+const RtfReader::StyleFormat& RtfReader::style_format(std::string_view id, bool paragraph_style) {
+  const std::pair<std::string, bool> key{std::string(id), paragraph_style};
+  if (const auto found = style_formats_.find(key); found != style_formats_.end()) return found->second;
+  StyleFormat format;
+  if (paragraph_style) {
+    doc_.styles.apply_para_chain(id, format.para, format.chr);
+  } else {
+    for (const doc::Style* s : doc_.styles.style_chain(id)) {
+      if (s->kind == doc::StyleKind::Character) format.chr.overlay(s->chr);
+    }
+  }
+  format.chr.style = {};
+  return style_formats_.emplace(key, std::move(format)).first->second;
+}
+
+// Writers state a style's formatting on its paragraphs and text too (readers that take the
+// formatting from there alone need it): what equals the styles' is theirs.
 void RtfReader::drop_style_formatting(doc::Paragraph& p) {
-  const doc::CharProps& paragraph = style_chr(p.props.style ? std::string_view(*p.props.style) : "Normal", true);
+  const StyleFormat& style = style_format(p.props.style ? std::string_view(*p.props.style) : "Normal", true);
+  drop_inherited(p.props, style.para);
   const auto drop = [&](doc::CharProps& c) {
-    doc::CharProps inherited = paragraph;
-    if (c.style) inherited.overlay(style_chr(*c.style, false));
+    doc::CharProps inherited = style.chr;
+    if (c.style) inherited.overlay(style_format(*c.style, false).chr);
     drop_inherited(c, inherited);
     // "\ltrch" that leaves the right-to-left context of complex-script words.
     if (c.rtl == false && !inherited.rtl.value_or(false)) c.rtl.reset();

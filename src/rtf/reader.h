@@ -220,7 +220,11 @@ class RtfReader final : public Tokens {
   void finish_paragraph(bool in_cell);
   // Unsets the formatting of the paragraph's text that its styles give it anyway.
   void drop_style_formatting(doc::Paragraph& p);
-  const doc::CharProps& style_chr(std::string_view id, bool paragraph_style);
+  struct StyleFormat {
+    doc::ParaProps para;
+    doc::CharProps chr;
+  };
+  const StyleFormat& style_format(std::string_view id, bool paragraph_style);
   void end_section();
   const doc::CharProps& text_props();
   void note_left_out(std::string_view what);
@@ -362,7 +366,7 @@ class RtfReader final : public Tokens {
   std::string annotation_author_, annotation_initials_;
   std::map<std::string, std::uint32_t, std::less<>> comment_ids_;
   // The character formatting of each paragraph style's and character style's chain.
-  std::map<std::pair<std::string, bool>, doc::CharProps, std::less<>> style_chr_;
+  std::map<std::pair<std::string, bool>, StyleFormat, std::less<>> style_formats_;
   std::uint32_t next_comment_ = 0;
   std::vector<std::uint32_t> ended_comments_;
   std::vector<std::pair<std::string, std::uint32_t>> comment_parents_;  // (parent ref, comment)

@@ -129,14 +129,17 @@ void Writer::write_paragraph(const doc::Paragraph& p, bool in_cell, std::string_
   std::string outer_words = std::move(para_words_);
   const std::size_t outer_fields = std::exchange(para_fields_, open_fields_);
   doc::CharProps outer_chr = std::move(style_chr_);
-  {
-    doc::ParaProps chain_para;
-    style_chr_ = {};
-    doc_.styles.apply_para_chain(p.props.style ? std::string_view(*p.props.style) : "Normal", chain_para, style_chr_);
-    style_chr_.style = {};
-  }
+  // The style's formatting stands on the paragraph and its text too, as readers that take them
+  // from there alone need (its tab stops and list stay the style's).
+  doc::ParaProps props;
+  style_chr_ = {};
+  doc_.styles.apply_para_chain(p.props.style ? std::string_view(*p.props.style) : "Normal", props, style_chr_);
+  style_chr_.style = {};
+  props.tabs.reset();
+  props.overlay(p.props);
+  props.numChange = p.props.numChange;
+  props.fmtChange = p.props.fmtChange;
   std::string words = in_cell ? "\\pard\\plain\\intbl" : "\\pard\\plain";
-  doc::ParaProps props = p.props;
   props.numbering.reset();
   words += para_words(props);
   // The list the paragraph or its style puts it in, and the label it shows there; "\ls0" where

@@ -81,9 +81,10 @@ TEST(RtfWrite, WhatTheModelHoldsReadsBack) {
   const std::string once = rtf::write_rtf(back);
   EXPECT_EQ(once, rtf::write_rtf(round_trip(back)));
   EXPECT_TRUE(std::all_of(once.begin(), once.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
-  // The heading's text states its style's formatting too, for readers that take it from there,
-  // and reads back without it as its own.
-  EXPECT_NE(once.find("{\\fs32\\b Title}"), std::string::npos);
+  // The heading and its text state their style's formatting too, for readers that take it
+  // from there, and read back without it as their own.
+  EXPECT_NE(once.find("\\outlinelevel0 {\\fs32\\b Title}"), std::string::npos);
+  EXPECT_EQ(para(back, 0).props, para(d, 0).props);
   // Complex-script sizes stand where readers take them for those alone.
   EXPECT_NE(once.find("{\\rtlch\\afs20\\ltrch\\fs24 sized}"), std::string::npos);
   EXPECT_EQ(para(back, 0).runs, para(d, 0).runs);
