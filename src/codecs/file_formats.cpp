@@ -25,6 +25,7 @@
 #include "layout/engine_adapter.h"
 #include "layout/result.h"
 #include "pdf/export.h"
+#include "rtf/rtf.h"
 
 namespace codecs {
 namespace {
@@ -112,10 +113,21 @@ base::Result<OpenedFile> read_opendocument_in_place(const FileToRead& file) {
   return opened(formats::read_opendocument(container::zip::Source(file.file)));
 }
 
+// ---- RTF ----
+
+base::Result<OpenedFile> read_rtf_file(const FileToRead& file) {
+  return opened(base::within_read_budget([&] { return rtf::read_rtf(file.bytes); }));
+}
+
 // RTF opens with "{\rtf" after white space: first bytes that are only white space say nothing yet.
 base::Result<OpenedFile> read_rtf_in_place(const FileToRead& file) {
   const bool blank = base::trim_ascii_space_start(text_of(file.bytes), base::kHtmlSpace).empty();
-  return read_whole_when<&read_interchange<formats::Format::rtf>>(blank || holds_rtf(file.bytes), file);
+  return read_whole_when<&read_rtf_file>(blank || holds_rtf(file.bytes), file);
+}
+
+base::Result<Bytes> write_rtf_file(const doc::Document& d, std::string_view) {
+  const std::string text = rtf::write_rtf(d);
+  return Bytes(text.begin(), text.end());
 }
 
 template <formats::Format F>
@@ -316,9 +328,9 @@ bool holds_web_page(ByteView bytes) {
 // What the interchange writers do not hold: what the interchange model leaves behind (notes,
 // comments, headers and footers, text boxes and drawings, the styles and much of the
 // formatting; fields become their text and tracked changes are written as accepted).
-// OpenDocument and RTF keep each section's page size, orientation and margins, OpenDocument also
-// a section that starts a new page with the same ones; web pages, Markdown and LaTeX no page
-// layout, and LaTeX writes pictures as their descriptions.
+// OpenDocument keeps each section's page size, orientation and margins and a section that starts
+// a new page with the same ones; web pages, Markdown and LaTeX no page layout, and LaTeX writes
+// pictures as their descriptions.
 using doc::ContentKind;
 constexpr doc::ContentKinds kBeyondInterchange{ContentKind::Notes,          ContentKind::Comments,
                                                ContentKind::HeadersFooters, ContentKind::Drawings,
@@ -329,7 +341,8 @@ constexpr doc::ContentKinds with(doc::ContentKinds kinds, std::initializer_list<
   return kinds;
 }
 constexpr doc::ContentKinds kOpenDocument = with(kBeyondInterchange, {ContentKind::SectionSettings});
-constexpr doc::ContentKinds kRtf = with(kOpenDocument, {ContentKind::SectionBreaks});
+// RTF holds all of the document but its drawings.
+constexpr doc::ContentKinds kRtf{ContentKind::Drawings};
 constexpr doc::ContentKinds kUnpagedInterchange = with(kBeyondInterchange, {ContentKind::PageLayouts});
 constexpr doc::ContentKinds kLatex = with(kUnpagedInterchange, {ContentKind::Pictures});
 
@@ -362,9 +375,9 @@ std::vector<FileFormat> file_formats() {
       {.extensions = {"rtf"},
        .label = "Rich Text Format (*.rtf)",
        .leaves_out = kRtf,
-       .read = &read_interchange<Format::rtf>,
+       .read = &read_rtf_file,
        .read_in_place = &read_rtf_in_place,
-       .write = &write_interchange<Format::rtf>,
+       .write = &write_rtf_file,
        .holds = &holds_rtf},
       {.extensions = {"html", "htm", "xhtml"},
        .label = "Web page (*.html)",
