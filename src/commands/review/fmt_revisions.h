@@ -27,6 +27,18 @@ class Session;
 
 namespace commands::fmt_revisions {
 
+// Which tracked changes an accept or reject takes: those of the kinds it names, and only those
+// of revision `rev` when that is set. The default takes every change.
+struct ChangeFilter {
+  std::optional<std::uint32_t> rev;
+  bool insertions = true;
+  bool deletions = true;
+  bool formatting = true;
+
+  bool takes(doc::RevisionKind kind, std::uint32_t revision) const;
+  bool takes_all() const { return !rev && insertions && deletions && formatting; }
+};
+
 // What one recording pass shares: who and when, and the format revision it made or reused.
 struct FormatDiffContext {
   std::string author;
@@ -80,7 +92,8 @@ void resolve_section_change(doc::SectionProps& props, bool accept);
 void resolve_table_change(doc::Table& table, bool accept);
 void resolve_row_change(doc::Row& row, bool accept);
 void resolve_cell_change(doc::Cell& cell, bool accept);
-// The section, table, row and cell changes of a block list, into cells up to depth 16.
-void resolve_block_changes(doc::Blocks& blocks, bool accept, std::size_t depth);
+// The section, table, row and cell changes of a block list that the filter takes, into cells
+// up to depth 16.
+void resolve_block_changes(doc::Blocks& blocks, bool accept, std::size_t depth, const ChangeFilter& filter = {});
 
 }  // namespace commands::fmt_revisions
