@@ -102,7 +102,7 @@ TEST(HeadlessBackend, RenderPageAndScale) {
   EXPECT_EQ(base::to_compact(*b.call("ui.render", Json::object())), R"({"height":792,"pages":2,"png":"UE5H","width":612})");
   for (Json params : {Json{{"page", 0}}, Json{{"page", -2}}, Json{{"page", 1.5}}, Json{{"page", 2}},
                       Json{{"scale", 10}}, Json{{"scale", "2"}}}) {
-    ASSERT_TRUE(b.call("render.page", params)) << base::to_compact(params);
+    ASSERT_TRUE(b.call("ui.render", params)) << base::to_compact(params);
   }
   // An encoding failure gives an empty picture, not an error.
   EXPECT_EQ((*b.call("ui.render", Json{{"scale", 0}}))["png"], "");

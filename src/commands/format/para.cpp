@@ -178,7 +178,8 @@ Reply toggle_flag(Session& s, const base::Json& params, std::optional<bool> doc:
 
 }  // namespace
 
-std::vector<CommandSpec> commands() { return specs_of(kParaRows); }
+// Paragraph formatting over a column selection works on the block as it stands.
+std::vector<CommandSpec> commands() { return with_column_rule(specs_of(kParaRows), session::ColumnRule::Formats); }
 
 // ---- Member readers ----
 

@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "base/json_text.h"
+#include "engine/command.h"
 #include "base/unicode_case.h"
 #include "doc/block.h"
 #include "commands/command_kit.h"
@@ -183,17 +184,12 @@ std::string entry_text(const base::Json& entry) {
   return label + ": " + base::to_compact(value);
 }
 
-bool command_records(std::string_view id) {
-  return !(id.starts_with("review.accept") || id.starts_with("review.reject") || id == "edit.undo" ||
-           id == "edit.redo" || id == "review.compare" || id == "review.combine" || id.starts_with("file."));
-}
-
 }  // namespace
 
 // ---- Recording ----
 
-void record_format_changes(session::Session& s, std::string_view id, const doc::Document& snapshot) {
-  if (!s.doc.settings.trackChanges || !s.markup.trackFormatting || !command_records(id)) return;
+void record_format_changes(session::Session& s, const session::CommandSpec& spec, const doc::Document& snapshot) {
+  if (!s.doc.settings.trackChanges || !s.markup.trackFormatting || !spec.facts.records_formatting) return;
   FormatDiffContext ctx{s.author, now_iso8601(), std::nullopt, &snapshot.revisions, &s.doc.revisions, &s.doc.styles};
   diff_blocks(ctx, snapshot.body, s.doc.body, 0);
   for (const auto& [part_id, old_part] : snapshot.parts) {

@@ -23,6 +23,7 @@
 
 namespace engine::session {
 class Session;
+struct CommandSpec;
 }
 
 namespace commands::fmt_revisions {
@@ -49,9 +50,11 @@ struct FormatDiffContext {
   const doc::StyleSheet* styles = nullptr;  // for telling whether runs show the same
 };
 
-// Records the formatting changes the command `id` made to the session's document since
-// `snapshot`, when change tracking and formatting tracking are both on.
-void record_format_changes(engine::session::Session& s, std::string_view id, const doc::Document& snapshot);
+// Records the formatting changes the command made to the session's document since
+// `snapshot`, when change tracking and formatting tracking are both on and its row says it
+// records them.
+void record_format_changes(engine::session::Session& s, const engine::session::CommandSpec& spec,
+                           const doc::Document& snapshot);
 
 // Compares two block lists of one story (same length, not empty) at a nesting depth.
 void diff_blocks(FormatDiffContext& ctx, const doc::Blocks& old_blocks, doc::Blocks& new_blocks,

@@ -11,6 +11,10 @@ namespace commands::review {
 
 namespace {
 
+// Accepting, rejecting and comparing resolve or make tracked changes wholesale: what they
+// change is no tracked formatting change of its own.
+constexpr session::CommandFacts kResolves{.records_formatting = false};
+
 constexpr CommandRow kReviewRows[] = {
     {"review.newComment", "New Comment", "Review › Comments", "Mod+Alt+M",
      R"({"text": string})", nullptr, &new_comment, true, kCommentCommand},
@@ -29,13 +33,13 @@ constexpr CommandRow kReviewRows[] = {
     {"review.trackChanges", "Track Changes", "Review › Tracking", "Mod+Shift+E",
      R"({"value"?: bool (omit to toggle)})", nullptr, &track_changes, true},
     {"review.acceptAll", "Accept All Changes", "Review › Changes", "",
-     R"({"kinds"?: ["insert|delete|format"] (omit for all)})", nullptr, &accept_all, true},
+     R"({"kinds"?: ["insert|delete|format"] (omit for all)})", nullptr, &accept_all, true, kResolves},
     {"review.rejectAll", "Reject All Changes", "Review › Changes", "",
-     R"({"kinds"?: ["insert|delete|format"] (omit for all)})", nullptr, &reject_all, true},
+     R"({"kinds"?: ["insert|delete|format"] (omit for all)})", nullptr, &reject_all, true, kResolves},
     {"review.accept", "Accept", "Review › Changes", "",
-     R"({"rev"?: n (the "rev" of a review.changes entry; omit for the selection)})", nullptr, &accept, true},
+     R"({"rev"?: n (the "rev" of a review.changes entry; omit for the selection)})", nullptr, &accept, true, kResolves},
     {"review.reject", "Reject", "Review › Changes", "",
-     R"({"rev"?: n (the "rev" of a review.changes entry; omit for the selection)})", nullptr, &reject, true},
+     R"({"rev"?: n (the "rev" of a review.changes entry; omit for the selection)})", nullptr, &reject, true, kResolves},
     {"review.nextChange", "Next Change", "Review › Changes", "", "{}", nullptr, &next_change, false},
     {"review.previousChange", "Previous Change", "Review › Changes", "", "{}", nullptr, &previous_change, false},
     {"review.markup", "Display for Review", "Review › Tracking", "", "{}", nullptr, &markup, false},
@@ -60,9 +64,9 @@ constexpr CommandRow kReviewRows[] = {
      "{}", nullptr, &proofing, false},
     {"review.thesaurus", "Thesaurus", "Review › Proofing", "Shift+F7", "{}", nullptr, &thesaurus, false},
     {"review.compare", "Compare", "Review › Compare", "",
-     R"({"path"?: string, "text"?: string (revised version)})", nullptr, &compare, true},
+     R"({"path"?: string, "text"?: string (revised version)})", nullptr, &compare, true, kResolves},
     {"review.combine", "Combine", "Review › Compare", "", R"({"path"?: string})", nullptr, &compare,
-     true},
+     true, kResolves},
     {"review.restrict", "Restrict Editing", "Review › Protect", "",
      R"({"mode": "none|readOnly|comments|trackedChanges|forms"})", nullptr, &restrict_editing, true, kProtectionExempt},
     {"review.language", "Language", "Review › Language", "",
