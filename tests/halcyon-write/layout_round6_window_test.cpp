@@ -37,11 +37,17 @@ class LayoutRound6Window : public control_test::ManagedProgram {
     if (!all.is_array() || all.size() <= page || !all[page]["footer"].is_number()) return -1;
     return all[page]["footer"].get<long long>();
   }
-  // The number of sections of the body: one more than its section breaks.
-  std::size_t sections() {
-    std::size_t out = 1;
-    for (const Json& block : ask("document.inspect")["result"]["blocks"]) out += block.contains("section") ? 1 : 0;
-    return out;
+  // The document's sections as the inspection lists them.
+  Json sections() { return ask("document.inspect")["result"]["sections"]; }
+  std::size_t section_count() {
+    const Json all = sections();
+    return all.is_array() ? all.size() : 0;
+  }
+  // The column count of the last section.
+  long long last_columns() {
+    const Json all = sections();
+    if (!all.is_array() || all.empty()) return 0;
+    return all.back()["props"]["columns"]["count"].get<long long>();
   }
   // The caret's place on the page (points) after the text is found and the caret put at its
   // start, through the channel (the place is what is tested, not how the caret got there).
@@ -76,26 +82,24 @@ TEST_F(LayoutRound6Window, AColumnBreakStartsTheSecondColumnOfABalancedSection) 
   ASSERT_TRUE(eventually([&] { return document_text().find("Section one.") != std::string::npos; }));
 
   // Layout › Breaks › Continuous, Columns › Two, the first column's text and a column break.
-  ASSERT_NO_FATAL_FAILURE(pick("Layout", "Breaks", "Continuous", [&] { return sections() == 2; }));
-  ASSERT_NO_FATAL_FAILURE(pick("Layout", "Columns", "Two", [&] {
-    const Json blocks = ask("document.inspect")["result"];
-    return base::to_compact(blocks).find("\"count\":2") != std::string::npos;
-  }));
+  ASSERT_NO_FATAL_FAILURE(pick("Layout", "Breaks", "Continuous", [&] { return section_count() == 2; }));
+  ASSERT_NO_FATAL_FAILURE(pick("Layout", "Columns", "Two", [&] { return last_columns() == 2; }));
   type("First column text.");
   ASSERT_TRUE(eventually([&] { return document_text().find("First column text.") != std::string::npos; }));
   ASSERT_NO_FATAL_FAILURE(pick("Layout", "Breaks", "Column", [&] {
-    return document_text().find("text.\x0E") != std::string::npos || inspected().find("\\u000e") != std::string::npos;
-  }));
+    const Json blocks = ask("document.inspect")["result"]["blocks"];
+    for (const Json& block : blocks) {
+      if (block.value("text", "").ends_with("text.\x0E")) return true;
+    }
+    return false;
+  })) << inspected();
   type("Column two starts here.");
   keys("Return");
   ASSERT_TRUE(eventually([&] { return document_text().find("Column two starts here.") != std::string::npos; }));
 
   // A continuous section of one column below balances the two columns above it.
-  ASSERT_NO_FATAL_FAILURE(pick("Layout", "Breaks", "Continuous", [&] { return sections() == 3; }));
-  ASSERT_NO_FATAL_FAILURE(pick("Layout", "Columns", "One", [&] {
-    return base::to_compact(ask("document.inspect")["result"]["blocks"].back()).find("\"count\":2") ==
-           std::string::npos;
-  }));
+  ASSERT_NO_FATAL_FAILURE(pick("Layout", "Breaks", "Continuous", [&] { return section_count() == 3; }));
+  ASSERT_NO_FATAL_FAILURE(pick("Layout", "Columns", "One", [&] { return last_columns() == 1; }));
   type("Below the columns.");
   ASSERT_TRUE(eventually([&] { return document_text().find("Below the columns.") != std::string::npos; }));
 
@@ -124,7 +128,7 @@ TEST_F(LayoutRound6Window, AContinuousSectionsFirstPageIsThePageItStartsOn) {
   type("Section one.");
   keys("Return");
   ASSERT_TRUE(eventually([&] { return document_text().find("Section one.") != std::string::npos; }));
-  ASSERT_NO_FATAL_FAILURE(pick("Layout", "Breaks", "Continuous", [&] { return sections() == 2; }));
+  ASSERT_NO_FATAL_FAILURE(pick("Layout", "Breaks", "Continuous", [&] { return section_count() == 2; }));
 
   // Three pages of the second section, then Insert › Page Number › Page X of Y on the last.
   type("Page one text.");
@@ -144,7 +148,8 @@ TEST_F(LayoutRound6Window, AContinuousSectionsFirstPageIsThePageItStartsOn) {
   // starts, so pages 2 and 3 keep the footer with the page numbers.
   ASSERT_NO_FATAL_FAILURE(pick("Insert", "Footer", "Edit Footer", [&] { return caret_part() >= 0; }));
   ASSERT_NO_FATAL_FAILURE(real_click_then("checkbox", "Different First Page", "ribbon", [&] {
-    return find("checkbox", "Different First Page", "ribbon")["selected"] == true;
+    const Json all = sections();
+    return all.is_array() && !all.empty() && all.back()["props"]["titlePage"] == true;
   }));
   ASSERT_NO_FATAL_FAILURE(
       real_click_then("button", "Close Header and Footer", "ribbon", [&] { return caret_part() < 0; }));
