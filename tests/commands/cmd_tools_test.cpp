@@ -756,6 +756,16 @@ TEST(Compare, NotesOfUnchangedParagraphsAreCompared) {
   EXPECT_EQ(s.doc.story_text(note), "the new note");
 }
 
+// "story kind text" of each entry of a change list.
+std::vector<std::string> story_kind_texts(const Json& listed) {
+  std::vector<std::string> out;
+  for (const Json& change : listed) {
+    out.push_back(change["story"].get<std::string>() + " " + change["kind"].get<std::string>() + " " +
+                  change["text"].get<std::string>());
+  }
+  return out;
+}
+
 // A version with a footnote and an endnote on its first paragraph, a header, a footer and a
 // table: the texts are the footnote's, the endnote's, the header's, the footer's and the two
 // changing cells'.
@@ -781,11 +791,7 @@ TEST(Compare, ChangesOfEveryStoryAreListedAndWalked) {
   EXPECT_EQ(run_ok(s, "review.compare", Json{{"path", path.string()}}), (Json{{"changes", 12}}));
   std::filesystem::remove(path);
   const Json listed = run_ok(s, "review.changes", Json::object());
-  std::vector<std::string> entries;
-  for (const Json& change : listed) {
-    entries.push_back(change["story"].get<std::string>() + " " + change["kind"].get<std::string>() + " " +
-                      change["text"].get<std::string>());
-  }
+  const std::vector<std::string> entries = story_kind_texts(listed);
   EXPECT_EQ(entries, (std::vector<std::string>{"body delete ten", "body insert one", "body delete twenty",
                                                "body insert two", "footnote delete old ", "footnote insert new ",
                                                "endnote delete old ", "endnote insert new ", "header delete Old ",
@@ -827,11 +833,7 @@ TEST(Compare, AHeaderAndFooterOnlyOneVersionHasAreChanges) {
     const Json reply = run_ok(s, "review.compare", Json{{"path", path.string()}});
     std::filesystem::remove(path);
     const Json listed = run_ok(s, "review.changes", Json::object());
-    std::vector<std::string> entries;
-    for (const Json& change : listed) {
-      entries.push_back(change["story"].get<std::string>() + " " + change["kind"].get<std::string>() + " " +
-                        change["text"].get<std::string>());
-    }
+    const std::vector<std::string> entries = story_kind_texts(listed);
     const std::string kind = current_has ? "delete" : "insert";
     EXPECT_EQ(entries, (std::vector<std::string>{"header " + kind + " Only header", "footer " + kind + " Only footer"}));
     EXPECT_EQ(reply, (Json{{"changes", listed.size()}}));

@@ -65,6 +65,16 @@ class LayoutRound6Window : public control_test::ManagedProgram {
         real_click_then("dropdown", dropdown, "ribbon", [&] { return widget("menuItem", item, "popup").is_object(); }));
     ASSERT_NO_FATAL_FAILURE(real_click_then("menuItem", item, "popup", done));
   }
+  // "Section one." in a new document, then Layout › Breaks › Continuous: the caret in the
+  // second section.
+  void start_second_section() {
+    ASSERT_NO_FATAL_FAILURE(open_managed());
+    ASSERT_NO_FATAL_FAILURE(click_page());
+    type("Section one.");
+    keys("Return");
+    ASSERT_TRUE(eventually([&] { return document_text().find("Section one.") != std::string::npos; }));
+    ASSERT_NO_FATAL_FAILURE(pick("Layout", "Breaks", "Continuous", [&] { return section_count() == 2; }));
+  }
   // The text pdftotext finds in the program's PDF of the document.
   std::string pdf_text(std::string_view name) {
     const std::filesystem::path path = config_ / name;
@@ -75,14 +85,8 @@ class LayoutRound6Window : public control_test::ManagedProgram {
 };
 
 TEST_F(LayoutRound6Window, AColumnBreakStartsTheSecondColumnOfABalancedSection) {
-  ASSERT_NO_FATAL_FAILURE(open_managed());
-  ASSERT_NO_FATAL_FAILURE(click_page());
-  type("Section one.");
-  keys("Return");
-  ASSERT_TRUE(eventually([&] { return document_text().find("Section one.") != std::string::npos; }));
-
-  // Layout › Breaks › Continuous, Columns › Two, the first column's text and a column break.
-  ASSERT_NO_FATAL_FAILURE(pick("Layout", "Breaks", "Continuous", [&] { return section_count() == 2; }));
+  ASSERT_NO_FATAL_FAILURE(start_second_section());
+  // Columns › Two, the first column's text and a column break.
   ASSERT_NO_FATAL_FAILURE(pick("Layout", "Columns", "Two", [&] { return last_columns() == 2; }));
   type("First column text.");
   ASSERT_TRUE(eventually([&] { return document_text().find("First column text.") != std::string::npos; }));
@@ -123,12 +127,7 @@ TEST_F(LayoutRound6Window, AColumnBreakStartsTheSecondColumnOfABalancedSection) 
 }
 
 TEST_F(LayoutRound6Window, AContinuousSectionsFirstPageIsThePageItStartsOn) {
-  ASSERT_NO_FATAL_FAILURE(open_managed());
-  ASSERT_NO_FATAL_FAILURE(click_page());
-  type("Section one.");
-  keys("Return");
-  ASSERT_TRUE(eventually([&] { return document_text().find("Section one.") != std::string::npos; }));
-  ASSERT_NO_FATAL_FAILURE(pick("Layout", "Breaks", "Continuous", [&] { return section_count() == 2; }));
+  ASSERT_NO_FATAL_FAILURE(start_second_section());
 
   // Three pages of the second section, then Insert › Page Number › Page X of Y on the last.
   type("Page one text.");
