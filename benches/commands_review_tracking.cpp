@@ -23,6 +23,11 @@ void run_pass(benchmark::State& state, std::string_view id, const base::Json& pa
   std::size_t index = d.body.size() / 2;
   while (index < d.body.size() && (!d.body[index]->is_para() || d.body[index]->para()->text.size() < 8)) ++index;
   engine::session::Session s(d, program_services());
+  const engine::session::CommandSpec* spec = s.registry().find(id);
+  if (spec == nullptr) {
+    state.SkipWithError("no such command");
+    return;
+  }
   for (auto _ : state) {
     state.PauseTiming();
     s.replace_document(d);
@@ -34,7 +39,7 @@ void run_pass(benchmark::State& state, std::string_view id, const base::Json& pa
     if (!r) state.SkipWithError(r.error().fmt().c_str());
     s.doc.settings.trackChanges = true;
     state.ResumeTiming();
-    commands::fmt_revisions::record_format_changes(s, id, d);
+    commands::fmt_revisions::record_format_changes(s, *spec, d);
     benchmark::DoNotOptimize(s.doc.revisions.data());
   }
   state.counters["paragraphs"] = static_cast<double>(d.body.size());

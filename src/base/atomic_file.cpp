@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "base/cancel.h"
 #include "base/siphash.h"
 
 namespace base {
@@ -199,6 +200,11 @@ std::expected<void, ReplaceFailure> replace_with(const std::filesystem::path& ta
     }
   }
   if (ok) ok = sync_fd(fd, err);
+  // A save whose request was cancelled leaves the target as it was.
+  if (ok && cancel_requested()) {
+    content = Failure(kCancelledText);
+    ok = false;
+  }
   if (::close(fd) != 0 && ok) {
     err = errno;
     ok = false;
@@ -252,9 +258,14 @@ Status write_file_atomic_streamed(const std::filesystem::path& target, const Con
     // only. (Only a request: the sync still answers for every byte.)
     off_t written = 0;
     off_t sent = 0;
+    bool cancelled = false;  // the content stopped for the request's cancellation
     const ContentWriter writer{
         [&](std::span<const std::uint8_t> piece) {
           if (err != 0 || !write_all(fd, piece, err)) return false;
+          if (cancel_requested()) {
+            cancelled = true;
+            return false;
+          }
           written += static_cast<off_t>(piece.size());
           if (written - sent >= kWriteBackStretch) {
             ::sync_file_range(fd, sent, written - sent, SYNC_FILE_RANGE_WRITE);
@@ -270,6 +281,10 @@ Status write_file_atomic_streamed(const std::filesystem::path& target, const Con
           return err == 0;
         }};
     Status made = source(writer);
+    if (cancelled) {
+      failure = Failure(kCancelledText);
+      return false;
+    }
     if (!made) {
       // A source that stopped because the file refused its bytes answers with the file's
       // reason under the target's name.

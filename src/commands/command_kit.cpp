@@ -23,6 +23,13 @@
 
 namespace commands {
 
+std::vector<CommandSpec> with_column_rule(std::vector<CommandSpec> specs, session::ColumnRule rule) {
+  for (CommandSpec& spec : specs) {
+    if (spec.facts.over_columns == session::ColumnRule::Plain) spec.facts.over_columns = rule;
+  }
+  return specs;
+}
+
 std::vector<CommandSpec> specs_of(std::span<const CommandRow> rows) {
   std::vector<CommandSpec> out;
   out.reserve(rows.size());

@@ -98,13 +98,24 @@ struct CommandRow {
 inline constexpr session::CommandFacts kProtectionExempt{.protection = session::Protection::Exempt};
 inline constexpr session::CommandFacts kCommentCommand{.protection = session::Protection::Comments};
 inline constexpr session::CommandFacts kCaretMove{.history = session::HistoryKind::CaretMove,
-                                                  .leaves_equation = true};
+                                                  .leaves_equation = true,
+                                                  .over_columns = session::ColumnRule::ExtendsBlock};
+// Placing the caret: a caret move that ends column mode rather than stretching the block.
+inline constexpr session::CommandFacts kCaretPlace{.history = session::HistoryKind::CaretMove,
+                                                   .leaves_equation = true,
+                                                   .over_columns = session::ColumnRule::EndsColumnMode};
 inline constexpr session::CommandFacts kSelects{.history = session::HistoryKind::Selects, .leaves_equation = true};
 inline constexpr session::CommandFacts kLeavesEquation{.leaves_equation = true};
+// Pasting: ends equation editing, and replaces the rows' text of a column selection.
+inline constexpr session::CommandFacts kPastes{.leaves_equation = true,
+                                               .over_columns = session::ColumnRule::ReplacesRows};
 inline constexpr session::CommandFacts kReplays{.history = session::HistoryKind::Replays};
 
 // The specs of a table's rows, in order.
 std::vector<CommandSpec> specs_of(std::span<const CommandRow> rows);
+// The specs with `rule` as the column rule of every row that states none of its own: for a
+// family whose commands all meet a column selection alike (formatting, typing).
+std::vector<CommandSpec> with_column_rule(std::vector<CommandSpec> specs, session::ColumnRule rule);
 
 // ---- Parameters ----
 

@@ -89,7 +89,7 @@ Place page_place(Session& s, bool footer, std::optional<std::size_t> page) {
   }
   const layout::PageLayout& shown = layout->pages[at];
   out.section = std::min(shown.section, section_count(s) - 1);
-  const bool first = at == 0 || layout->pages[at - 1].section != shown.section;
+  const bool first = layout::first_page_of_section(layout->pages, at);
   out.kind = doc::page_header_kind(section_props(s, out.section), first, s.doc.settings.evenOddHeaders, shown.number);
   return out;
 }
@@ -127,7 +127,7 @@ std::vector<Place> walk_places(Session& s, bool shown) {
       for (std::size_t at = 0; at < layout->pages.size(); ++at) {
         const layout::PageLayout& page = layout->pages[at];
         const std::size_t t = std::min(page.section, n - 1);
-        const bool first = at == 0 || layout->pages[at - 1].section != page.section;
+        const bool first = layout::first_page_of_section(layout->pages, at);
         const doc::HeaderKind kind =
             doc::page_header_kind(section_props(s, t), first, s.doc.settings.evenOddHeaders, page.number);
         on_pages[t][static_cast<std::size_t>(kind)] = true;

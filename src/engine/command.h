@@ -85,12 +85,40 @@ enum class HistoryKind : std::uint8_t {
   Replays,
 };
 
+// What a command does over a column (block) selection, and whether it ends column mode.
+enum class ColumnRule : std::uint8_t {
+  // As the edits flag says: an editing command ends column mode and runs at the start of the
+  // block's first row, the block gone; another runs over the block as it stands.
+  Plain,
+  // Formatting: runs over the block as it stands; column mode stays.
+  Formats,
+  // Formatting run once per non-empty row, the last row first; column mode stays.
+  PerRow,
+  // Removes the rows' text (the delete keys); column mode ends.
+  DeletesRows,
+  // Typing and pasting: the rows' text goes, then the command runs at the caret.
+  ReplacesRows,
+  // Copies the rows, one line each.
+  CopiesRows,
+  // Copies the rows, then removes their text.
+  CutsRows,
+  // A caret move: in column mode it stretches the block.
+  ExtendsBlock,
+  // Ends column mode (placing the caret, collapsing the selection).
+  EndsColumnMode,
+};
+
 // What the dispatcher does around a command besides running it, said by its table row.
 struct CommandFacts {
   Protection protection = Protection::Guarded;
   HistoryKind history = HistoryKind::Plain;
   bool leaves_equation = false;      // equation editing ends before it runs
   bool keeps_added_objects = false;  // the objects added to the selection stay after it
+  ColumnRule over_columns = ColumnRule::Plain;
+  // With formatting tracked, the formatting it changes is recorded as tracked changes; not
+  // for the commands that resolve or make changes wholesale (accepting, undoing, comparing,
+  // the file commands).
+  bool records_formatting = true;
 };
 
 // One command of the registry. All texts are constants of the program.

@@ -64,7 +64,7 @@ Reply run_guarded(const CommandRegistry& registry, const CommandSpec& spec, Sess
   try {
     const auto run = [&](const CommandHandler& handler) {
       if (registry.run_handler == nullptr) return handler(s, params);
-      return registry.run_handler(s, spec.id, spec.edits, handler, params);
+      return registry.run_handler(s, spec, handler, params);
     };
     return spec.handler ? run(spec.handler) : run(not_built(spec.id));
   } catch (const std::bad_alloc&) {
@@ -219,7 +219,7 @@ Reply Session::execute(std::string_view id, const base::Json& params) {
     if (snapshot->doc) keep_body_before(std::move(snapshot->doc->body));
     snapshot.reset();
   }
-  if (snapshot && reg->record_edit != nullptr) reg->record_edit(*this, id, snapshot->before());
+  if (snapshot && reg->record_edit != nullptr) reg->record_edit(*this, *spec, snapshot->before());
   if (edits && !unchanged) {
     ++revision;
     dirty = true;

@@ -31,12 +31,12 @@ struct IdHash {
 using CommandIndex = std::unordered_map<std::string, std::size_t, IdHash, std::equal_to<>>;
 
 // Runs a command's handler in place of the plain call (the program's listing keeps the column
-// selection valid this way).
-using HandlerRunner = Reply (*)(Session& s, std::string_view id, bool edits, const CommandHandler& handler,
+// selection valid this way), as the command's row says.
+using HandlerRunner = Reply (*)(Session& s, const CommandSpec& spec, const CommandHandler& handler,
                                 const base::Json& params);
 // Told of every editing command that succeeded, with the document as it was before (the
 // program's listing records tracked formatting changes this way).
-using EditRecorder = void (*)(Session& s, std::string_view id, const doc::Document& before);
+using EditRecorder = void (*)(Session& s, const CommandSpec& spec, const doc::Document& before);
 
 struct CommandRegistry {
   std::vector<CommandSpec> specs;  // registry order

@@ -794,6 +794,8 @@ class DriverRun {
       pb_.column = 0;
       pb_.column_top = pb_.y;
       pb_.section_from = pb_.page().body.size();
+      pb_.column_broken = false;
+      pb_.page().last_section = s;
       return bands;
     }
     if (section.pageNumStart) pb_.page_number = *section.pageNumStart == 0 ? 0 : *section.pageNumStart - 1;

@@ -173,6 +173,9 @@ struct PageLayout {
   std::optional<std::uint32_t> header_story;
   std::optional<std::uint32_t> footer_story;
   std::size_t section = 0;
+  // The section in force at the page's end: above `section` when continuous sections begin
+  // on the page, whose first page it then is.
+  std::size_t last_section = 0;
   ItemRect text_area;
   std::size_t first_block = 0;
   float width = 0;
@@ -197,6 +200,12 @@ struct PageLayout {
   // The story of the first flowing text fragment near the point. (page_objects.cpp)
   std::optional<doc::StoryRef> flow_story_at(float x, float y) const;
 };
+
+// Whether page `at` is the first page of the section at its top: that section did not begin on
+// an earlier page (a continuous section begins on the page where its text starts).
+inline bool first_page_of_section(std::span<const PageLayout> pages, std::size_t at) {
+  return at == 0 || at >= pages.size() || pages[at - 1].last_section < pages[at].section;
+}
 
 // A body paragraph: its story and block path.
 struct ParagraphRef {

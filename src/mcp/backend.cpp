@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/catalog.h"
+#include "engine/interface_commands.h"
 #include "base/base64.h"
 #include "commands/text/text.h"
 #include "engine/io_codecs.h"
@@ -29,7 +30,7 @@ base::Json registry_json(const engine::session::CommandRegistry& registry, const
 HeadlessBackend::HeadlessBackend(engine::session::Services services)
     : Backend(services.codecs), session_(doc::Document::create(), std::move(services)) {}
 
-base::Result<base::Json> HeadlessBackend::execute(std::string_view id, const base::Json& params) {
+base::Result<base::Json> HeadlessBackend::run_command(std::string_view id, const base::Json& params) {
   engine::session::Reply reply = session_.execute(id, params);
   if (!reply) return base::fail(reply.error().fmt());
   return std::move(*reply);
@@ -57,28 +58,58 @@ base::Result<base::Json> HeadlessBackend::type_paragraphs(std::string_view text)
   return std::move(*reply);
 }
 
-base::Result<base::Json> HeadlessBackend::call(std::string_view method, base::Json params) {
-  if (method == "command" || method == "engine.execute") {
-    const base::Json* command = nullptr;
-    if (params.is_object()) {
-      const auto it = params.find("command");
-      if (it != params.end() && it->is_string()) command = &*it;
-    }
-    if (command == nullptr) return base::fail("missing `command`");
-    base::Json args = base::Json::object();
-    if (const auto it = params.find("params"); it != params.end() && !it->is_null()) args = *it;
-    return execute(command->get_ref<const std::string&>(), args);
+namespace {
+
+namespace ic = engine::interface_commands;
+
+// A channel method a session of its own answers without a window, under the channel's own
+// name (engine/interface_commands.h, as the desktop program's method table has it).
+struct HeadlessMethod {
+  std::string_view name;
+  base::Result<base::Json> (*run)(HeadlessBackend& b, const base::Json& params);
+};
+
+base::Result<base::Json> run_named(HeadlessBackend& b, const base::Json& params) { return b.run_named_command(params); }
+base::Result<base::Json> parity(HeadlessBackend& b, const base::Json&) {
+  return engine::catalog::parity_report(b.session().registry());
+}
+base::Result<base::Json> listed(HeadlessBackend& b, const base::Json&) {
+  return registry_json(b.session().registry(), &b.session());
+}
+base::Result<base::Json> inspect(HeadlessBackend& b, const base::Json& params) {
+  return b.run_command(ic::kInspectDocument.id, params);
+}
+base::Result<base::Json> picture(HeadlessBackend& b, const base::Json& params) { return b.render(params); }
+
+constexpr HeadlessMethod kHeadlessMethods[] = {
+    {ic::kCommand.id, &run_named}, {ic::kExecute.id, &run_named},         {ic::kParity.id, &parity},
+    {ic::kCommands.id, &listed},   {ic::kInspectDocument.id, &inspect}, {ic::kRender.id, &picture},
+};
+
+}  // namespace
+
+base::Result<base::Json> HeadlessBackend::run_named_command(const base::Json& params) {
+  const base::Json* command = nullptr;
+  if (params.is_object()) {
+    const auto it = params.find("command");
+    if (it != params.end() && it->is_string()) command = &*it;
   }
-  if (method == "ui.parity") return engine::catalog::parity_report(session_.registry());
-  if (method == "engine.commands") return registry_json(session_.registry(), &session_);
-  if (method == "document.inspect") return execute("document.inspect", params);
-  if (method == "ui.render" || method == "render.page") return render(params);
-  if (method.starts_with("ui.")) {
+  if (command == nullptr) return base::fail("missing `command`");
+  base::Json args = base::Json::object();
+  if (const auto it = params.find("params"); it != params.end() && !it->is_null()) args = *it;
+  return run_command(command->get_ref<const std::string&>(), args);
+}
+
+base::Result<base::Json> HeadlessBackend::call(std::string_view method, base::Json params) {
+  const auto row = std::ranges::find(kHeadlessMethods, method, &HeadlessMethod::name);
+  if (row != std::end(kHeadlessMethods)) return row->run(*this, params);
+  // The desktop program's other commands and methods need its window.
+  if (std::ranges::find(ic::listing(), method, &ic::InterfaceCommand::id) != ic::listing().end()) {
     return base::fail("`" + std::string(method) +
                       "` needs the desktop app: start `halcyon-write --control 7981` and run `scrivano-cli mcp "
                       "--connect 127.0.0.1:7981`");
   }
-  return execute(method, params);
+  return run_command(method, params);
 }
 
 base::Result<base::Json> HeadlessBackend::render(const base::Json& params) {

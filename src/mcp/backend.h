@@ -54,9 +54,13 @@ class HeadlessBackend : public Backend {
 
   engine::session::Session& session() { return session_; }
 
- private:
-  base::Result<base::Json> execute(std::string_view id, const base::Json& params);
+  // The channel's methods as the desktop program answers them: a command by id, a command
+  // named by {"command", "params"?}, and a page picture.
+  base::Result<base::Json> run_command(std::string_view id, const base::Json& params);
+  base::Result<base::Json> run_named_command(const base::Json& params);
   base::Result<base::Json> render(const base::Json& params);
+
+ private:
 
   engine::session::Session session_;
 };

@@ -207,7 +207,7 @@ Json fit_reply(const McpServer& server, Json reply, std::string_view method) {
   if (size <= server.max_reply_bytes) return reply;
   const std::string message = "the reply would be " + std::to_string(size) + " bytes, over the limit of " +
                               std::to_string(server.max_reply_bytes) +
-                              "; ask for less: get_text and inspect_document take `offset` and `limit`, "
+                              "; ask for less: get_text, inspect_document and review.changes take `offset` and `limit`, "
                               "render_page a smaller `scale`, batch fewer commands";
   if (method == "tools/call") {
     reply["result"] = tools::ToolResult::error(message).to_json();

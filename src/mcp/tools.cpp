@@ -7,6 +7,7 @@
 #include <limits>
 #include <optional>
 
+#include "base/cancel.h"
 #include "base/float_text.h"
 #include "base/json_text.h"
 #include "base/unicode_case.h"
@@ -354,23 +355,30 @@ std::uint64_t whole_arg(const Json& args, std::string_view name, std::uint64_t f
 // ---------------------------------------------------------------------------------------
 // The tools.
 
-ToolResult execute(backend::Backend& b, const Json& args, const CancelCheck&) {
-  return ToolResult::from_reply(engine_command(b, string_arg(args, "command"), value_or(args, "params", Json::object())));
-}
-
 ToolResult new_document(backend::Backend& b, const Json& args, const CancelCheck&) {
   const Json* t = arg(args, "template");
   return ToolResult::from_reply(engine_command(b, "file.new", Json{{"template", t != nullptr ? *t : Json("blank")}}));
 }
 
-// The reply of a command given a file path; its failure "{path}: {error}" quotes the path no
-// longer than any other error quotes a value.
+// The reply of a command given a file path; its failure ("{path}: {error}", "{path}.pdf: …",
+// or the path inside the text) quotes the path no longer than any other error quotes a value.
 ToolResult path_reply(std::string_view path, const base::Result<Json>& reply) {
-  if (!reply && !path.empty() && reply.error().text.starts_with(path) &&
-      std::string_view(reply.error().text).substr(path.size()).starts_with(": ")) {
-    return ToolResult::error(short_quotes(short_prefix(path) + reply.error().text.substr(path.size())));
+  if (reply || path.empty() || reply.error().text.find(path) == std::string::npos) return ToolResult::from_reply(reply);
+  const std::string shown = short_prefix(path);
+  std::string text;
+  std::string_view rest = reply.error().text;
+  for (std::size_t at = rest.find(path); at != std::string_view::npos; at = rest.find(path)) {
+    text.append(rest.substr(0, at)).append(shown);
+    rest.remove_prefix(at + path.size());
   }
-  return ToolResult::from_reply(reply);
+  text.append(rest);
+  return ToolResult::error(short_quotes(text));
+}
+
+// A command given a file path ("path" among its parameters) quotes it short in its failure.
+ToolResult execute(backend::Backend& b, const Json& args, const CancelCheck&) {
+  const Json params = value_or(args, "params", Json::object());
+  return path_reply(string_arg(params, "path"), engine_command(b, string_arg(args, "command"), params));
 }
 
 ToolResult open_document(backend::Backend& b, const Json& args, const CancelCheck&) {
@@ -807,7 +815,15 @@ ToolResult call_tool(backend::Backend& backend, std::string_view name, const Jso
     if (std::optional<std::string> problem = argument_problem(row, arguments)) {
       return ToolResult::error(short_quotes(*problem));
     }
-    return row.run(backend, arguments, cancelled);
+    // A long command the call runs (a compare, a PDF save) asks the client's cancellation
+    // between its steps and stops, changing nothing.
+    const base::CancelScope scope(cancelled ? base::CancelProbe(cancelled) : base::CancelProbe());
+    ToolResult result = row.run(backend, arguments, cancelled);
+    if (base::cancel_requested() && result.stopped.empty()) {
+      result.stopped = std::string(name) + (result.is_error ? " stopped before it finished and changed nothing"
+                                                            : " had finished: what it did stands");
+    }
+    return result;
   }
   return ToolResult::error(short_quotes("unknown tool `" + std::string(name) + "`"));
 }

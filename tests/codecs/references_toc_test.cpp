@@ -107,6 +107,27 @@ TEST_F(Toc, LevelsTitleAndPlacement) {
   }
 }
 
+// At the start of a paragraph the contents goes before it, whole: no empty copy of a numbered
+// heading is left to count a chapter more; elsewhere in the text the paragraph is split.
+TEST_F(Toc, AtAParagraphsStartTheContentsGoesBeforeIt) {
+  doc::Document d = doc::Document::create();
+  d.body.clear();
+  d.body.push_back(doc::share_block(styled("Chapter", "Heading1")));
+  d.body.push_back(doc::share_block(styled("Body text.", "")));
+  d.body.push_back(doc::share_block(styled("Another", "Heading1")));
+  Session s(std::move(d), program_services());
+  s.selection = Selection::caret(doc::Pos{doc::StoryRef::body(), doc::Path{0}, 0});
+  ASSERT_TRUE(s.execute("para.multilevel", Json{{"kind", "legal"}}));
+  ASSERT_TRUE(s.execute("caret.docStart", Json::object()));
+  ASSERT_TRUE(s.execute("references.toc", Json::object()));
+  const std::string text = engine::io::plain_text(s.doc);
+  EXPECT_TRUE(text.ends_with("\n1.\tChapter\nBody text.\n2.\tAnother")) << text;
+  for (std::size_t k = 0; k < s.doc.body.size(); ++k) {
+    const doc::Paragraph& p = block(s, k);
+    EXPECT_FALSE(p.text.empty() && p.props.style == "Heading1") << "an empty heading at " << k;
+  }
+}
+
 TEST_F(Toc, OnlyInTheMainText) {
   doc::Document d = doc::Document::create();
   Session s(std::move(d), program_services());

@@ -73,20 +73,30 @@ Reply down(Session& s, const Json& params) {
   return Json{{"handler", "caret.down"}};
 }
 
+// A stand-in with the real command's row facts: its edits flag is given, what it does over a
+// column selection is its row's.
+CommandSpec stand_in(const char* id, bool edits, engine::session::CommandHandler handler) {
+  static const CommandRegistry real = commands::build_registry();
+  const CommandSpec* row = real.find(id);
+  EXPECT_NE(row, nullptr) << id;
+  return spec(id, edits, std::move(handler), nullptr, row != nullptr ? row->facts : engine::session::CommandFacts{});
+}
+
 std::shared_ptr<const CommandRegistry> wrapper_registry() {
   std::vector<CommandSpec> specs;
-  for (const char* id : {"edit.copy", "view.marks", "select.column"}) specs.push_back(spec(id, false, recording(id)));
+  for (const char* id : {"edit.copy", "view.marks", "select.column"}) specs.push_back(stand_in(id, false, recording(id)));
   for (const char* id : {"edit.cut", "text.delete", "text.backspace", "text.deleteWordBack",
                          "text.deleteWordForward", "format.bold", "para.alignLeft", "insert.pageBreak",
                          "format.clear"}) {
-    specs.push_back(spec(id, true, recording(id)));
+    specs.push_back(stand_in(id, true, recording(id)));
   }
-  specs.push_back(spec("text.insert", true, typing));
-  specs.push_back(spec("edit.pasteFormat", true, typing));
-  specs.push_back(spec("format.changeCase", true, upper_case));
-  specs.push_back(spec("caret.down", false, down));
-  specs.push_back(spec("caret.set", false, recording("caret.set")));
-  specs.push_back(spec("select.collapse", false, recording("select.collapse")));
+  specs.push_back(stand_in("text.insert", true, typing));
+  specs.push_back(stand_in("edit.paste", true, typing));
+  specs.push_back(stand_in("edit.pasteFormat", true, recording("edit.pasteFormat")));
+  specs.push_back(stand_in("format.changeCase", true, upper_case));
+  specs.push_back(stand_in("caret.down", false, down));
+  specs.push_back(stand_in("caret.set", false, recording("caret.set")));
+  specs.push_back(stand_in("select.collapse", false, recording("select.collapse")));
   return std::make_shared<const CommandRegistry>(commands::registry_of(std::move(specs)));
 }
 
@@ -189,7 +199,7 @@ TEST_F(Wrapper, DeleteCommandsEmptyTheRows) {
 }
 
 TEST_F(Wrapper, TypingAndPastingReplaceTheRowsThenRunOnce) {
-  for (const char* id : {"text.insert", "edit.pasteFormat"}) {
+  for (const char* id : {"text.insert", "edit.paste"}) {
     SCOPED_TRACE(id);
     calls().clear();
     Session s = blocked();
@@ -203,7 +213,8 @@ TEST_F(Wrapper, TypingAndPastingReplaceTheRowsThenRunOnce) {
 }
 
 TEST_F(Wrapper, FormatParagraphAndReadOnlyCommandsRunOnceKeepingTheBlock) {
-  for (const char* id : {"format.bold", "para.alignLeft", "view.marks", "select.column"}) {
+  // Paste Formatting formats the block as the other formatting commands do: it removes no text.
+  for (const char* id : {"format.bold", "para.alignLeft", "view.marks", "select.column", "edit.pasteFormat"}) {
     SCOPED_TRACE(id);
     calls().clear();
     Session s = blocked();

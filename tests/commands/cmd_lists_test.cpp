@@ -212,6 +212,37 @@ TEST(ParaLists, MultilevelTakesOutOnlyTheSelectedHeadings) {
   EXPECT_EQ(engine::io::plain_text(t.doc), "1.\tOne\nTwo");
 }
 
+// Heading numbers on request: a call of another kind applies that kind to the headings' list,
+// headings in a list of the user's own get the requested one, and "kept" only when the
+// requested numbering is there already.
+TEST(ParaLists, MultilevelAppliesTheKindAskedFor) {
+  struct Case {
+    const char* before;  // a list command over both headings first
+    Json before_params;
+    Json params;
+    const char* reply;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"para.multilevel", {{"kind", "legal"}}, {{"kind", "outline"}}, "applied", "I.\tOne\n\tA.\tTwo"},
+      {"para.multilevel", {{"kind", "outline"}}, {{"kind", "legal"}}, "applied", "1.\tOne\n\t1.1.\tTwo"},
+      {"para.multilevel", {{"kind", "legal"}}, {{"kind", "legal"}}, "kept", "1.\tOne\n\t1.1.\tTwo"},
+      {"para.numbering", {{"kind", "upperLetter"}}, {{"kind", "legal"}}, "applied", "1.\tOne\n\t1.1.\tTwo"},
+  };
+  for (const Case& c : cases) {
+    Session s = session_of({"One", "Two"});
+    para_mut(s, 0).props.style = "Heading1";
+    para_mut(s, 1).props.style = "Heading2";
+    select_blocks(s, 0, 1);
+    run(s, c.before, c.before_params);
+    select_blocks(s, 0, 0);
+    const std::string label = std::string(c.before) + base::to_compact(c.before_params) + " then " +
+                              base::to_compact(c.params);
+    EXPECT_EQ(run(s, "para.multilevel", c.params)["numbering"], c.reply) << label;
+    EXPECT_EQ(engine::io::plain_text(s.doc), c.text) << label;
+  }
+}
+
 TEST(ParaLists, ListLevelReadsANonNegativeNumber) {
   const std::pair<Json, std::uint8_t> cases[] = {{{{"level", 3.9}}, 3}, {{{"level", 20}}, 8},
                                                  {{{"level", -2}}, 0},  {{{"level", "2"}}, 0},

@@ -660,3 +660,121 @@ TEST(ReviewChanges, ResolvingARunClearsItsMarksAndItsFormattingChange) {
 }
 
 }  // namespace
+
+namespace {
+
+// "ab cd ef": "ab " inserted (revision 0) and made bold (revision 2), "cd " deleted (revision
+// 1), "ef" made italic (revision 2); revision 3 is a deleted paragraph mark.
+Session marked_by_revisions() {
+  doc::Paragraph p = doc::Paragraph::from_text("ab cd ef", {});
+  doc::CharProps inserted_bold;
+  inserted_bold.bold = true;
+  inserted_bold.ins = 0;
+  inserted_bold.fmtChange = doc::PropChange<doc::CharProps>{2, doc::CharProps{}};
+  doc::CharProps deleted;
+  deleted.del = 1;
+  doc::CharProps italic;
+  italic.italic = true;
+  italic.fmtChange = doc::PropChange<doc::CharProps>{2, doc::CharProps{}};
+  p.runs = {doc::Run{3, inserted_bold}, doc::Run{3, deleted}, doc::Run{2, italic}};
+  p.mark.del = 3;
+  doc::Document d = doc::Document::create();
+  d.body.clear();
+  d.body.push_back(doc::share_block(std::move(p)));
+  d.body.push_back(doc::share_block(doc::Paragraph::from_text("next", {})));
+  for (const doc::RevisionKind kind : {doc::RevisionKind::Insert, doc::RevisionKind::Delete, doc::RevisionKind::Format,
+                                       doc::RevisionKind::Delete}) {
+    d.revisions.push_back(doc::Revision{kind, "A", "D"});
+  }
+  return Session(std::move(d), program_services());
+}
+
+// The "kind rev" of every listed change.
+std::vector<std::string> listed_kinds(Session& s) {
+  std::vector<std::string> out;
+  for (const Json& c : run_ok(s, "review.changes", Json::object())) {
+    out.push_back(c["kind"].get<std::string>() + " " + base::to_compact(c["rev"]));
+  }
+  return out;
+}
+
+}  // namespace
+
+// A change's number acts on that change alone: accepting a formatting revision leaves the
+// insertion on the same text, and rejecting a deletion by number leaves the other changes.
+TEST(ReviewChanges, OneChangeByItsNumberAlone) {
+  Session s = marked_by_revisions();
+  ASSERT_EQ(listed_kinds(s), (std::vector<std::string>{"insert 0", "format 2", "delete 1", "format 2", "delete 3"}));
+
+  const Json accepted = run_ok(s, "review.accept", Json{{"rev", 2}});
+  ASSERT_EQ(accepted["accepted"].size(), 2u);
+  EXPECT_EQ(accepted["accepted"][0]["kind"], "format");
+  EXPECT_EQ(listed_kinds(s), (std::vector<std::string>{"insert 0", "delete 1", "delete 3"}));
+  EXPECT_EQ(body_para(s).text, "ab cd ef");
+  EXPECT_TRUE(props_at(s, 0).bold.value_or(false)) << "accepting keeps the new formatting";
+  EXPECT_TRUE(props_at(s, 0).ins.has_value()) << "the insertion on the same text stays";
+  EXPECT_EQ(s.doc.revisions.size(), 4u);
+
+  run_ok(s, "review.reject", Json{{"rev", 1}});
+  EXPECT_EQ(listed_kinds(s), (std::vector<std::string>{"insert 0", "delete 3"}));
+  EXPECT_EQ(body_para(s).text, "ab cd ef");
+
+  // Accepting the mark's deletion by its number joins the paragraphs.
+  run_ok(s, "review.accept", Json{{"rev", 3}});
+  EXPECT_EQ(body_para(s).text, "ab cd efnext");
+  EXPECT_EQ(listed_kinds(s), (std::vector<std::string>{"insert 0"}));
+
+  EXPECT_EQ(run_error(s, "review.accept", Json{{"rev", 7}}), "no tracked change has the number 7");
+  EXPECT_EQ(run_error(s, "review.reject", Json{{"rev", -1}}),
+            "bad parameters: \"rev\" is the number of a change that review.changes lists");
+}
+
+// Accept All and Reject All take the kinds to act on; the revision list stays while changes of
+// other kinds still name it.
+TEST(ReviewChanges, AllChangesOfTheNamedKinds) {
+  struct Case {
+    const char* command;
+    Json kinds;
+    std::vector<std::string> left;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"review.acceptAll", Json::array({"format"}), {"insert 0", "delete 1", "delete 3"}, "ab cd ef"},
+      {"review.rejectAll", Json::array({"format"}), {"insert 0", "delete 1", "delete 3"}, "ab cd ef"},
+      {"review.acceptAll", Json::array({"delete"}), {"insert 0", "format 2", "format 2"}, "ab efnext"},
+      {"review.rejectAll", Json::array({"insert", "delete"}), {"format 2"}, "cd ef"},
+  };
+  for (const Case& c : cases) {
+    Session s = marked_by_revisions();
+    run_ok(s, c.command, Json{{"kinds", c.kinds}});
+    EXPECT_EQ(listed_kinds(s), c.left) << c.command << base::to_compact(c.kinds);
+    EXPECT_EQ(body_para(s).text, c.text) << c.command << base::to_compact(c.kinds);
+    EXPECT_EQ(s.doc.revisions.size(), 4u);
+  }
+  Session s = marked_by_revisions();
+  EXPECT_EQ(run_error(s, "review.acceptAll", Json{{"kinds", Json::array({"bold"})}}),
+            "bad parameters: \"kinds\" is a list of \"insert\", \"delete\" and \"format\"");
+  run_ok(s, "review.rejectAll", Json::object());
+  EXPECT_TRUE(listed_kinds(s).empty());
+  EXPECT_TRUE(s.doc.revisions.empty());
+}
+
+// review.changes in pages: an offset and a limit give one page with the total; without either
+// the whole list as before.
+TEST(ReviewChanges, TheListInPages) {
+  Session s = marked_by_revisions();
+  const Json whole = run_ok(s, "review.changes", Json::object());
+  ASSERT_EQ(whole.size(), 5u);
+  const Json first = run_ok(s, "review.changes", Json{{"limit", 2}});
+  EXPECT_EQ(first["changes"], Json::array({whole[0], whole[1]}));
+  EXPECT_EQ(first["total"], 5);
+  EXPECT_EQ(first["more"], true);
+  EXPECT_EQ(first["next"], 2);
+  const Json last = run_ok(s, "review.changes", Json{{"offset", 4}, {"limit", 10}});
+  EXPECT_EQ(last["changes"], Json::array({whole[4]}));
+  EXPECT_EQ(last["more"], false);
+  EXPECT_FALSE(last.contains("next"));
+  const Json past = run_ok(s, "review.changes", Json{{"offset", 99}});
+  EXPECT_TRUE(past["changes"].empty());
+  EXPECT_EQ(past["offset"], 5);
+}

@@ -263,7 +263,7 @@ TEST(ReviewComments, ListingAndVisitingFollowDocumentOrder) {
   run_ok(s, "review.newComment", Json{{"text", "on ccc"}});  // 0, in the second paragraph
   s.selection = Selection::caret(at({0}, 5));
   run_ok(s, "review.newComment", Json{{"text", "on bbb"}});  // 1
-  run_ok(s, "review.reply", Json{{"id", 0}, {"text", "re"}});  // 2, no anchor
+  run_ok(s, "review.reply", Json{{"id", 0}, {"text", "re"}});  // 2, no markers of its own
   const Json listed = run_ok(s, "review.comments", Json::object());
   ASSERT_EQ(listed.size(), 3u);
   EXPECT_EQ(listed[0]["id"], 1);
@@ -274,7 +274,7 @@ TEST(ReviewComments, ListingAndVisitingFollowDocumentOrder) {
   EXPECT_EQ(listed[1]["id"], 0);
   EXPECT_EQ(listed[1]["anchor"], commands::pos_json(at({1}, 0)));
   EXPECT_EQ(listed[2]["id"], 2);
-  EXPECT_TRUE(listed[2]["anchor"].is_null());
+  EXPECT_EQ(listed[2]["anchor"], listed[1]["anchor"]) << "a reply is anchored where the comment it answers is";
   EXPECT_FALSE(listed[0].contains("initials"));
 
   s.selection = Selection::caret(at({0}, 0));

@@ -530,7 +530,7 @@ TEST(Compare, WordsOfAChangedParagraphAreMarkedByCompare) {
   Session s(doc::Document::from_text("the cat sat"), program_services());
   s.doc.core.title = "x";
   EXPECT_EQ(run_ok(s, "review.compare", Json{{"text", "the cap sat"}, {"path", "/nonexistent.docx"}}),
-            (Json{{"changes", 1}}));
+            (Json{{"changes", 2}}));
   EXPECT_EQ(marked_runs(s, 0), (std::vector<std::string>{"the ", "-cat ", "+cap ", "sat"}));
   ASSERT_EQ(s.doc.revisions.size(), 2u);
   EXPECT_EQ(s.doc.revisions[0].kind, doc::RevisionKind::Insert);
@@ -547,7 +547,7 @@ TEST(Compare, WordsOfAChangedParagraphAreMarkedByCompare) {
 
 TEST(Compare, PairsOnlyTheLastRemovalWithTheFirstAddition) {
   Session s(doc::Document::from_text("A\nB"), program_services());
-  EXPECT_EQ(run_ok(s, "review.compare", Json{{"text", "C\nD"}}), (Json{{"changes", 3}}));
+  EXPECT_EQ(run_ok(s, "review.compare", Json{{"text", "C\nD"}}), (Json{{"changes", 4}}));
   EXPECT_EQ(marked_runs(s, 0), (std::vector<std::string>{"-A"}));
   EXPECT_EQ(marked_runs(s, 1), (std::vector<std::string>{"-B", "+C"}));
   EXPECT_EQ(marked_runs(s, 2), (std::vector<std::string>{"+D"}));
@@ -569,7 +569,7 @@ TEST(Compare, TablesAndParagraphsWithObjectsSurvive) {
   ASSERT_TRUE(pic.insert_object(0, doc::InlineObject(image), {}));
   Session s(std::move(d), program_services());
   const doc::Block table = *s.doc.body[1];
-  EXPECT_EQ(run_ok(s, "review.compare", Json{{"text", "intro\nno picture\nend"}}), (Json{{"changes", 1}}));
+  EXPECT_EQ(run_ok(s, "review.compare", Json{{"text", "intro\nno picture\nend"}}), (Json{{"changes", 2}}));
   ASSERT_EQ(s.doc.body.size(), 5u);
   EXPECT_EQ(*s.doc.body[1], table);
   // The picture paragraph comes whole and deleted, the revised one whole and inserted.
@@ -590,7 +590,7 @@ TEST(Compare, MergedWordsDropTheCurrentRunsMarksAndKeepItsSectionBreak) {
   first.section = doc::SectionProps{};
   d.revisions.push_back(doc::Revision{doc::RevisionKind::Delete, "Ann", "2020-01-01T00:00:00Z"});
   Session s(std::move(d), program_services());
-  EXPECT_EQ(run_ok(s, "review.compare", Json{{"text", "new words\nlast"}}), (Json{{"changes", 1}}));
+  EXPECT_EQ(run_ok(s, "review.compare", Json{{"text", "new words\nlast"}}), (Json{{"changes", 2}}));
   const doc::Paragraph* p = s.doc.para_at(doc::StoryRef::body(), doc::Path{0});
   ASSERT_NE(p, nullptr);
   EXPECT_TRUE(p->section);
@@ -699,7 +699,7 @@ TEST(Compare, AChangedCellIsMarkedInItsCell) {
   const doc::Document v2 = with_table({"Intro.", "Closing text."}, {{"Item", "Amount"}, {"Box", "99"}});
   const std::filesystem::path path = saved(v2, "compare_cell");
   Session s(v1, program_services());
-  EXPECT_EQ(run_ok(s, "review.compare", Json{{"path", path.string()}}), (Json{{"changes", 2}}));
+  EXPECT_EQ(run_ok(s, "review.compare", Json{{"path", path.string()}}), (Json{{"changes", 4}}));
   std::filesystem::remove(path);
   std::vector<std::string> listed;
   for (const Json& change : run_ok(s, "review.changes", Json::object())) {
@@ -723,8 +723,8 @@ TEST(Compare, RowsMeetInOrderAndHeadersAreCompared) {
       with_table({"Intro.", "End."}, {{"Name", "Value"}, {"x", "99"}, {"z", "30"}, {"w", "40"}}, "New header");
   const std::filesystem::path path = saved(v2, "compare_rows");
   Session s(v1, program_services());
-  // 10 to 99, y to z, 20 to 30, the row w, the header's first word.
-  EXPECT_EQ(run_ok(s, "review.compare", Json{{"path", path.string()}}), (Json{{"changes", 5}}));
+  // Both sides of 10 to 99, y to z, 20 to 30 and the header's first word, and the row w.
+  EXPECT_EQ(run_ok(s, "review.compare", Json{{"path", path.string()}}), (Json{{"changes", 9}}));
   std::filesystem::remove(path);
   const doc::Table* t = s.doc.body[1]->table();
   ASSERT_NE(t, nullptr);
@@ -747,13 +747,23 @@ TEST(Compare, NotesOfUnchangedParagraphsAreCompared) {
   };
   const std::filesystem::path path = saved(with_note("the new note"), "compare_notes");
   Session s(with_note("the old note"), program_services());
-  EXPECT_EQ(run_ok(s, "review.compare", Json{{"path", path.string()}}), (Json{{"changes", 1}}));
+  EXPECT_EQ(run_ok(s, "review.compare", Json{{"path", path.string()}}), (Json{{"changes", 2}}));
   std::filesystem::remove(path);
   EXPECT_EQ(s.doc.parts.size(), 1u) << "the note is compared in place, not brought in again";
   const doc::StoryRef note = doc::StoryRef::of_part(s.doc.parts.begin()->first);
   EXPECT_EQ(s.doc.story_text(note), "the old new note");
   run_ok(s, "review.acceptAll", Json::object());
   EXPECT_EQ(s.doc.story_text(note), "the new note");
+}
+
+// "story kind text" of each entry of a change list.
+std::vector<std::string> story_kind_texts(const Json& listed) {
+  std::vector<std::string> out;
+  for (const Json& change : listed) {
+    out.push_back(change["story"].get<std::string>() + " " + change["kind"].get<std::string>() + " " +
+                  change["text"].get<std::string>());
+  }
+  return out;
 }
 
 // A version with a footnote and an endnote on its first paragraph, a header, a footer and a
@@ -778,14 +788,10 @@ TEST(Compare, ChangesOfEveryStoryAreListedAndWalked) {
   const std::filesystem::path path =
       saved(noted_version({"new note", "new endnote", "New header", "New footer", "one", "two"}), "compare_stories");
   Session s(noted_version({"old note", "old endnote", "Old header", "Old footer", "ten", "twenty"}), program_services());
-  EXPECT_EQ(run_ok(s, "review.compare", Json{{"path", path.string()}}), (Json{{"changes", 6}}));
+  EXPECT_EQ(run_ok(s, "review.compare", Json{{"path", path.string()}}), (Json{{"changes", 12}}));
   std::filesystem::remove(path);
   const Json listed = run_ok(s, "review.changes", Json::object());
-  std::vector<std::string> entries;
-  for (const Json& change : listed) {
-    entries.push_back(change["story"].get<std::string>() + " " + change["kind"].get<std::string>() + " " +
-                      change["text"].get<std::string>());
-  }
+  const std::vector<std::string> entries = story_kind_texts(listed);
   EXPECT_EQ(entries, (std::vector<std::string>{"body delete ten", "body insert one", "body delete twenty",
                                                "body insert two", "footnote delete old ", "footnote insert new ",
                                                "endnote delete old ", "endnote insert new ", "header delete Old ",
@@ -809,6 +815,36 @@ TEST(Compare, ChangesOfEveryStoryAreListedAndWalked) {
   EXPECT_EQ(run_ok(s, "review.changes", Json::object()).size(), listed.size() - 1);
 }
 
+// A header and a footer only one version has: compare lists them as inserted (brought into
+// the section's slots) or deleted, its count is the listing's length, and accepting all gives
+// the revised version's header and footer texts.
+TEST(Compare, AHeaderAndFooterOnlyOneVersionHasAreChanges) {
+  const auto framed = [](bool with) {
+    doc::Document d = doc::Document::from_text("Same body.");
+    if (with) {
+      d.lastSection.headers.default_ = *d.add_part(doc::PartKind::Header, one_line("Only header"));
+      d.lastSection.footers.default_ = *d.add_part(doc::PartKind::Footer, one_line("Only footer"));
+    }
+    return d;
+  };
+  for (const bool current_has : {false, true}) {
+    const std::filesystem::path path = saved(framed(!current_has), "compare_header_once");
+    Session s(framed(current_has), program_services());
+    const Json reply = run_ok(s, "review.compare", Json{{"path", path.string()}});
+    std::filesystem::remove(path);
+    const Json listed = run_ok(s, "review.changes", Json::object());
+    const std::vector<std::string> entries = story_kind_texts(listed);
+    const std::string kind = current_has ? "delete" : "insert";
+    EXPECT_EQ(entries, (std::vector<std::string>{"header " + kind + " Only header", "footer " + kind + " Only footer"}));
+    EXPECT_EQ(reply, (Json{{"changes", listed.size()}}));
+    run_ok(s, "review.acceptAll", Json::object());
+    const doc::SectionProps& last = s.doc.lastSection;
+    ASSERT_TRUE(last.headers.default_ && last.footers.default_);
+    EXPECT_EQ(s.doc.story_text(doc::StoryRef::of_part(*last.headers.default_)), current_has ? "" : "Only header");
+    EXPECT_EQ(s.doc.story_text(doc::StoryRef::of_part(*last.footers.default_)), current_has ? "" : "Only footer");
+  }
+}
+
 // The body of a current version, paragraph by paragraph ("<table>" for a table).
 std::vector<std::string> block_texts(const Session& s) {
   std::vector<std::string> out;
@@ -829,7 +865,7 @@ TEST(Compare, ATableOneVersionLacksIsDeletedOrInsertedRows) {
   const doc::Document without = doc::Document::from_text("Intro.\nEnd.");
   const std::filesystem::path lacking = saved(without, "compare_no_table");
   Session s(with, program_services());
-  EXPECT_EQ(run_ok(s, "review.compare", Json{{"path", lacking.string()}}), (Json{{"changes", 1}}));
+  EXPECT_EQ(run_ok(s, "review.compare", Json{{"path", lacking.string()}}), (Json{{"changes", 2}}));
   std::filesystem::remove(lacking);
   const Json listed = run_ok(s, "review.changes", Json::object());
   ASSERT_EQ(listed.size(), 2u) << base::to_compact(listed);
@@ -867,7 +903,7 @@ TEST(Compare, ATableOneVersionLacksIsDeletedOrInsertedRows) {
 
   const std::filesystem::path having = saved(with, "compare_new_table");
   Session added(without, program_services());
-  EXPECT_EQ(run_ok(added, "review.compare", Json{{"path", having.string()}}), (Json{{"changes", 1}}));
+  EXPECT_EQ(run_ok(added, "review.compare", Json{{"path", having.string()}}), (Json{{"changes", 2}}));
   std::filesystem::remove(having);
   Session kept(added.doc, program_services());
   run_ok(added, "review.rejectAll", Json::object());

@@ -21,6 +21,7 @@
 
 namespace {
 
+namespace session = engine::session;
 using engine::session::CommandSpec;
 using engine::session::Session;
 
@@ -233,3 +234,41 @@ TEST(CommandTables, FailingRowsLeaveNoUndoStep) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a command does over a column selection, by the families and rows that state it.
+session::ColumnRule expected_column_rule(std::string_view id) {
+  using R = session::ColumnRule;
+  const std::pair<std::string_view, R> own[] = {
+      {"edit.copy", R::CopiesRows},        {"edit.cut", R::CutsRows},
+      {"text.delete", R::DeletesRows},     {"text.backspace", R::DeletesRows},
+      {"text.deleteWordBack", R::DeletesRows}, {"text.deleteWordForward", R::DeletesRows},
+      {"format.clear", R::PerRow},         {"format.changeCase", R::PerRow},
+      {"select.column", R::Formats},       {"edit.pasteFormat", R::Formats},
+      {"caret.set", R::EndsColumnMode},    {"select.collapse", R::EndsColumnMode},
+  };
+  for (const auto& [named, rule] : own) {
+    if (id == named) return rule;
+  }
+  if (id.starts_with("format.") || id.starts_with("para.")) return R::Formats;
+  if (id.starts_with("caret.")) return R::ExtendsBlock;
+  if (id.starts_with("text.") || id.starts_with("edit.paste")) return R::ReplacesRows;
+  return R::Plain;
+}
+
+}  // namespace
+
+// Each row says what its command does over a column selection and whether the formatting it
+// changes is recorded as a tracked change: the dispatcher and the recorder ask nothing else.
+TEST(CommandTables, RowsStateTheirColumnRuleAndFormattingRecord) {
+  const Session s(doc::Document::create(), program_services());
+  const std::vector<std::string_view> unrecorded = {"edit.undo",      "edit.redo",      "review.accept",
+                                                    "review.reject",  "review.acceptAll", "review.rejectAll",
+                                                    "review.compare", "review.combine"};
+  for (const CommandSpec& spec : s.registry().specs) {
+    EXPECT_EQ(spec.facts.over_columns, expected_column_rule(spec.id)) << spec.id;
+    const bool records = !spec.id.starts_with("file.") && std::ranges::find(unrecorded, spec.id) == unrecorded.end();
+    EXPECT_EQ(spec.facts.records_formatting, records) << spec.id;
+  }
+}

@@ -314,3 +314,38 @@ TEST(Headers, ListsInAHeaderCountOnFromPageToPage) {
 }
 
 }  // namespace
+
+namespace {
+
+// A continuous section that starts mid-page has that page for its first page, so that with a
+// different first page its later pages show its default footer: "Page 2 of 3" and "Page 3 of 3"
+// are printed, and the first-page footer is on no page.
+TEST(Headers, AContinuousSectionsFirstPageIsThePageItStartsOn) {
+  const int per_page = lines_in(720 - 72, line_height());
+  auto d = document();
+  auto p = text("Section one.");
+  p.section = doc::SectionProps{};
+  add(d, p);
+  d.lastSection.start = doc::SectionStart::Continuous;
+  d.lastSection.titlePage = true;
+  d.lastSection.footers.first = add_part(d, doc::PartKind::Footer, {text("first")});
+  d.lastSection.footers.default_ = add_part(d, doc::PartKind::Footer, {field("PAGE")});
+  add(d, lines(2 * per_page + 4));
+  const auto l = lay_out(d);
+  ASSERT_EQ(l.pages.size(), 3u);
+  EXPECT_EQ(l.pages[0].section, 0u);
+  EXPECT_EQ(l.pages[0].last_section, 1u);
+  EXPECT_EQ(l.pages[0].footer_story, std::nullopt) << "the page shows the section at its top";
+  for (const std::size_t page : {1u, 2u}) {
+    EXPECT_EQ(l.pages[page].footer_story, d.lastSection.footers.default_) << page;
+    EXPECT_EQ(shown(l.pages[page].footer), std::to_string(page + 1)) << page;
+  }
+  // A section that starts on a page of its own keeps that page as its first.
+  d.lastSection.start = doc::SectionStart::NextPage;
+  const auto next = lay_out(d);
+  ASSERT_GE(next.pages.size(), 2u);
+  EXPECT_EQ(next.pages[1].footer_story, d.lastSection.footers.first);
+  EXPECT_EQ(next.pages[2].footer_story, d.lastSection.footers.default_);
+}
+
+}  // namespace

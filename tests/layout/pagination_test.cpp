@@ -162,6 +162,34 @@ TEST(Pagination, ColumnsAreBalancedWhereAContinuousSectionFollows) {
   }
 }
 
+// A column break starts the next column also where the columns would be balanced: the lines
+// before it stay in the first column, those after it start the second, and the next section
+// starts below the longer column.
+TEST(Pagination, AColumnBreakHoldsInABalancedSection) {
+  const float right = 72 + 216 + 36;
+  auto d = document();
+  doc::SectionProps two;
+  two.columns.count = 2;
+  two.columns.space = 36;
+  add(d, lines(5));
+  add(d, ending_section(text("end of one\x0E" "Column two starts here"), two));
+  d.lastSection.start = doc::SectionStart::Continuous;
+  add(d, text("after"));
+  const auto l = lay_out(d);
+  ASSERT_EQ(l.pages.size(), 1u);
+  const auto before = fragments(l, 0);
+  ASSERT_EQ(before.size(), 1u);
+  EXPECT_FLOAT_EQ(before[0].second->x, 72);
+  const auto broken = fragments(l, 1);
+  ASSERT_EQ(broken.size(), 2u);
+  EXPECT_FLOAT_EQ(broken[0].second->x, 72);
+  EXPECT_FLOAT_EQ(broken[1].second->x, right);
+  EXPECT_NEAR(broken[1].second->y, kTop, 1e-3) << "column two starts at its top";
+  const auto after = fragments(l, 2);
+  ASSERT_EQ(after.size(), 1u);
+  EXPECT_NEAR(after[0].second->y, fragment_bottom(*broken[0].second), 1e-3);
+}
+
 // A continuous section starts where the one before ends; what does not fit below that goes on
 // to the next page rather than past the bottom margin: the top of a column that starts low on
 // the page is no page top.

@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "base/json_text.h"
 #include "engine/io_codecs.h"
 #include "layout/result.h"
 #include "mcp/backend.h"
+#include "mcp/tools.h"
 #include "program_services.h"
 
 namespace {
@@ -96,7 +102,7 @@ TEST(HeadlessBackend, RenderPageAndScale) {
   EXPECT_EQ(base::to_compact(*b.call("ui.render", Json::object())), R"({"height":792,"pages":2,"png":"UE5H","width":612})");
   for (Json params : {Json{{"page", 0}}, Json{{"page", -2}}, Json{{"page", 1.5}}, Json{{"page", 2}},
                       Json{{"scale", 10}}, Json{{"scale", "2"}}}) {
-    ASSERT_TRUE(b.call("render.page", params)) << base::to_compact(params);
+    ASSERT_TRUE(b.call("ui.render", params)) << base::to_compact(params);
   }
   // An encoding failure gives an empty picture, not an error.
   EXPECT_EQ((*b.call("ui.render", Json{{"scale", 0}}))["png"], "");
@@ -107,3 +113,50 @@ TEST(HeadlessBackend, RenderPageAndScale) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string only_text(const mcp::tools::ToolResult& r) {
+  return r.content.size() == 1 ? r.content[0]["text"].get<std::string>() : base::to_compact(r.to_json());
+}
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+// A request the client cancels stops its long command and changes nothing: a compare leaves
+// the document without a mark, a PDF save leaves the old file and no temporary one. Without
+// the cancellation the same calls do their work.
+TEST(HeadlessBackend, ACancelledCompareOrPdfSaveChangesNothing) {
+  char pattern[] = "/tmp/mcp_cancel_XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern), nullptr);
+  const std::filesystem::path dir = pattern;
+  const std::filesystem::path pdf = dir / "out.pdf";
+  { std::ofstream(pdf, std::ios::binary) << "old bytes"; }
+  HeadlessBackend b(program_services());
+  ASSERT_TRUE(b.call("document.setText", Json{{"text", "the cat sat\nsecond line"}}));
+  const mcp::tools::CancelCheck cancelled = [] { return true; };
+  const Json compare{{"command", "review.compare"}, {"params", {{"text", "the cap sat\nsecond line"}}}};
+  const Json save{{"command", "file.exportPdf"}, {"params", {{"path", pdf.string()}}}};
+
+  const mcp::tools::ToolResult stopped = mcp::tools::call_tool(b, "execute", compare, cancelled);
+  EXPECT_TRUE(stopped.is_error);
+  EXPECT_EQ(only_text(stopped), "cancelled");
+  EXPECT_EQ(stopped.stopped, "execute stopped before it finished and changed nothing");
+  EXPECT_TRUE(b.session().doc.revisions.empty());
+  EXPECT_EQ(b.session().doc.story_text(doc::StoryRef::body()), "the cat sat\nsecond line");
+  const mcp::tools::ToolResult unsaved = mcp::tools::call_tool(b, "execute", save, cancelled);
+  EXPECT_TRUE(unsaved.is_error);
+  EXPECT_EQ(only_text(unsaved), "cancelled");
+  EXPECT_EQ(read_file(pdf), "old bytes");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1) << "no temporary file is left";
+
+  EXPECT_FALSE(mcp::tools::call_tool(b, "execute", compare).is_error);
+  EXPECT_FALSE(b.session().doc.revisions.empty());
+  EXPECT_FALSE(mcp::tools::call_tool(b, "execute", save).is_error);
+  EXPECT_TRUE(read_file(pdf).starts_with("%PDF"));
+  std::filesystem::remove_all(dir);
+}

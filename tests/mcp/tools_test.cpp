@@ -303,6 +303,17 @@ TEST(McpTools, OpenAndSaveErrorsQuoteALongPathShortly) {
     const std::string text = text_of(call_tool(b, tool, Json{{"path", path}}));
     EXPECT_EQ(text, path.substr(0, base::kQuoteBytes) + "\u2026: no such file") << tool;
   }
+  // A command run with a "path" among its parameters quotes it as shortly, wherever its
+  // error names it.
+  b.answer = [&](std::string_view, const Json&) -> base::Result<Json> {
+    return base::fail(path + ".pdf: no such folder; " + path + " is not open");
+  };
+  for (const char* command : {"file.saveAs", "file.exportPdf", "file.exportPng", "insert.picture",
+                              "insert.textFromFile", "review.compare", "mailings.recipients"}) {
+    const std::string text = text_of(call_tool(b, "execute", Json{{"command", command}, {"params", {{"path", path}}}}));
+    const std::string shown = path.substr(0, base::kQuoteBytes) + "\u2026";
+    EXPECT_EQ(text, shown + ".pdf: no such folder; " + shown + " is not open") << command;
+  }
   // Other errors pass as they are.
   b.answer = [](std::string_view, const Json&) -> base::Result<Json> { return base::fail("`path` is required"); };
   EXPECT_EQ(text_of(call_tool(b, "open_document", Json{{"path", ""}})), "`path` is required");

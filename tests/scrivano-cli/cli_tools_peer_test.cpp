@@ -101,8 +101,9 @@ TEST_F(ToolsPeer, CompareMarksWordsThatLibreOfficeShowsAndAcceptOrRejectGivesEit
                                   script_of({R"(review.compare={"path": ")" + file("new.docx") + R"("})"}) +
                                   " --save " + file("result.docx") + " --print");
   ASSERT_EQ(compared.first, 0) << compared.second;
-  // The two words, the table the new version no longer has, the added line.
-  EXPECT_EQ(reply_line(compared.second, "review.compare"), R"(review.compare: {"changes":4})");
+  // As many as the change list holds: both sides of the two changed words, the two rows of
+  // the table the new version no longer has, the added line.
+  EXPECT_EQ(reply_line(compared.second, "review.compare"), R"(review.compare: {"changes":7})");
 
   const auto marks = peer::run_python(dir.path / "marks.py", kReadMarks, file("result.docx"));
   ASSERT_EQ(marks.first, 0) << marks.second;

@@ -345,8 +345,8 @@ TEST(McpSdkSession, WritesAndReviewsWhatAnAgentReliesOn) {
             R"({"text": "Next paragraph.", "runStyles": [null]}]})"
             "\n");
 
-  // The changed cell is among the changes, in its cell.
-  EXPECT_EQ(seen["compare"], (Json{{"changes", 2}}));
+  // The changed cell is among the changes, in its cell; the count is the listing's.
+  EXPECT_EQ(seen["compare"], (Json{{"changes", 4}}));
   EXPECT_EQ(base::to_compact(seen["changes"]),
             R"([{"kind":"delete","path":[1,1,1,0],"text":"10"},{"kind":"insert","path":[1,1,1,0],"text":"99"},)"
             R"({"kind":"delete","path":[2],"text":"words "},{"kind":"insert","path":[2],"text":"text "}])");

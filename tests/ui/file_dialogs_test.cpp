@@ -298,12 +298,12 @@ TEST_F(FileDialogs, CompareAsksForTheRevisedDocumentThenCompares) {
     }
     const ui::UiResult compared = fd::take_results(app).value();
     ASSERT_TRUE(compared.has_value()) << compared.error().text;
-    EXPECT_EQ(*compared, (Json{{"changes", 1}}));
+    EXPECT_EQ(*compared, (Json{{"changes", 2}}));  // "two" deleted, "three" inserted
     EXPECT_EQ(app.session.doc.revisions.size(), revisions + 2);  // the insertion and the deletion
   }
   // Given the revised text, it compares at once.
   ASSERT_TRUE(app.run_command("document.setText", Json{{"text", "one"}}).has_value());
-  EXPECT_EQ(app.run_command("review.compare", Json{{"text", "two"}}).value(), (Json{{"changes", 1}}));
+  EXPECT_EQ(app.run_command("review.compare", Json{{"text", "two"}}).value(), (Json{{"changes", 2}}));
   EXPECT_FALSE(app.file_dialog.has_value());
 }
 

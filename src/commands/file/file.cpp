@@ -32,11 +32,16 @@ CommandSpec row(std::string id, std::string label, std::string group, std::strin
                      facts};
 }
 
-// A row of the file commands, which protection never refuses.
+// The file commands: protection never refuses them, and what they change (a new or opened
+// document) is not a tracked formatting change.
+constexpr session::CommandFacts kFileCommand{.protection = session::Protection::Exempt,
+                                             .records_formatting = false};
+
+// A row of the file commands.
 CommandSpec file_row(std::string id, std::string label, std::string group, std::string shortcut,
                      std::string params, CommandHandler handler, bool edits = false) {
   return row(std::move(id), std::move(label), std::move(group), std::move(shortcut), std::move(params),
-             std::move(handler), edits, kProtectionExempt);
+             std::move(handler), edits, kFileCommand);
 }
 
 base::Json request(std::string_view key, base::Json value) {
@@ -244,7 +249,10 @@ std::vector<CommandSpec> commands() {
   out.push_back(row("document.selection", "Selection", "Agents", "", "{}", selection));
   out.push_back(row("document.layout", "Layout Summary", "Agents", "", "{}", layout));
   out.push_back(row("document.setText", "Replace Document Text", "Agents", "", R"({"text": string})", set_text, true));
-  for (CommandSpec& spec : specs_of(kInfoRows)) out.push_back(std::move(spec));
+  for (CommandSpec& spec : specs_of(kInfoRows)) {
+    spec.facts.records_formatting = kFileCommand.records_formatting;
+    out.push_back(std::move(spec));
+  }
   return out;
 }
 

@@ -4,6 +4,9 @@ namespace commands::format {
 
 namespace {
 
+// Clearing and changing case go row by row over a column selection.
+constexpr session::CommandFacts kPerRow{.over_columns = session::ColumnRule::PerRow};
+
 constexpr CommandRow kFormatRows[] = {
     {"format.bold", "Bold", "Home › Font", "Mod+B", R"({"value"?: bool})", nullptr, &toggle_handler<ToggleKind::Bold>, true},
     {"format.italic", "Italic", "Home › Font", "Mod+I", R"({"value"?: bool})", nullptr, &toggle_handler<ToggleKind::Italic>, true},
@@ -44,8 +47,8 @@ constexpr CommandRow kFormatRows[] = {
     {"format.shading", "Character Shading", "Home › Font", "",
      R"({"color": "RRGGBB" | null})", nullptr, &shading, true},
     {"format.changeCase", "Change Case", "Home › Font", "Shift+F3",
-     R"({"mode"?: "sentence|lower|upper|title|toggle"})", nullptr, &change_case, true},
-    {"format.clear", "Clear All Formatting", "Home › Font", "Mod+Space", "{}", nullptr, &clear, true},
+     R"({"mode"?: "sentence|lower|upper|title|toggle"})", nullptr, &change_case, true, kPerRow},
+    {"format.clear", "Clear All Formatting", "Home › Font", "Mod+Space", "{}", nullptr, &clear, true, kPerRow},
     {"format.spacing", "Character Spacing", "Home › Font › Font › Advanced", "",
      R"({"points": number})", nullptr, &spacing, true},
     {"format.scale", "Character Scale", "Home › Font › Font › Advanced", "",
@@ -62,6 +65,7 @@ constexpr CommandRow kFormatRows[] = {
 
 }  // namespace
 
-std::vector<CommandSpec> commands() { return specs_of(kFormatRows); }
+// Formatting over a column selection works on the block as it stands.
+std::vector<CommandSpec> commands() { return with_column_rule(specs_of(kFormatRows), session::ColumnRule::Formats); }
 
 }  // namespace commands::format

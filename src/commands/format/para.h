@@ -43,7 +43,8 @@ Reply outdent(Session& s, const base::Json& params);
 // The body of the bullets, numbering and multilevel buttons.
 Reply toggle_list(Session& s, const base::Json& params, const doc::ListKind& default_kind);
 // Whether list level `level` stands for the kind: the bullet formats agree and, when the
-// parameters name a "kind", the level texts are equal.
+// parameters name a "kind", the level texts are equal, and the number formats too when the
+// kind is one the parse reads.
 bool level_matches_kind(const doc::ListKind& kind, const base::Json& params,
                         const doc::Level& level);
 // Puts a paragraph into list `num`, keeping its level when it is in a list already, dropping

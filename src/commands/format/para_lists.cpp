@@ -44,7 +44,11 @@ bool level_matches_kind(const doc::ListKind& kind, const base::Json& params, con
   const std::vector<doc::Level> levels = kind.levels();
   const doc::Level& first = levels.front();
   if ((first.format == doc::NumFormat::Bullet) != (level.format == doc::NumFormat::Bullet)) return false;
-  if (optional_str(params, "kind")) return level.text == first.text;
+  // A kind named by its name is that kind only: "%1." in decimal, upper-letter or upper-roman
+  // numbers three different lists.
+  if (const std::optional<std::string> named = optional_str(params, "kind")) {
+    return level.text == first.text && (!doc::ListKind::parse(*named) || level.format == first.format);
+  }
   return true;
 }
 
@@ -197,16 +201,11 @@ Reply number_headings(Session& s, const base::Json& params, const doc::ListKind&
   }
 
   // The headings of those styles show the style's numbering: a selected heading's own list
-  // gives way, and after a new link so does any heading's direct "no list" or list of the same
-  // kind it was put in one by one.
+  // gives way, and after a new link so does any heading's direct "no list" or list it was put
+  // in one by one: the headings are numbered as one list.
   std::vector<std::string> ids;
   for (const HeadingStyle& entry : styles) ids.push_back(entry.id);
   bool changed = !linked;
-  const auto own_list_goes = [&](const doc::NumRef& own) {
-    if (linked) return false;
-    const doc::Level* first = own.num != 0 ? level_zero(s.doc.numbering, own.num) : nullptr;
-    return own.num == 0 || (first != nullptr && level_matches_kind(kind, params, *first));
-  };
   std::vector<doc::StoryRef> stories{doc::StoryRef::body()};
   for (const auto& [id, part] : s.doc.parts) stories.push_back(doc::StoryRef::of_part(id));
   for (const doc::StoryRef each : stories) {
@@ -215,7 +214,7 @@ Reply number_headings(Session& s, const base::Json& params, const doc::ListKind&
       if (seen == nullptr || !lists::style_in_set(ids, *seen)) continue;
       const bool chosen = each == story && std::ranges::binary_search(paths, path);
       const std::optional<doc::NumRef>& own = seen->props.numbering;
-      const bool goes = own && (chosen ? own != style_numbering(s.doc.styles, *seen) : own_list_goes(*own));
+      const bool goes = own && (chosen ? own != style_numbering(s.doc.styles, *seen) : !linked);
       if (linked && !goes) continue;
       doc::EditResult<doc::Paragraph*> p = s.doc.para_mut(each, path);
       if (!p) return edit_failed(p.error());

@@ -221,8 +221,10 @@ Reply toc(Session& s, const base::Json& params) {
       !done) {
     return edit_failed(done.error());
   }
+  // At the start of a paragraph the contents goes before it whole: splitting there would
+  // leave an empty copy of it (a numbered heading would count one chapter more).
   std::size_t index = at->path[0];
-  if (!here->text.empty()) {
+  if (!here->text.empty() && at->off > 0) {
     doc::EditResult<doc::Pos> second = s.doc.split_paragraph(*at);
     if (!second) return edit_failed(second.error());
     index = second->path[0];

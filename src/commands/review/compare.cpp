@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/cancel.h"
 #include "doc/block.h"
 #include "doc/walk.h"
 #include "commands/review/review.h"
@@ -193,6 +194,7 @@ class Comparison {
       return (removed ? a_units[places[n].first] : b_units[places[n].second])->is_table();
     };
     for (std::size_t k = 0; k < script.size(); ++k) {
+      if (base::cancel_requested()) break;  // the command fails and the document stays
       const std::size_t i = places[k].first;
       const std::size_t j = places[k].second;
       switch (script[k]) {
@@ -213,7 +215,6 @@ class Comparison {
               out.push_back(doc::share_block(table(*t, *b_units[places[n].second]->table(), depth)));
             } else {
               out.push_back(doc::share_block(deleted_table(*t)));
-              ++changes_;
             }
             break;
           }
@@ -226,7 +227,6 @@ class Comparison {
           } else {
             out.push_back(doc::share_block(deleted(*a_units[i]->para())));
           }
-          ++changes_;
           break;
         }
         case DiffMark::Added: {
@@ -239,12 +239,10 @@ class Comparison {
               out.push_back(doc::share_block(table(*a_units[places[n].first]->table(), *t, depth)));
             } else {
               out.push_back(doc::share_block(inserted_table(*t)));
-              ++changes_;
             }
             break;
           }
           out.push_back(doc::share_block(inserted(*b_units[j]->para())));
-          ++changes_;
           break;
         }
       }
@@ -259,26 +257,44 @@ class Comparison {
     return out;
   }
 
-  // The headers and footers of the sections that both versions have, compared slot by slot.
+  // The headers and footers of the current sections, compared slot by slot with the revised
+  // section of the same number: a slot left empty shows the previous section's part. A part
+  // only the current version shows is marked deleted; one only the revised version shows comes
+  // in marked inserted, in that section's slot. Runs before the body is rebuilt, which carries
+  // the sections' new slots along.
   void headers_and_footers(const std::vector<doc::SectionEntry>& mine, const std::vector<doc::SectionEntry>& theirs) {
     std::vector<std::uint32_t> done;
-    const auto compare_part = [&](const std::optional<std::uint32_t>& own, const std::optional<std::uint32_t>& other) {
-      if (!own || !other || std::ranges::find(done, *own) != done.end()) return;
-      compare_story(*own, *other);
-      done.push_back(*own);
+    using Slot = std::optional<std::uint32_t> doc::HeaderSet::*;
+    const auto shown = [](const std::vector<doc::SectionEntry>& sections, std::size_t k, bool footers, Slot slot) {
+      for (std::size_t n = std::min(k + 1, sections.size()); n-- > 0;) {
+        const doc::HeaderSet& set = footers ? sections[n].props.footers : sections[n].props.headers;
+        if (set.*slot) return set.*slot;
+      }
+      return std::optional<std::uint32_t>();
     };
-    for (std::size_t k = 0; k < std::min(mine.size(), theirs.size()); ++k) {
+    for (std::size_t k = 0; k < mine.size(); ++k) {
       for (const bool footers : {false, true}) {
-        const doc::HeaderSet& own = footers ? mine[k].props.footers : mine[k].props.headers;
-        const doc::HeaderSet& other = footers ? theirs[k].props.footers : theirs[k].props.headers;
-        compare_part(own.default_, other.default_);
-        compare_part(own.first, other.first);
-        compare_part(own.even, other.even);
+        for (const Slot slot : {&doc::HeaderSet::default_, &doc::HeaderSet::first, &doc::HeaderSet::even}) {
+          std::optional<std::uint32_t> own = shown(mine, k, footers, slot);
+          const std::optional<std::uint32_t> other = k < theirs.size() ? shown(theirs, k, footers, slot) : std::nullopt;
+          if (own && std::ranges::find(done, *own) != done.end()) continue;
+          if (own && other) {
+            compare_story(*own, *other);
+          } else if (own) {
+            delete_story(*own);
+          } else if (other) {
+            const std::optional<std::uint32_t> added = insert_story(*other);
+            if (!added) continue;
+            doc::HeaderSet& set = footers ? current_.section_props_mut(mine[k].block).footers
+                                          : current_.section_props_mut(mine[k].block).headers;
+            set.*slot = *added;
+            own = added;
+          }
+          if (own) done.push_back(*own);
+        }
       }
     }
   }
-
-  std::size_t changes() const { return changes_; }
 
  private:
   // The story of part `own` rebuilt against the revised part `other`.
@@ -291,6 +307,26 @@ class Comparison {
     const doc::Blocks old = mine->second.blocks;
     doc::Blocks result = blocks(old, theirs->second.blocks, 0);
     current_.parts.at(own).blocks = std::move(result);
+  }
+
+  // The story of part `own`, which the revised version lacks: all of it deleted.
+  void delete_story(std::uint32_t own) {
+    const auto mine = current_.parts.find(own);
+    if (mine == current_.parts.end()) return;
+    const doc::Blocks old = mine->second.blocks;
+    current_.parts.at(own).blocks = blocks(old, doc::Blocks{}, 0);
+  }
+
+  // A new part holding the revised part `other`, which the current version lacks, all of it
+  // inserted; none when the document has no room for one more part.
+  std::optional<std::uint32_t> insert_story(std::uint32_t other) {
+    const auto theirs = revised_.parts.find(other);
+    if (theirs == revised_.parts.end()) return std::nullopt;
+    doc::Blocks added = blocks(doc::Blocks{}, theirs->second.blocks, 0);
+    doc::EditResult<std::uint32_t> id = current_.add_part(theirs->second.kind, std::move(added));
+    if (!id) return std::nullopt;
+    same_part_[other] = *id;
+    return *id;
   }
 
   // The notes of two paragraphs with the same text, the k-th with the k-th.
@@ -427,7 +463,6 @@ class Comparison {
         }
       }
     }
-    ++changes_;
     return copy;
   }
 
@@ -479,7 +514,6 @@ class Comparison {
   std::uint32_t del_;
   bool tables_take_part_;
   std::size_t budget_ = kTextBoxBudget;
-  std::size_t changes_ = 0;
   std::map<std::uint32_t, std::uint32_t> same_part_;  // revised part id -> current part id
 };
 
@@ -554,14 +588,20 @@ Reply compare(Session& s, const base::Json& params) {
 
   // A revised text holds no tables: the current ones then stay as they are.
   Comparison comparison(s.doc, revised, ins, del, from_file);
-  const std::vector<doc::SectionEntry> sections = s.doc.sections();
+  comparison.headers_and_footers(s.doc.sections(), revised.sections());
   const doc::Blocks body = s.doc.body;
   s.doc.body = comparison.blocks(body, revised.body, 0);
-  comparison.headers_and_footers(sections, revised.sections());
+  // A cancelled compare fails, and the dispatcher puts the document back as it was.
+  if (base::cancel_requested()) return fail(CommandError::failed(base::kCancelledText));
   doc::ensure_trailing_paragraphs(s.doc);
   s.selection = Selection::caret(s.doc.story_start(doc::StoryRef::body()));
+  // The count is of the entries the change list shows for this compare, in every story.
+  std::size_t changes = 0;
+  for (const TrackedChange& c : collect_all_changes(s.doc)) {
+    if (c.rev == ins || c.rev == del) ++changes;
+  }
   base::Json reply = base::Json::object();
-  reply["changes"] = comparison.changes();
+  reply["changes"] = changes;
   return reply;
 }
 

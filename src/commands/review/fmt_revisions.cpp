@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "base/json_text.h"
+#include "engine/command.h"
 #include "base/unicode_case.h"
 #include "doc/block.h"
 #include "commands/command_kit.h"
@@ -183,17 +184,12 @@ std::string entry_text(const base::Json& entry) {
   return label + ": " + base::to_compact(value);
 }
 
-bool command_records(std::string_view id) {
-  return !(id.starts_with("review.accept") || id.starts_with("review.reject") || id == "edit.undo" ||
-           id == "edit.redo" || id == "review.compare" || id == "review.combine" || id.starts_with("file."));
-}
-
 }  // namespace
 
 // ---- Recording ----
 
-void record_format_changes(session::Session& s, std::string_view id, const doc::Document& snapshot) {
-  if (!s.doc.settings.trackChanges || !s.markup.trackFormatting || !command_records(id)) return;
+void record_format_changes(session::Session& s, const session::CommandSpec& spec, const doc::Document& snapshot) {
+  if (!s.doc.settings.trackChanges || !s.markup.trackFormatting || !spec.facts.records_formatting) return;
   FormatDiffContext ctx{s.author, now_iso8601(), std::nullopt, &snapshot.revisions, &s.doc.revisions, &s.doc.styles};
   diff_blocks(ctx, snapshot.body, s.doc.body, 0);
   for (const auto& [part_id, old_part] : snapshot.parts) {
@@ -411,23 +407,45 @@ void resolve_row_change(doc::Row& row, bool accept) {
 }
 void resolve_cell_change(doc::Cell& cell, bool accept) { resolve_whole(cell.props, accept); }
 
-void resolve_block_changes(doc::Blocks& blocks, bool accept, std::size_t depth) {
+bool ChangeFilter::takes(doc::RevisionKind kind, std::uint32_t revision) const {
+  if (rev && *rev != revision) return false;
+  switch (kind) {
+    case doc::RevisionKind::Insert:
+      return insertions;
+    case doc::RevisionKind::Delete:
+      return deletions;
+    case doc::RevisionKind::Format:
+      return formatting;
+  }
+  return false;
+}
+
+namespace {
+
+template <class Props>
+bool takes_change(const ChangeFilter& filter, const Props& props) {
+  return props.fmtChange && filter.takes(doc::RevisionKind::Format, props.fmtChange->rev);
+}
+
+}  // namespace
+
+void resolve_block_changes(doc::Blocks& blocks, bool accept, std::size_t depth, const ChangeFilter& filter) {
   if (depth > kMaxDepth) return;
   for (std::size_t i = 0; i < blocks.size(); ++i) {
     if (!blocks[i]) continue;
     if (const doc::Paragraph* p = blocks[i]->para()) {
-      if (!p->section || !p->section->fmtChange) continue;
+      if (!p->section || !takes_change(filter, *p->section)) continue;
       doc::Paragraph& para = *blocks.make_mut(i).para();
       resolve_section_change(*para.section, accept);
       para.touch();
     } else if (blocks[i]->is_table()) {
       doc::Table& table = *blocks.make_mut(i).table();
-      resolve_table_change(table, accept);
+      if (takes_change(filter, table.props)) resolve_table_change(table, accept);
       for (doc::Row& row : table.rows) {
-        resolve_row_change(row, accept);
+        if (takes_change(filter, row.props)) resolve_row_change(row, accept);
         for (doc::Cell& cell : row.cells) {
-          resolve_cell_change(cell, accept);
-          resolve_block_changes(cell.blocks, accept, depth + 1);
+          if (takes_change(filter, cell.props)) resolve_cell_change(cell, accept);
+          resolve_block_changes(cell.blocks, accept, depth + 1, filter);
         }
       }
     }

@@ -23,9 +23,22 @@
 
 namespace engine::session {
 class Session;
+struct CommandSpec;
 }
 
 namespace commands::fmt_revisions {
+
+// Which tracked changes an accept or reject takes: those of the kinds it names, and only those
+// of revision `rev` when that is set. The default takes every change.
+struct ChangeFilter {
+  std::optional<std::uint32_t> rev;
+  bool insertions = true;
+  bool deletions = true;
+  bool formatting = true;
+
+  bool takes(doc::RevisionKind kind, std::uint32_t revision) const;
+  bool takes_all() const { return !rev && insertions && deletions && formatting; }
+};
 
 // What one recording pass shares: who and when, and the format revision it made or reused.
 struct FormatDiffContext {
@@ -37,9 +50,11 @@ struct FormatDiffContext {
   const doc::StyleSheet* styles = nullptr;  // for telling whether runs show the same
 };
 
-// Records the formatting changes the command `id` made to the session's document since
-// `snapshot`, when change tracking and formatting tracking are both on.
-void record_format_changes(engine::session::Session& s, std::string_view id, const doc::Document& snapshot);
+// Records the formatting changes the command made to the session's document since
+// `snapshot`, when change tracking and formatting tracking are both on and its row says it
+// records them.
+void record_format_changes(engine::session::Session& s, const engine::session::CommandSpec& spec,
+                           const doc::Document& snapshot);
 
 // Compares two block lists of one story (same length, not empty) at a nesting depth.
 void diff_blocks(FormatDiffContext& ctx, const doc::Blocks& old_blocks, doc::Blocks& new_blocks,
@@ -80,7 +95,8 @@ void resolve_section_change(doc::SectionProps& props, bool accept);
 void resolve_table_change(doc::Table& table, bool accept);
 void resolve_row_change(doc::Row& row, bool accept);
 void resolve_cell_change(doc::Cell& cell, bool accept);
-// The section, table, row and cell changes of a block list, into cells up to depth 16.
-void resolve_block_changes(doc::Blocks& blocks, bool accept, std::size_t depth);
+// The section, table, row and cell changes of a block list that the filter takes, into cells
+// up to depth 16.
+void resolve_block_changes(doc::Blocks& blocks, bool accept, std::size_t depth, const ChangeFilter& filter = {});
 
 }  // namespace commands::fmt_revisions

@@ -11,6 +11,10 @@ namespace commands::review {
 
 namespace {
 
+// Accepting, rejecting and comparing resolve or make tracked changes wholesale: what they
+// change is no tracked formatting change of its own.
+constexpr session::CommandFacts kResolves{.records_formatting = false};
+
 constexpr CommandRow kReviewRows[] = {
     {"review.newComment", "New Comment", "Review › Comments", "Mod+Alt+M",
      R"({"text": string})", nullptr, &new_comment, true, kCommentCommand},
@@ -28,10 +32,14 @@ constexpr CommandRow kReviewRows[] = {
     {"review.comments", "Show Comments", "Review › Comments", "", "{}", nullptr, &comments, false},
     {"review.trackChanges", "Track Changes", "Review › Tracking", "Mod+Shift+E",
      R"({"value"?: bool (omit to toggle)})", nullptr, &track_changes, true},
-    {"review.acceptAll", "Accept All Changes", "Review › Changes", "", "{}", nullptr, &accept_all, true},
-    {"review.rejectAll", "Reject All Changes", "Review › Changes", "", "{}", nullptr, &reject_all, true},
-    {"review.accept", "Accept", "Review › Changes", "", "{}", nullptr, &accept, true},
-    {"review.reject", "Reject", "Review › Changes", "", "{}", nullptr, &reject, true},
+    {"review.acceptAll", "Accept All Changes", "Review › Changes", "",
+     R"({"kinds"?: ["insert|delete|format"] (omit for all)})", nullptr, &accept_all, true, kResolves},
+    {"review.rejectAll", "Reject All Changes", "Review › Changes", "",
+     R"({"kinds"?: ["insert|delete|format"] (omit for all)})", nullptr, &reject_all, true, kResolves},
+    {"review.accept", "Accept", "Review › Changes", "",
+     R"({"rev"?: n (the "rev" of a review.changes entry; omit for the selection)})", nullptr, &accept, true, kResolves},
+    {"review.reject", "Reject", "Review › Changes", "",
+     R"({"rev"?: n (the "rev" of a review.changes entry; omit for the selection)})", nullptr, &reject, true, kResolves},
     {"review.nextChange", "Next Change", "Review › Changes", "", "{}", nullptr, &next_change, false},
     {"review.previousChange", "Previous Change", "Review › Changes", "", "{}", nullptr, &previous_change, false},
     {"review.markup", "Display for Review", "Review › Tracking", "", "{}", nullptr, &markup, false},
@@ -40,7 +48,9 @@ constexpr CommandRow kReviewRows[] = {
      nullptr, &tracking_options, false},
     {"review.wordCount", "Word Count", "Review › Proofing", "",
      R"({"includeTextBoxes"?: bool})", nullptr, &word_count, false},
-    {"review.changes", "Reviewing Pane", "Review › Tracking", "", "{}", nullptr, &changes, false},
+    {"review.changes", "Reviewing Pane", "Review › Tracking", "",
+     R"({"offset"?: n, "limit"?: n (either gives one page: {"changes", "offset", "total", "more", "next"?}; omit both for the whole list)})",
+     nullptr, &changes, false},
     {"review.spelling", "Spelling & Grammar", "Review › Proofing", "F7", "{}", nullptr, &spelling, false},
     {"review.issues", "Proofing Issues", "Review › Proofing", "", "{}", nullptr, &issues, false},
     {"review.suggestions", "Spelling Suggestions", "Review › Proofing", "",
@@ -54,9 +64,9 @@ constexpr CommandRow kReviewRows[] = {
      "{}", nullptr, &proofing, false},
     {"review.thesaurus", "Thesaurus", "Review › Proofing", "Shift+F7", "{}", nullptr, &thesaurus, false},
     {"review.compare", "Compare", "Review › Compare", "",
-     R"({"path"?: string, "text"?: string (revised version)})", nullptr, &compare, true},
+     R"({"path"?: string, "text"?: string (revised version)})", nullptr, &compare, true, kResolves},
     {"review.combine", "Combine", "Review › Compare", "", R"({"path"?: string})", nullptr, &compare,
-     true},
+     true, kResolves},
     {"review.restrict", "Restrict Editing", "Review › Protect", "",
      R"({"mode": "none|readOnly|comments|trackedChanges|forms"})", nullptr, &restrict_editing, true, kProtectionExempt},
     {"review.language", "Language", "Review › Language", "",

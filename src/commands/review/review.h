@@ -14,6 +14,7 @@
 #include "doc/para.h"
 #include "doc/paths.h"
 #include "commands/command_kit.h"
+#include "commands/review/fmt_revisions.h"
 
 namespace commands::review {
 
@@ -90,14 +91,21 @@ std::optional<TrackedChange> para_mark_change(const doc::Document& d, doc::Story
 // reply with "change", the selected entry.
 base::Json goto_change(Session& s, int direction);
 
-// Accepts or rejects the tracked changes of the range [from, to) of a paragraph; `mark` adds
-// its paragraph mark, `props` its paragraph properties.
+using fmt_revisions::ChangeFilter;
+
+// Accepts or rejects the tracked changes of the range [from, to) of a paragraph that the filter
+// takes; `mark` adds its paragraph mark, `props` its paragraph properties.
 CommandResult<void> resolve_paragraph(Session& s, doc::StoryRef story, doc::PathView path, std::size_t from,
-                                      std::size_t to, bool mark, bool props, bool accept);
+                                      std::size_t to, bool mark, bool props, bool accept,
+                                      const ChangeFilter& filter = {});
 // The formatting changes of the innermost table holding the path, its row and its cell;
 // whether there were any.
 CommandResult<bool> resolve_table_parts(Session& s, doc::StoryRef story, doc::PathView path, bool accept);
-Reply resolve_all(Session& s, bool accept);
+// Every change of every story the filter takes; the revision records go when it takes all.
+Reply resolve_all(Session& s, bool accept, const ChangeFilter& filter = {});
+// The change of revision `rev` alone, in whatever story: the reply names its entries; fails
+// when no change has that number.
+Reply resolve_revision(Session& s, std::uint32_t rev, bool accept);
 // The selection reply with "accepted" (or "rejected"): the entries resolved, as change_json
 // writes them; empty, with "change", when nothing was at the caret and the next change got
 // selected instead.

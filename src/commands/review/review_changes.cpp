@@ -532,14 +532,21 @@ base::Json goto_change(Session& s, int direction) {
 // ---- Accepting and rejecting ----
 
 CommandResult<void> resolve_paragraph(Session& s, doc::StoryRef story, doc::PathView path, std::size_t from,
-                                      std::size_t to, bool mark, bool props, bool accept) {
+                                      std::size_t to, bool mark, bool props, bool accept, const ChangeFilter& filter) {
   auto para = s.doc.para_mut(story, path);
   if (!para) return edit_failed(para.error());
   doc::Paragraph& p = **para;
-  if (props && (p.props.numChange || p.props.fmtChange)) {
+  const auto takes = [&](RevisionKind kind, const std::optional<std::uint32_t>& rev) {
+    return rev && filter.takes(kind, *rev);
+  };
+  const auto takes_format = [&](const auto& change) {
+    return change && filter.takes(RevisionKind::Format, change->rev);
+  };
+  if (props && (takes_format(p.props.numChange) || takes_format(p.props.fmtChange))) {
     fmt_revisions::resolve_para_change(p.props, accept);
     p.touch();
   }
+  // The marks of one run's stretch that the filter takes.
   struct Segment {
     std::size_t start;
     std::size_t end;
@@ -552,25 +559,25 @@ CommandResult<void> resolve_paragraph(Session& s, doc::StoryRef story, doc::Path
   for (const doc::Run& run : p.runs) {
     const std::size_t b = a + static_cast<std::size_t>(run.len);
     if (a < to && b > from) {
-      segments.push_back(Segment{std::max(a, from), std::min(b, to), run.props.ins.has_value(),
-                                 run.props.del.has_value(), static_cast<bool>(run.props.fmtChange)});
+      const Segment seg{std::max(a, from), std::min(b, to), takes(RevisionKind::Insert, run.props.ins),
+                        takes(RevisionKind::Delete, run.props.del), takes_format(run.props.fmtChange)};
+      if (seg.inserted || seg.deleted || seg.formatted) segments.push_back(seg);
     }
     a = b;
   }
+  // Clearing takes the segment's own marks only: accepting a formatting change leaves the
+  // insertion or deletion on the same text, and the other way round.
   const auto clear_marks = [&](const Segment& seg) {
-    return p.format_range(seg.start, seg.end,
-                          [&](doc::CharProps& c) { fmt_revisions::clear_marks_and_resolve(c, accept); });
+    return p.format_range(seg.start, seg.end, [&](doc::CharProps& c) {
+      if (seg.inserted) c.ins.reset();
+      if (seg.deleted) c.del.reset();
+      if (seg.formatted) fmt_revisions::resolve_char_change(c, accept);
+    });
   };
   for (auto it = segments.rbegin(); it != segments.rend(); ++it) {
     const Segment& seg = *it;
-    doc::EditStatus done;
-    if (seg.deleted) {
-      done = accept || seg.inserted ? p.remove_range(seg.start, seg.end) : clear_marks(seg);
-    } else if (seg.inserted) {
-      done = accept ? clear_marks(seg) : p.remove_range(seg.start, seg.end);
-    } else if (seg.formatted) {
-      done = clear_marks(seg);
-    }
+    const bool goes = seg.deleted ? accept || seg.inserted : seg.inserted && !accept;
+    doc::EditStatus done = goes ? p.remove_range(seg.start, seg.end) : clear_marks(seg);
     if (!done) return edit_failed(done.error());
   }
   if (!segments.empty()) {
@@ -578,21 +585,25 @@ CommandResult<void> resolve_paragraph(Session& s, doc::StoryRef story, doc::Path
     p.touch();
   }
   if (!mark) return {};
-  if (p.mark.fmtChange || (p.section && p.section->fmtChange)) {
-    fmt_revisions::resolve_char_change(p.mark, accept);
-    if (p.section) fmt_revisions::resolve_section_change(*p.section, accept);
+  const bool mark_format = takes_format(p.mark.fmtChange);
+  const bool section_format = p.section && takes_format(p.section->fmtChange);
+  if (mark_format || section_format) {
+    if (mark_format) fmt_revisions::resolve_char_change(p.mark, accept);
+    if (section_format) fmt_revisions::resolve_section_change(*p.section, accept);
     p.touch();
   }
-  if (!p.mark.ins && !p.mark.del) return {};
-  if ((accept && p.mark.del) || (!accept && p.mark.ins)) {
+  const bool inserted = takes(RevisionKind::Insert, p.mark.ins);
+  const bool deleted = takes(RevisionKind::Delete, p.mark.del);
+  if (!inserted && !deleted) return {};
+  if ((accept && deleted) || (!accept && inserted)) {
     auto joined = merge_with_next_paragraph(s, story, path);
     if (!joined) return fail(std::move(joined.error()));
     if (*joined) return {};
   }
   auto again = s.doc.para_mut(story, path);
   if (!again) return edit_failed(again.error());
-  (*again)->mark.ins.reset();
-  (*again)->mark.del.reset();
+  if (inserted) (*again)->mark.ins.reset();
+  if (deleted) (*again)->mark.del.reset();
   (*again)->touch();
   return {};
 }
@@ -620,7 +631,7 @@ CommandResult<bool> resolve_table_parts(Session& s, doc::StoryRef story, doc::Pa
   return true;
 }
 
-Reply resolve_all(Session& s, bool accept) {
+Reply resolve_all(Session& s, bool accept, const ChangeFilter& filter) {
   std::vector<doc::StoryRef> stories{doc::StoryRef::body()};
   for (const auto& [id, part] : s.doc.parts) stories.push_back(doc::StoryRef::of_part(id));
   for (const doc::StoryRef& story : stories) {
@@ -628,7 +639,7 @@ Reply resolve_all(Session& s, bool accept) {
     for (auto it = paths.rbegin(); it != paths.rend(); ++it) {
       const doc::Paragraph* p = s.doc.para_at(story, *it);
       if (p == nullptr || !para_has_changes(*p)) continue;
-      auto done = resolve_paragraph(s, story, *it, 0, p->text.size(), true, true, accept);
+      auto done = resolve_paragraph(s, story, *it, 0, p->text.size(), true, true, accept, filter);
       if (!done) return fail(std::move(done.error()));
     }
     // Then the rows' own changes, from the last: taking a row out moves none before it.
@@ -636,15 +647,19 @@ Reply resolve_all(Session& s, bool accept) {
     doc::Path path;
     if (const doc::Blocks* blocks = s.doc.story_blocks(story)) marked_rows(*blocks, path, 0, rows);
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+      if (!filter.takes(it->mark.kind, it->mark.rev)) continue;
       auto done = resolve_row(s, story, *it, accept);
       if (!done) return fail(std::move(done.error()));
     }
   }
-  fmt_revisions::resolve_block_changes(s.doc.body, accept, 0);
+  fmt_revisions::resolve_block_changes(s.doc.body, accept, 0, filter);
   s.doc.parts.change_all(
-      [&](std::uint32_t, doc::Part& part) { fmt_revisions::resolve_block_changes(part.blocks, accept, 0); });
-  fmt_revisions::resolve_section_change(s.doc.lastSection, accept);
-  s.doc.revisions.clear();
+      [&](std::uint32_t, doc::Part& part) { fmt_revisions::resolve_block_changes(part.blocks, accept, 0, filter); });
+  if (s.doc.lastSection.fmtChange && filter.takes(RevisionKind::Format, s.doc.lastSection.fmtChange->rev)) {
+    fmt_revisions::resolve_section_change(s.doc.lastSection, accept);
+  }
+  // The revision records go only when no change is left to name them.
+  if (filter.takes_all()) s.doc.revisions.clear();
   s.normalize_selection();
   return selection_reply(s);
 }
@@ -765,17 +780,43 @@ Reply resolve_selection(Session& s, bool accept) {
   return resolved_reply(s, accept, std::move(resolved));
 }
 
+Reply resolve_revision(Session& s, std::uint32_t rev, bool accept) {
+  base::Json resolved = base::Json::array();
+  std::optional<doc::Pos> first;
+  for (const TrackedChange& c : collect_all_changes(s.doc)) {
+    if (c.rev != rev) continue;
+    if (!first) first = c.start;
+    resolved.push_back(change_json(s.doc, c));
+  }
+  if (!first) return fail(CommandError::failed("no tracked change has the number " + std::to_string(rev)));
+  // A revision record is of one kind: its number takes only marks of that kind.
+  ChangeFilter filter;
+  filter.rev = rev;
+  if (rev < s.doc.revisions.size()) {
+    const RevisionKind kind = s.doc.revisions[rev].kind;
+    filter.insertions = kind == RevisionKind::Insert;
+    filter.deletions = kind == RevisionKind::Delete;
+    filter.formatting = kind == RevisionKind::Format;
+  }
+  Reply done = resolve_all(s, accept, filter);
+  if (!done) return done;
+  s.selection = Selection::caret(s.doc.clamp_pos(*first));
+  s.normalize_selection();
+  return resolved_reply(s, accept, std::move(resolved));
+}
+
 // ---- Handlers ----
 
 namespace {
 
 // Accepting or rejecting with `resolve`: a comment left without text goes too, with its
 // replies and markers, and the reply names them in "commentsRemoved".
-Reply with_comments_settled(Session& s, bool accept, Reply (*resolve)(Session&, bool)) {
+template <class Resolve>
+Reply with_comments_settled(Session& s, Resolve resolve) {
   std::vector<std::uint32_t> ids;
   for (const auto& [id, comment] : s.doc.comments) ids.push_back(id);
   const std::vector<std::uint32_t> before = comments_holding_text(s.doc, ids);
-  Reply reply = resolve(s, accept);
+  Reply reply = resolve();
   if (!reply) return reply;
   CommandResult<std::vector<std::uint32_t>> removed = remove_emptied_comments(s.doc, before);
   if (!removed) return fail(std::move(removed.error()));
@@ -795,16 +836,79 @@ Reply track_changes(Session& s, const base::Json& params) {
   return base::Json{{"value", on}};
 }
 
-Reply accept_all(Session& s, const base::Json&) { return with_comments_settled(s, true, resolve_all); }
-Reply reject_all(Session& s, const base::Json&) { return with_comments_settled(s, false, resolve_all); }
-Reply accept(Session& s, const base::Json&) { return with_comments_settled(s, true, resolve_selection); }
-Reply reject(Session& s, const base::Json&) { return with_comments_settled(s, false, resolve_selection); }
+namespace {
+
+// The kinds "review.acceptAll" and "review.rejectAll" take: all three without "kinds".
+CommandResult<ChangeFilter> kinds_filter(const base::Json& params) {
+  ChangeFilter filter;
+  const base::Json* kinds = param(params, "kinds");
+  if (kinds == nullptr) return filter;
+  if (!kinds->is_array()) return fail(CommandError::bad_params("\"kinds\" is a list of \"insert\", \"delete\" and \"format\""));
+  filter.insertions = filter.deletions = filter.formatting = false;
+  for (const base::Json& kind : *kinds) {
+    const std::string name = kind.is_string() ? kind.get<std::string>() : std::string();
+    if (name == "insert") {
+      filter.insertions = true;
+    } else if (name == "delete") {
+      filter.deletions = true;
+    } else if (name == "format") {
+      filter.formatting = true;
+    } else {
+      return fail(CommandError::bad_params("\"kinds\" is a list of \"insert\", \"delete\" and \"format\""));
+    }
+  }
+  return filter;
+}
+
+Reply resolve_all_of_kinds(Session& s, const base::Json& params, bool accept) {
+  CommandResult<ChangeFilter> filter = kinds_filter(params);
+  if (!filter) return fail(std::move(filter.error()));
+  return with_comments_settled(s, [&] { return resolve_all(s, accept, *filter); });
+}
+
+// "review.accept" and "review.reject" with "rev": that change alone, wherever it is; without
+// it, what the selection holds.
+Reply resolve_one_or_selection(Session& s, const base::Json& params, bool accept) {
+  const base::Json* rev = param(params, "rev");
+  if (rev == nullptr) return with_comments_settled(s, [&] { return resolve_selection(s, accept); });
+  const bool whole = rev->is_number_unsigned() || (rev->is_number_integer() && rev->get<std::int64_t>() >= 0);
+  if (!whole || rev->get<std::uint64_t>() > UINT32_MAX) {
+    return fail(CommandError::bad_params("\"rev\" is the number of a change that review.changes lists"));
+  }
+  const auto wanted = static_cast<std::uint32_t>(rev->get<std::uint64_t>());
+  return with_comments_settled(s, [&] { return resolve_revision(s, wanted, accept); });
+}
+
+}  // namespace
+
+Reply accept_all(Session& s, const base::Json& params) { return resolve_all_of_kinds(s, params, true); }
+Reply reject_all(Session& s, const base::Json& params) { return resolve_all_of_kinds(s, params, false); }
+Reply accept(Session& s, const base::Json& params) { return resolve_one_or_selection(s, params, true); }
+Reply reject(Session& s, const base::Json& params) { return resolve_one_or_selection(s, params, false); }
 Reply next_change(Session& s, const base::Json&) { return goto_change(s, 1); }
 Reply previous_change(Session& s, const base::Json&) { return goto_change(s, -1); }
 
-Reply changes(Session& s, const base::Json&) {
-  base::Json out = base::Json::array();
-  for (const TrackedChange& c : collect_all_changes(s.doc)) out.push_back(change_json(s.doc, c));
+Reply changes(Session& s, const base::Json& params) {
+  const std::vector<TrackedChange> all = collect_all_changes(s.doc);
+  const std::optional<std::uint64_t> offset = optional_count(params, "offset");
+  const std::optional<std::uint64_t> limit = optional_count(params, "limit");
+  if (!offset && !limit) {
+    base::Json out = base::Json::array();
+    for (const TrackedChange& c : all) out.push_back(change_json(s.doc, c));
+    return out;
+  }
+  // One page of the list: {"changes", "offset", "total", "more"}, "next" while more follow.
+  const std::size_t first = static_cast<std::size_t>(std::min<std::uint64_t>(offset.value_or(0), all.size()));
+  const std::size_t count =
+      static_cast<std::size_t>(std::min<std::uint64_t>(limit.value_or(all.size()), all.size() - first));
+  base::Json page = base::Json::array();
+  for (std::size_t k = first; k < first + count; ++k) page.push_back(change_json(s.doc, all[k]));
+  base::Json out = base::Json::object();
+  out["changes"] = std::move(page);
+  out["offset"] = base::json_u64(first);
+  out["total"] = base::json_u64(all.size());
+  out["more"] = first + count < all.size();
+  if (first + count < all.size()) out["next"] = base::json_u64(first + count);
   return out;
 }
 

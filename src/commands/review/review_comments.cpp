@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -304,9 +305,25 @@ Reply next_comment(Session& s, const base::Json&) { return goto_comment(s, 1); }
 Reply previous_comment(Session& s, const base::Json&) { return goto_comment(s, -1); }
 
 Reply comments(Session& s, const base::Json&) {
+  const std::vector<CommentAnchor> anchors = comment_anchors(s.doc);
+  std::map<std::uint32_t, doc::Pos> placed;
+  for (const CommentAnchor& a : anchors) {
+    if (a.pos) placed.emplace(a.id, *a.pos);
+  }
+  // A reply without markers of its own is anchored where the comment it answers is (a reply
+  // to a reply: where its thread starts; the walk is bounded by the number of comments).
+  const auto anchor_of = [&](const CommentAnchor& a) -> std::optional<doc::Pos> {
+    if (a.pos) return a.pos;
+    const doc::Comment* c = find_comment(s.doc, a.id);
+    for (std::size_t steps = 0; c != nullptr && c->parent && steps < s.doc.comments.size(); ++steps) {
+      if (const auto found = placed.find(*c->parent); found != placed.end()) return found->second;
+      c = find_comment(s.doc, *c->parent);
+    }
+    return std::nullopt;
+  };
   base::Json out = base::Json::array();
-  for (const CommentAnchor& a : comment_anchors(s.doc)) {
-    if (std::optional<base::Json> one = comment_json(s.doc, a.id, a.pos)) out.push_back(std::move(*one));
+  for (const CommentAnchor& a : anchors) {
+    if (std::optional<base::Json> one = comment_json(s.doc, a.id, anchor_of(a))) out.push_back(std::move(*one));
   }
   return out;
 }

@@ -51,6 +51,9 @@ Reply page_up(Session& s, const base::Json& p);
 Reply page_down(Session& s, const base::Json& p);
 
 constexpr std::string_view kMotionParams = R"({"extend"?: bool})";
+// Collapsing the selection ends column mode too.
+constexpr session::CommandFacts kCollapses{.history = session::HistoryKind::Selects, .leaves_equation = true,
+                                           .over_columns = session::ColumnRule::EndsColumnMode};
 
 constexpr CommandRow kCaretRows[] = {
     {"caret.left", "Left", "Navigation", "Left", kMotionParams, nullptr, &left, false, kCaretMove},
@@ -73,7 +76,7 @@ constexpr CommandRow kCaretRows[] = {
     {"caret.pageUp", "Page Up", "Navigation", "PageUp", kMotionParams, nullptr, &page_up, false, kCaretMove},
     {"caret.pageDown", "Page Down", "Navigation", "PageDown", kMotionParams, nullptr, &page_down, false, kCaretMove},
     {"caret.set", "Set Caret", "Navigation", "",
-     R"({"pos": Pos, "extend"?: bool} | {"page": n, "x": pt, "y": pt})", nullptr, &set, false, kCaretMove},
+     R"({"pos": Pos, "extend"?: bool} | {"page": n, "x": pt, "y": pt})", nullptr, &set, false, kCaretPlace},
     {"select.all", "Select All", "Home › Editing › Select", "Mod+A", "{}", nullptr, &select::all, false, kSelects},
     {"select.range", "Select Range", "Navigation", "", R"({"anchor": Pos, "focus": Pos})", nullptr,
      &select::range, false, kSelects},
@@ -84,7 +87,7 @@ constexpr CommandRow kCaretRows[] = {
     {"select.text", "Select Text", "Navigation", "", R"({"text": string, "occurrence"?: n})", nullptr,
      &select::text, false, kSelects},
     {"select.collapse", "Collapse Selection", "Navigation", "Escape", "{}", nullptr, &select::collapse, false,
-     kSelects},
+     kCollapses},
 };
 
 bool extend_of(const base::Json& params) {

@@ -16,13 +16,6 @@ namespace commands::column {
 
 namespace {
 
-bool is_one_of(std::string_view id, std::initializer_list<std::string_view> ids) {
-  for (std::string_view candidate : ids) {
-    if (id == candidate) return true;
-  }
-  return false;
-}
-
 float finite_or_zero(float x) { return std::isfinite(x) ? x : 0.0F; }
 
 // The x of the position's caret rectangle, when the position is laid out.
@@ -97,27 +90,31 @@ Reply run_per_row(Session& s, const CommandHandler& handler, const base::Json& p
   return column_reply(s);
 }
 
-// A command over a current block.
-Reply run_over_block(Session& s, std::string_view id, bool edits, const CommandHandler& handler,
-                     const base::Json& params) {
+// A command over a current block, as its row's column rule says.
+Reply run_over_block(Session& s, const CommandSpec& spec, const CommandHandler& handler, const base::Json& params) {
   // The rows are copied only where the command changes the block while it walks them.
   const std::vector<RowRange>& rows = s.column_selection->rows.get();
-  if (id == "edit.copy") return copy_rows(s, rows);
-  if (id == "edit.cut") {
-    const session::ColumnRows taken = take_rows(s);
-    base::Json reply = copy_rows(s, taken.get());
-    if (CommandResult<void> gone = delete_rows(s, taken.get()); !gone) return fail(std::move(gone.error()));
-    return reply;
+  switch (spec.facts.over_columns) {
+    case session::ColumnRule::CopiesRows:
+      return copy_rows(s, rows);
+    case session::ColumnRule::CutsRows: {
+      const session::ColumnRows taken = take_rows(s);
+      base::Json reply = copy_rows(s, taken.get());
+      if (CommandResult<void> gone = delete_rows(s, taken.get()); !gone) return fail(std::move(gone.error()));
+      return reply;
+    }
+    case session::ColumnRule::DeletesRows:
+      if (CommandResult<void> gone = delete_rows(s, take_rows(s).get()); !gone) return fail(std::move(gone.error()));
+      return selection_reply(s);
+    case session::ColumnRule::PerRow:
+      return run_per_row(s, handler, params);
+    case session::ColumnRule::Formats:
+      return handler(s, params);
+    default:
+      break;
   }
-  if (is_one_of(id, {"text.delete", "text.backspace", "text.deleteWordBack", "text.deleteWordForward"})) {
-    if (CommandResult<void> gone = delete_rows(s, take_rows(s).get()); !gone) return fail(std::move(gone.error()));
-    return selection_reply(s);
-  }
-  if (id == "format.clear" || id == "format.changeCase") return run_per_row(s, handler, params);
-  if (id.starts_with("format.") || id.starts_with("para.") || id == "select.column" || !edits) {
-    return handler(s, params);
-  }
-  if (id.starts_with("text.") || id.starts_with("edit.paste")) {
+  if (!spec.edits) return handler(s, params);
+  if (spec.facts.over_columns == session::ColumnRule::ReplacesRows) {
     if (CommandResult<void> gone = delete_rows(s, take_rows(s).get()); !gone) return fail(std::move(gone.error()));
     return handler(s, params);
   }
@@ -200,19 +197,17 @@ Reply select_by_points(Session& s, const base::Json& params) {
 
 }  // namespace
 
-Reply run_command(Session& s, std::string_view id, bool edits, const CommandHandler& handler,
-                  const base::Json& params) {
+Reply run_command(Session& s, const CommandSpec& spec, const CommandHandler& handler, const base::Json& params) {
   if (s.column_selection && s.column_ranges() == nullptr) {
     s.column_selection.reset();
     s.column_mode = false;
   }
-  if (s.column_mode && id.starts_with("caret.") && id != "caret.set") return extend_block(s, handler, params);
-  if (id == "caret.set" || id == "select.collapse" ||
-      (edits && !id.starts_with("format.") && !id.starts_with("para."))) {
-    s.column_mode = false;
-  }
+  const session::ColumnRule rule = spec.facts.over_columns;
+  if (s.column_mode && rule == session::ColumnRule::ExtendsBlock) return extend_block(s, handler, params);
+  const bool formats = rule == session::ColumnRule::Formats || rule == session::ColumnRule::PerRow;
+  if (rule == session::ColumnRule::EndsColumnMode || (spec.edits && !formats)) s.column_mode = false;
   if (s.column_ranges() == nullptr) return handler(s, params);
-  return run_over_block(s, id, edits, handler, params);
+  return run_over_block(s, spec, handler, params);
 }
 
 Reply select_column(Session& s, const base::Json& params) {
@@ -332,10 +327,14 @@ namespace {
 
 // The selection commands: the column (block) selection, text formatted alike, and the
 // extend-selection cycle.
+// Changing the block selection keeps column mode and works on the block as it stands.
+constexpr session::CommandFacts kColumnSelection{.history = session::HistoryKind::Selects, .leaves_equation = true,
+                                                 .over_columns = session::ColumnRule::Formats};
+
 constexpr CommandRow kSelectRows[] = {
     {"select.column", "Column Selection", "Editing › Selection", "Mod+Shift+F8",
      R"({"anchor": Pos, "focus": Pos} | {"from": {"page": n, "x": pt, "y": pt}, "to": {"page": n, "x": pt, "y": pt}, "story"?: StoryRef} | {"on"?: bool} (no corners: toggle column selection mode, where the arrow keys extend the block))",
-     nullptr, &select_column, false, kSelects},
+     nullptr, &select_column, false, kColumnSelection},
     {"select.similar", "Select Text with Similar Formatting", "Home › Editing › Select", "", "{}",
      nullptr, &select_similar, false, kSelects},
     {"select.extend", "Extend Selection", "Editing › Selection", "F8", "{}", nullptr, &extend_selection,

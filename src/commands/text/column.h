@@ -26,9 +26,9 @@ using session::RowRange;
 inline constexpr std::uint64_t kMaxRows = 100000;
 
 // Runs one command's handler as the dispatcher's last step: the stale-block check, column
-// mode, the extension path of caret commands and the block-aware commands.
-Reply run_command(Session& s, std::string_view id, bool edits, const CommandHandler& handler,
-                  const base::Json& params);
+// mode, the extension path of caret commands and the block-aware commands, as the command's
+// row says (its edits flag and column rule).
+Reply run_command(Session& s, const CommandSpec& spec, const CommandHandler& handler, const base::Json& params);
 
 // The handler of "select.column".
 Reply select_column(Session& s, const base::Json& params);

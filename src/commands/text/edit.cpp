@@ -7,27 +7,35 @@ namespace {
 
 // Undo and redo run under every protection and are never recorded or remembered.
 constexpr session::CommandFacts kHistoryMove{.protection = session::Protection::Exempt,
-                                             .history = session::HistoryKind::Replays};
+                                             .history = session::HistoryKind::Replays,
+                                             .records_formatting = false};
+
+// Over a column selection: copying and cutting take the rows, pasting replaces their text.
+constexpr session::CommandFacts kCopiesRows{.over_columns = session::ColumnRule::CopiesRows};
+constexpr session::CommandFacts kCutsRows{.over_columns = session::ColumnRule::CutsRows};
+// Pasting formatting formats a column selection as it stands.
+constexpr session::CommandFacts kPastesFormatting{.leaves_equation = true,
+                                                  .over_columns = session::ColumnRule::Formats};
 
 constexpr CommandRow kEditRows[] = {
     {"edit.undo", "Undo", "Quick Access Toolbar", "Mod+Z", "{}", nullptr, &undo, false, kHistoryMove},
     {"edit.redo", "Redo", "Quick Access Toolbar", "Mod+Y / Mod+Shift+Z", "{}", nullptr, &redo, false, kHistoryMove},
-    {"edit.cut", "Cut", "Home › Clipboard", "Mod+X", "{}", &need_selection, &cut, true},
-    {"edit.copy", "Copy", "Home › Clipboard", "Mod+C", "{}", nullptr, &copy, false},
+    {"edit.cut", "Cut", "Home › Clipboard", "Mod+X", "{}", &need_selection, &cut, true, kCutsRows},
+    {"edit.copy", "Copy", "Home › Clipboard", "Mod+C", "{}", nullptr, &copy, false, kCopiesRows},
     {"edit.paste", "Paste", "Home › Clipboard", "Mod+V", R"({"text"?: string})", nullptr, &paste, true,
-     kLeavesEquation},
+     kPastes},
     {"edit.pasteText", "Paste: Keep Text Only", "Home › Clipboard › Paste", "Mod+Shift+Alt+V",
-     R"({"text"?: string})", nullptr, &paste_text, true, kLeavesEquation},
+     R"({"text"?: string})", nullptr, &paste_text, true, kPastes},
     {"edit.pasteMerge", "Paste: Merge Formatting", "Home › Clipboard › Paste", "",
-     R"({"text"?: string})", nullptr, &paste_text, true, kLeavesEquation},
+     R"({"text"?: string})", nullptr, &paste_text, true, kPastes},
     {"edit.clipboardPane", "Clipboard Pane", "Home › Clipboard", "",
      R"({"value"?: bool})", nullptr, &clipboard_pane, false},
     {"edit.clipboardItems", "Clipboard Items", "Home › Clipboard › Clipboard Pane", "",
      "{}", nullptr, &clipboard_items, false},
     {"edit.pasteClipboardItem", "Paste Clipboard Item", "Home › Clipboard › Clipboard Pane", "",
-     R"({"index": n (0 = newest)})", &need_clipboard_items, &paste_clipboard_item, true, kLeavesEquation},
+     R"({"index": n (0 = newest)})", &need_clipboard_items, &paste_clipboard_item, true, kPastes},
     {"edit.pasteAllClipboard", "Paste All", "Home › Clipboard › Clipboard Pane", "",
-     "{}", &need_clipboard_items, &paste_all_clipboard, true, kLeavesEquation},
+     "{}", &need_clipboard_items, &paste_all_clipboard, true, kPastes},
     {"edit.deleteClipboardItem", "Delete Clipboard Item", "Home › Clipboard › Clipboard Pane", "",
      R"({"index": n (0 = newest)})", &need_clipboard_items, &delete_clipboard_item, false},
     {"edit.clearClipboard", "Clear All", "Home › Clipboard › Clipboard Pane", "",
@@ -51,7 +59,7 @@ constexpr CommandRow kEditRows[] = {
      R"({"sticky"?: bool})", nullptr, &format_painter, false},
     {"edit.copyFormat", "Copy Formatting", "Home › Clipboard", "Mod+Shift+C", "{}", nullptr, &copy_format_command, false},
     {"edit.pasteFormat", "Paste Formatting", "Home › Clipboard", "Mod+Shift+V", "{}", nullptr, &paste_format, true,
-     kLeavesEquation},
+     kPastesFormatting},
     {"edit.repeat", "Repeat", "Quick Access Toolbar", "F4", "{}", nullptr, &repeat, false, kReplays},
 };
 

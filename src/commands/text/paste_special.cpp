@@ -258,7 +258,7 @@ namespace {
 constexpr CommandRow kPasteRows[] = {
     {"edit.pasteSpecial", "Paste Special", "Home › Clipboard › Paste", "Mod+Alt+V",
      R"({"as"?: "formatted"|"rtf"|"html"|"text", "text"?: string, "html"?: string, "rtf"?: string})",
-     nullptr, &paste_special, true, kLeavesEquation},
+     nullptr, &paste_special, true, kPastes},
 };
 
 }  // namespace

@@ -13,6 +13,10 @@ namespace commands::text {
 
 namespace {
 
+// The delete keys over a column selection remove the rows' text.
+constexpr session::CommandFacts kDeletesRows{.leaves_equation = true,
+                                             .over_columns = session::ColumnRule::DeletesRows};
+
 constexpr CommandRow kTextRows[] = {
     {"text.insert", "Type Text", "Editing", "", R"({"text": string})", nullptr, &insert, true,
      {.history = session::HistoryKind::Typing, .leaves_equation = true}},
@@ -23,12 +27,12 @@ constexpr CommandRow kTextRows[] = {
      &column_break, true, kLeavesEquation},
     {"text.tab", "Tab", "Editing", "Tab", "{}", nullptr, &tab, true, kLeavesEquation},
     {"text.backTab", "Shift+Tab", "Editing", "Shift+Tab", "{}", nullptr, &back_tab, true, kLeavesEquation},
-    {"text.backspace", "Backspace", "Editing", "Backspace", "{}", nullptr, &backspace, true, kLeavesEquation},
-    {"text.delete", "Delete", "Editing", "Delete", "{}", nullptr, &delete_, true, kLeavesEquation},
+    {"text.backspace", "Backspace", "Editing", "Backspace", "{}", nullptr, &backspace, true, kDeletesRows},
+    {"text.delete", "Delete", "Editing", "Delete", "{}", nullptr, &delete_, true, kDeletesRows},
     {"text.deleteWordBack", "Delete Previous Word", "Editing", "Mod+Backspace / Alt+Backspace", "{}",
-     nullptr, &delete_word_back, true, kLeavesEquation},
+     nullptr, &delete_word_back, true, kDeletesRows},
     {"text.deleteWordForward", "Delete Next Word", "Editing", "Mod+Delete / Alt+Delete", "{}", nullptr,
-     &delete_word_forward, true, kLeavesEquation},
+     &delete_word_forward, true, kDeletesRows},
     {"text.nbsp", "Nonbreaking Space", "Insert › Symbols", "Mod+Shift+Space", "{}", nullptr, &nbsp, true,
      kLeavesEquation},
     {"text.nbHyphen", "Nonbreaking Hyphen", "Insert › Symbols", "Mod+Shift+-", "{}", nullptr, &nb_hyphen,
@@ -369,7 +373,10 @@ void restore(Session& s, TypingStart start) {
 
 }  // namespace
 
-std::vector<CommandSpec> commands() { return noting_removed_comments(specs_of(kTextRows)); }
+// Typing over a column selection replaces the rows' text.
+std::vector<CommandSpec> commands() {
+  return noting_removed_comments(with_column_rule(specs_of(kTextRows), session::ColumnRule::ReplacesRows));
+}
 
 Reply insert(Session& s, const base::Json& params) {
   const base::Json* text = param(params, "text");

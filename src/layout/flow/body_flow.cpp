@@ -385,6 +385,7 @@ class Placement {
       if (by_break && last_end == LineEnd::PageBreak) {
         pb_.new_page(block_, top_);
       } else if ((by_break && last_end == LineEnd::ColumnBreak) || end < n) {
+        if (by_break && last_end == LineEnd::ColumnBreak) pb_.column_broken = true;
         pb_.move_on(block_, top_);
       }
       start = end;

@@ -75,6 +75,8 @@ bool balance_columns(PageBuilder& pb) {
   const std::size_t n = pb.columns.size();
   if (n < 2 || pb.pages.empty() || pb.web || !pb.wraps.empty() || !pb.floating_tables.empty()) return false;
   if (pb.section != nullptr && pb.section->lineNumbers) return false;
+  // A column break starts the next column, balanced or not.
+  if (pb.column_broken) return false;
   const float width = pb.columns.front().second;
   for (const auto& [x, w] : pb.columns) {
     if (std::fabs(w - width) > kTol) return false;

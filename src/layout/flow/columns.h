@@ -13,7 +13,7 @@ namespace layout {
 // section_from on, all in its columns at the column top) out over its columns, as evenly as
 // cuts between lines allow, and sets y below the lowest column. Leaves the page as it is
 // (answering false) when the section has one column, or its items hold floats, turned text or
-// line numbers, which stand where the flow put them.
+// line numbers, which stand where the flow put them, or a column break moved its text on.
 bool balance_columns(PageBuilder& builder);
 
 }  // namespace layout

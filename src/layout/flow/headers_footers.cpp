@@ -218,12 +218,7 @@ void lay_out_headers_footers(LayoutContext& ctx, std::vector<PageLayout>& pages,
   const doc::Document& d = ctx.document;
   const std::size_t n = sections.size();
   std::vector<std::size_t> counts(n, 0);
-  std::vector<std::size_t> first_page(n, pages.size());
-  for (std::size_t i = 0; i < pages.size(); ++i) {
-    const std::size_t s = std::min(pages[i].section, n - 1);
-    ++counts[s];
-    if (first_page[s] == pages.size()) first_page[s] = i;
-  }
+  for (std::size_t i = 0; i < pages.size(); ++i) ++counts[std::min(pages[i].section, n - 1)];
   const std::vector<std::array<doc::HeaderSet, 2>> sets = effective_sets(sections);
   StoryReuse reuse;
 
@@ -231,7 +226,7 @@ void lay_out_headers_footers(LayoutContext& ctx, std::vector<PageLayout>& pages,
     PageLayout& page = pages[i];
     const std::size_t s = std::min(page.section, n - 1);
     const doc::SectionProps& P = *sections[s];
-    const bool first = first_page[s] == i;
+    const bool first = first_page_of_section(pages, i);
     const auto header = choose(sets[s][0], P, first, d.settings.evenOddHeaders, page.number);
     const auto footer = choose(sets[s][1], P, first, d.settings.evenOddHeaders, page.number);
 

@@ -183,11 +183,13 @@ bool PageBuilder::new_page(std::size_t block_index, float body_top) {
   }
   page.text_area = area;
   page.section = section_index;
+  page.last_section = section_index;
   page.first_block = block_index;
   page.width = S.pageW;
   page.height = H;
   page.number = page_number;
   first_content = section_from = page.body.size();
+  column_broken = false;
   pages.push_back(std::move(page));
 
   column = 0;

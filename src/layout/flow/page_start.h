@@ -52,6 +52,9 @@ struct FlowState {
   std::size_t first_content = 0;
   // The first item of the current section's on the current page.
   std::size_t section_from = 0;
+  // A column break moved the current section's text on to another column of the current
+  // page: its columns stand as the breaks made them and are not balanced.
+  bool column_broken = false;
   float y = 0;
   float column_top = 0;
   float page_top = 0;  // where the current page's text starts

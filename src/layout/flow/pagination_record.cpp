@@ -24,7 +24,8 @@ bool same_notes(const std::vector<PageNote>& a, const std::vector<PageNote>& b) 
 bool same_flow(const FlowState& a, const FlowState& b, bool any_page_number) {
   return a.columns == b.columns && same_notes(a.notes, b.notes) && same_notes(a.pending_notes, b.pending_notes) &&
          a.wraps == b.wraps && a.floating_tables == b.floating_tables && a.section_index == b.section_index &&
-         a.column == b.column && a.first_content == b.first_content && a.section_from == b.section_from && a.y == b.y &&
+         a.column == b.column && a.first_content == b.first_content && a.section_from == b.section_from &&
+         a.column_broken == b.column_broken && a.y == b.y &&
          a.column_top == b.column_top && a.page_top == b.page_top && a.content_bottom == b.content_bottom &&
          a.page_bottom == b.page_bottom && a.prev_style == b.prev_style && a.prev_contextual == b.prev_contextual &&
          a.prev_space_after == b.prev_space_after && a.prev_box_open == b.prev_box_open &&
