@@ -23,6 +23,7 @@
 #include "formats/markdown_read.h"
 #include "formats/model.h"
 #include "layout/engine_adapter.h"
+#include "odt/write.h"
 #include "layout/result.h"
 #include "pdf/export.h"
 
@@ -107,6 +108,8 @@ template <formats::Format F>
 base::Result<OpenedFile> read_interchange(const FileToRead& file) {
   return opened(formats::read_format(F, file.bytes));
 }
+
+base::Result<Bytes> write_opendocument(const doc::Document& d, std::string_view) { return odt::write_odt(d); }
 
 base::Result<OpenedFile> read_opendocument_in_place(const FileToRead& file) {
   return opened(formats::read_opendocument(container::zip::Source(file.file)));
@@ -303,9 +306,8 @@ bool holds_web_page(ByteView bytes) {
 
 // What the interchange writers do not hold: what the interchange model leaves behind (notes,
 // comments, headers and footers, text boxes and drawings; fields become their text and tracked
-// changes are written as accepted). OpenDocument and RTF keep each section's page size,
-// orientation and margins, OpenDocument also a section that starts a new page with the same
-// ones; web pages, Markdown and LaTeX no page layout, and LaTeX writes pictures as their
+// changes are written as accepted). RTF keeps each section's page size, orientation and
+// margins; web pages, Markdown and LaTeX no page layout, and LaTeX writes pictures as their
 // descriptions.
 using doc::ContentKind;
 constexpr doc::ContentKinds kBeyondInterchange{ContentKind::Notes,          ContentKind::Comments,
@@ -315,8 +317,7 @@ constexpr doc::ContentKinds with(doc::ContentKinds kinds, std::initializer_list<
   for (const ContentKind kind : more) kinds.add(kind);
   return kinds;
 }
-constexpr doc::ContentKinds kOpenDocument = with(kBeyondInterchange, {ContentKind::SectionSettings});
-constexpr doc::ContentKinds kRtf = with(kOpenDocument, {ContentKind::SectionBreaks});
+constexpr doc::ContentKinds kRtf = with(kBeyondInterchange, {ContentKind::SectionSettings, ContentKind::SectionBreaks});
 constexpr doc::ContentKinds kUnpagedInterchange = with(kBeyondInterchange, {ContentKind::PageLayouts});
 constexpr doc::ContentKinds kLatex = with(kUnpagedInterchange, {ContentKind::Pictures});
 
@@ -343,10 +344,10 @@ std::vector<FileFormat> file_formats() {
       {.extensions = {"odt"},
        .label = "OpenDocument Text (*.odt)",
        .keeps_everything = true,
-       .leaves_out = kOpenDocument,
+       .leaves_out = odt::kWriterLeavesOut,
        .read = &read_interchange<Format::odt>,
        .read_in_place = &read_opendocument_in_place,
-       .write = &write_interchange<Format::odt>,
+       .write = &write_opendocument,
        .holds = &holds_opendocument_text},
       {.extensions = {"rtf"},
        .label = "Rich Text Format (*.rtf)",
