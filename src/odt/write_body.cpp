@@ -79,6 +79,7 @@ struct LookRequest {
   const PageStart* start = nullptr;
   std::string_view break_after;
   bool line_numbers_off = false;
+  std::optional<std::uint32_t> list;  // the list the paragraph is an item of
 };
 
 ParagraphLook paragraph_look(WriteContext& ctx, const doc::Paragraph& p, const Place& place, const LookRequest& request) {
@@ -128,7 +129,9 @@ ParagraphLook paragraph_look(WriteContext& ctx, const doc::Paragraph& p, const P
   if (named) attr(attributes, "style:parent-style-name", look.named_style);
   if (request.start && !request.start->master_page.empty())
     attr(attributes, "style:master-page-name", request.start->master_page);
-  if (content.empty() && attributes.find("style:master-page-name") == std::string::npos) {
+  // An item names its list's style as well: other programs number a heading in a list only so.
+  if (request.list) attr(attributes, "style:list-style-name", "L" + std::to_string(*request.list));
+  if (content.empty() && !request.list && attributes.find("style:master-page-name") == std::string::npos) {
     look.style = look.named_style;
   } else {
     look.style = ctx.automatic->name(Family::paragraph, attributes, content);
@@ -266,6 +269,7 @@ class BlockWriter {
   }
 
   void write_unit(const Unit& unit, bool next_paragraph) {
+    list_ = unit.item ? std::optional<std::uint32_t>(unit.item->num) : std::nullopt;
     const doc::Paragraph& first = *para(unit.first);
     if (unit.first == unit.last && first.text.find_first_of("\f\x0E") != std::string::npos) {
       std::vector<Piece> pieces = split_at_breaks(first);
@@ -284,7 +288,7 @@ class BlockWriter {
   void write_paragraph(std::span<const doc::Paragraph* const> joined, const PageStart* start, std::string_view break_after,
                        bool next_paragraph, bool may_head) {
     const doc::Paragraph& p = *joined.front();
-    const ParagraphLook look = paragraph_look(ctx_, p, place_, LookRequest{start, break_after, line_numbers_off});
+    const ParagraphLook look = paragraph_look(ctx_, p, place_, LookRequest{start, break_after, line_numbers_off, list_});
     const bool heading = look.outline.has_value() && may_head;
     out_ += heading ? "<text:h" : "<text:p";
     if (!look.style.empty()) attr(out_, "text:style-name", look.style);
@@ -417,6 +421,7 @@ class BlockWriter {
   std::string& out_;
   const doc::Blocks& blocks_;
   const Place& place_;
+  std::optional<std::uint32_t> list_;  // the list of the unit being written
 };
 
 }  // namespace

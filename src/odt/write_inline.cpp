@@ -167,6 +167,7 @@ class RunWriter {
 
   void set_link(std::string_view link) {
     if (link == link_ && link_target_ == &target()) return;
+    close_span();
     close_link();
     if (link.empty()) return;
     std::string& out = target();
