@@ -4,7 +4,7 @@
 // manifest, content, styles and meta data) and tokenises them; BM_ReadOdtModel reads the
 // package into the interchange model; BM_OpenOdt reads the whole document (model and
 // conversion), its freeing outside the timing; BM_OpenOdtPerFloor times opening against the
-// floor side by side; BM_SaveOdt writes the opened document back.
+// floor side by side. (Writing is bench_odt_write's.)
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -166,18 +166,5 @@ void BM_ReadOdtModel(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadOdtModel)->Unit(benchmark::kMillisecond);
 
-void BM_SaveOdt(benchmark::State& state) {
-  const Converted& c = converted();
-  if (!c.error.empty()) {
-    state.SkipWithError(c.error.c_str());
-    return;
-  }
-  const auto document = formats::odt::read_odt(c.bytes);
-  for (auto _ : state) {
-    auto package = formats::odt::write_odt(*document);
-    benchmark::DoNotOptimize(package);
-  }
-}
-BENCHMARK(BM_SaveOdt)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -43,11 +43,7 @@ base::Result<std::vector<std::uint8_t>> write_format(Format format, const doc::D
     case Format::markdown: return utf8_bytes(markdown::write_markdown(document));
     case Format::html: return utf8_bytes(html::write_html(document));
     case Format::latex: return utf8_bytes(latex::write_latex(document));
-    case Format::odt: {
-      auto package = odt::write_odt(document);
-      if (!package) return std::unexpected(std::move(package.error()));
-      return std::move(*package);
-    }
+    case Format::odt: break;  // written from the document model itself (odt/write.h)
     case Format::rtf: return utf8_bytes(rtf::write_rtf(document));
   }
   return base::fail("unknown interchange format");

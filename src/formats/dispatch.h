@@ -17,7 +17,8 @@ namespace formats {
 enum class Format : std::uint8_t { markdown, html, rtf, odt, latex };
 
 // The file's bytes written by the format's writer. The text writers produce UTF-8 without a
-// byte-order mark.
+// byte-order mark. OpenDocument text is written from the document model itself (odt/write.h):
+// here it fails.
 base::Result<std::vector<std::uint8_t>> write_format(Format format, const doc::Document& document);
 
 // The document read by the format's reader, normalised (a trailing paragraph in every block

@@ -229,15 +229,13 @@ TEST(FileFormats, ASaveSaysWhatItsFormatDoesNotHold) {
   const std::string interchange = "left out what the format cannot hold: footnotes and endnotes, comments, headers and footers, ";
   const std::string as_text = "; fields written as their text";
   const std::string as_accepted = "; tracked changes written as accepted";
-  // OpenDocument keeps the new page of the second section, which has the first one's layout.
-  const std::string odt = interchange.substr(0, interchange.size() - 2) + as_text + as_accepted;
   const std::string rtf = interchange + "section breaks that keep the page layout" + as_text + as_accepted;
   const std::string unpaged = interchange + "sections' page layouts" + as_text + as_accepted;
   const struct {
     std::string_view name;
     std::string said;
   } cases[] = {
-      {"a.odt", odt},     {"a.rtf", rtf},    {"a.html", unpaged}, {"a.md", unpaged},
+      {"a.odt", ""},      {"a.rtf", rtf},    {"a.html", unpaged}, {"a.md", unpaged},
       {"a.tex", unpaged}, {"a.docx", ""},      {"a.json", ""},
       {"a.txt", interchange + "sections' page layouts" + as_text},
   };

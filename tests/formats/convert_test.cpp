@@ -740,16 +740,11 @@ TEST(FromDocument, ParagraphStyleFormattingForFixedStylesheets) {
   EXPECT_FALSE(mpara(m, 2).inlines[0].get_if<ModelInline::Text>()->style.bold);
   EXPECT_EQ(mpara(m, 2).inlines[0].get_if<ModelInline::Text>()->style.size, std::optional<float>(20));
 
-  // Both fixed-stylesheet writers carry it through their own reader.
+  // The fixed-stylesheet writer carries it through its own reader.
   const auto bold_of_first = [](const ModelDoc& back) {
     const auto* text = back.blocks.at(0).para()->inlines.at(0).get_if<ModelInline::Text>();
     return text && text->style.bold && text->style.size == 14.0f && text->style.color == Rgb{0xC0, 0, 0};
   };
-  const auto odt = formats::odt::write_odt(d);
-  ASSERT_TRUE(odt);
-  const auto from_odt = formats::odt::read_model(*odt);
-  ASSERT_TRUE(from_odt);
-  EXPECT_TRUE(bold_of_first(*from_odt));
   const std::string rtf = formats::rtf::write_rtf(d);
   const auto from_rtf =
       formats::rtf::read_model({reinterpret_cast<const std::uint8_t*>(rtf.data()), rtf.size()});
@@ -757,9 +752,9 @@ TEST(FromDocument, ParagraphStyleFormattingForFixedStylesheets) {
   EXPECT_TRUE(bold_of_first(*from_rtf));
 }
 
-// A heading's style formatting is carried too: the fixed Heading styles of .odt and .rtf no
-// longer replace a bold 14 pt blue heading; what equals the fixed style's look is not
-// repeated on the text.
+// A heading's style formatting is carried too: the fixed Heading style of .rtf no longer
+// replaces a bold 14 pt blue heading; what equals the fixed style's look is not repeated on
+// the text.
 TEST(FromDocument, HeadingStyleFormattingForFixedStylesheets) {
   doc::Document d = with_body({para("Custom", "Heading1"), para("Built in", "Heading2")});
   doc::Style heading = *d.styles.find("Heading1");
@@ -774,15 +769,6 @@ TEST(FromDocument, HeadingStyleFormattingForFixedStylesheets) {
   EXPECT_TRUE(look(m, 0).bold);
   EXPECT_EQ(look(m, 0).size, std::optional<float>(14));
   EXPECT_EQ(look(m, 0).color, (std::optional<Rgb>(Rgb{0x36, 0x5F, 0x91})));
-
-  const auto odt = formats::odt::write_odt(d);
-  ASSERT_TRUE(odt);
-  const auto from_odt = formats::odt::read_model(*odt);
-  ASSERT_TRUE(from_odt);
-  EXPECT_EQ(from_odt->blocks.at(0).para()->kind, ModelParaKind::heading);
-  EXPECT_EQ(look(*from_odt, 0), look(m, 0));
-  // The built-in Heading 2 looks like the package's own Heading 2 (16 pt, its colour).
-  EXPECT_EQ(look(*from_odt, 1), SpanStyle{});
 
   const std::string rtf = formats::rtf::write_rtf(d);
   const auto from_rtf =
