@@ -442,7 +442,9 @@ class DrawingWriter {
         d += " C " + point(c->x1, c->y1) + " " + point(c->x2, c->y2) + " " + point(c->x, c->y);
       else d += " Z";
     }
-    const Box box{left, top, std::max(right - left, 0.01f), std::max(bottom - top, 0.01f)};
+    // A straight line has no extent across it: its box gets a point, so that its length is
+    // not scaled to fill the other side.
+    const Box box{left, top, std::max(right - left, 1.0f), std::max(bottom - top, 1.0f)};
     frame_start("draw:path", "Shape", graphic_style(ctx_, fill_and_stroke(path.fill, path.stroke, path.stroke_width)), box, {});
     attr(out_, "svg:viewBox",
          "0 0 " + std::to_string(std::lround(box.w * 100)) + " " + std::to_string(std::lround(box.h * 100)));
@@ -464,7 +466,9 @@ class DrawingWriter {
     para.spaceBefore = 0;
     const std::string style =
         ctx_.automatic->name(Family::paragraph, {}, style_content(paragraph_properties(para), text_attributes(props)));
-    frame_start("draw:frame", "Frame", graphic_style(ctx_, R"( fo:border="none" draw:fill="none" fo:padding="0pt")"), box, {});
+    frame_start("draw:frame", "Frame",
+                graphic_style(ctx_, R"( fo:border="none" draw:stroke="none" draw:fill="none" fo:padding="0pt" fo:wrap-option="no-wrap")"),
+                box, {});
     out_ += "><draw:text-box><text:p";
     attr(out_, "text:style-name", style);
     out_ += ">" + escape(text.text) + "</text:p></draw:text-box></draw:frame>";

@@ -13,11 +13,18 @@ namespace {
 // The room a header line needs below its text before the body, as other programs leave it.
 constexpr float kHeaderGap = 2.87f;
 
-bool same_page(const doc::SectionProps& a, const doc::SectionProps& b) {
+// The same size, orientation and margins: a continuous section of another page still starts
+// a new one.
+bool same_geometry(const doc::SectionProps& a, const doc::SectionProps& b) {
   return a.pageW == b.pageW && a.pageH == b.pageH && a.landscape == b.landscape && a.marginTop == b.marginTop &&
          a.marginBottom == b.marginBottom && a.marginLeft == b.marginLeft && a.marginRight == b.marginRight &&
-         a.header == b.header && a.footer == b.footer && a.gutter == b.gutter && a.titlePage == b.titlePage &&
-         a.pageNumFormat == b.pageNumFormat && a.pageBorders == b.pageBorders && a.rtl == b.rtl;
+         a.gutter == b.gutter;
+}
+
+// Everything of a page its master page states.
+bool same_page(const doc::SectionProps& a, const doc::SectionProps& b) {
+  return same_geometry(a, b) && a.header == b.header && a.footer == b.footer && a.titlePage == b.titlePage &&
+         a.pageNumFormat == b.pageNumFormat && a.pageBorders == b.pageBorders && a.rtl == b.rtl && a.docGrid == b.docGrid;
 }
 
 doc::HeaderSet inherit(const doc::HeaderSet& before, const doc::HeaderSet& own) {
@@ -76,6 +83,23 @@ std::string_view page_num_format(doc::NumFormat format) {
 
 bool has_any(const doc::HeaderSet& set) { return set.default_ || set.first || set.even; }
 
+// The document grid the section lays its lines (and characters) on, for the programs that
+// use one.
+void layout_grid(const WriteContext& ctx, std::string& out, const doc::SectionProps& s) {
+  const doc::DocGrid& grid = *s.docGrid;
+  const float pitch = grid.linePitch && *grid.linePitch > 1 ? *grid.linePitch : 18;
+  const float height = std::max(s.pageH - s.marginTop - s.marginBottom, pitch);
+  const float size = ctx.document.styles.defaultChr.to_effective().size;
+  attr(out, "style:layout-grid-mode", grid.type == doc::DocGridType::Lines ? "line" : "both");
+  attr(out, "style:layout-grid-lines", std::to_string(std::clamp(static_cast<int>(height / pitch), 1, 10000)));
+  attr(out, "style:layout-grid-base-height", pt(pitch));
+  attr(out, "style:layout-grid-base-width", pt(std::max(size + grid.charSpace.value_or(0), 1.0f)));
+  attr(out, "style:layout-grid-ruby-height", "0pt");
+  attr(out, "style:layout-grid-print", "false");
+  attr(out, "style:layout-grid-display", "false");
+  attr(out, "style:layout-grid-snap-to", "true");
+}
+
 std::string page_layout(const WriteContext& ctx, const MasterPage& master) {
   const doc::SectionProps& s = master.page;
   const doc::Settings& settings = ctx.document.settings;
@@ -92,6 +116,7 @@ std::string page_layout(const WriteContext& ctx, const MasterPage& master) {
   attr(out, "fo:margin-right", pt(s.marginRight));
   if (s.rtl) attr(out, "style:writing-mode", "rl-tb");
   if (settings.pageColor) attr(out, "fo:background-color", color(*settings.pageColor));
+  if (s.docGrid && s.docGrid->type != doc::DocGridType::Default) layout_grid(ctx, out, s);
   if (s.pageBorders) {
     const doc::Borders& b = *s.pageBorders;
     const std::pair<std::string_view, const std::optional<doc::Border>*> sides[] = {
@@ -179,7 +204,7 @@ std::vector<SectionPlan> plan_sections(WriteContext& ctx) {
     SectionPlan plan;
     plan.last = sections[k].block;
     const bool new_page = k == 0 ? s.pageNumStart.has_value()
-                                 : s.start != doc::SectionStart::Continuous || !same_page(sections[k - 1].props, s);
+                                 : s.start != doc::SectionStart::Continuous || !same_geometry(sections[k - 1].props, s);
     if (new_page) plan.start = PageStart{ctx.masters[n].name, s.pageNumStart};
     if (s.columns.count > 1) {
       const bool balanced = k + 1 < sections.size() && sections[k + 1].props.start == doc::SectionStart::Continuous;
