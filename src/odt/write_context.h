@@ -70,6 +70,10 @@ struct MasterPage {
   doc::SectionProps page;
   doc::HeaderSet headers;
   doc::HeaderSet footers;
+  // A section that starts on an odd or even page begins with a master page of right ("right")
+  // or left ("left") pages only, followed by its own (`next`).
+  std::string usage;
+  std::string next;
 };
 
 // A formula object of the package: its folder name ("Object 1") and its MathML.

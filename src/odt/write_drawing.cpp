@@ -293,6 +293,8 @@ class DrawingWriter {
         attr(properties, "draw:fill", "none");
       }
       attr(properties, "fo:padding", "3.6pt");
+      // The box keeps its size whatever its text.
+      attr(properties, "draw:auto-grow-height", "false");
       properties += shadow(shape.effects);
       frame_start("draw:frame", "Frame", graphic_style(ctx_, properties), box, anchor);
       out_ += "><draw:text-box>";

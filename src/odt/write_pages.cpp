@@ -192,13 +192,14 @@ std::vector<SectionPlan> plan_sections(WriteContext& ctx) {
     headers = inherit(headers, s.headers);
     footers = inherit(footers, s.footers);
     MasterPage wanted{{}, s, shown(headers, s.titlePage, d.settings.evenOddHeaders),
-                      shown(footers, s.titlePage, d.settings.evenOddHeaders)};
+                      shown(footers, s.titlePage, d.settings.evenOddHeaders), {}, {}};
     std::size_t n = 0;
-    while (n < ctx.masters.size() && !(same_page(ctx.masters[n].page, s) && ctx.masters[n].headers == wanted.headers &&
-                                       ctx.masters[n].footers == wanted.footers))
+    while (n < ctx.masters.size() && !(ctx.masters[n].usage.empty() && same_page(ctx.masters[n].page, s) &&
+                                       ctx.masters[n].headers == wanted.headers && ctx.masters[n].footers == wanted.footers))
       ++n;
     if (n == ctx.masters.size()) {
-      wanted.name = master_name(n);
+      wanted.name = master_name(static_cast<std::size_t>(
+          std::ranges::count_if(ctx.masters, [](const MasterPage& m) { return m.usage.empty(); })));
       ctx.masters.push_back(std::move(wanted));
     }
     SectionPlan plan;
@@ -206,6 +207,20 @@ std::vector<SectionPlan> plan_sections(WriteContext& ctx) {
     const bool new_page = k == 0 ? s.pageNumStart.has_value()
                                  : s.start != doc::SectionStart::Continuous || !same_geometry(sections[k - 1].props, s);
     if (new_page) plan.start = PageStart{ctx.masters[n].name, s.pageNumStart};
+    const bool odd = s.start == doc::SectionStart::OddPage;
+    if (k > 0 && (odd || s.start == doc::SectionStart::EvenPage)) {
+      // Its first page is a right (odd) or left (even) one: a master page of those pages only,
+      // the section's own following it.
+      const std::string name = ctx.masters[n].name + (odd ? "_right" : "_left");
+      if (std::ranges::none_of(ctx.masters, [&](const MasterPage& m) { return m.name == name; })) {
+        MasterPage first = ctx.masters[n];
+        first.name = name;
+        first.usage = odd ? "right" : "left";
+        first.next = ctx.masters[n].name;
+        ctx.masters.push_back(std::move(first));
+      }
+      plan.start = PageStart{name, s.pageNumStart};
+    }
     if (s.columns.count > 1) {
       const bool balanced = k + 1 < sections.size() && sections[k + 1].props.start == doc::SectionStart::Continuous;
       plan.columns_style = columns_style(ctx, s.columns, balanced);
@@ -224,17 +239,19 @@ MasterPages master_pages(WriteContext& ctx) {
   ctx.automatic = &ctx.master_styles;
   ctx.in_master = true;
   for (const MasterPage& master : ctx.masters) {
+    const std::string usage = !master.usage.empty() ? master.usage : ctx.document.settings.mirrorMargins ? "mirrored" : "";
     const std::string content = page_layout(ctx, master);
-    const auto [layout, added] = layouts.try_emplace(content, "Mpm" + std::to_string(layouts.size() + 1));
+    const auto [layout, added] = layouts.try_emplace(usage + content, "Mpm" + std::to_string(layouts.size() + 1));
     if (added) {
       out.layouts += "<style:page-layout";
       attr(out.layouts, "style:name", layout->second);
-      if (ctx.document.settings.mirrorMargins) attr(out.layouts, "style:page-usage", "mirrored");
+      if (!usage.empty()) attr(out.layouts, "style:page-usage", usage);
       out.layouts += ">" + content + "</style:page-layout>";
     }
     out.masters += "<style:master-page";
     attr(out.masters, "style:name", master.name);
     attr(out.masters, "style:page-layout-name", layout->second);
+    if (!master.next.empty()) attr(out.masters, "style:next-style-name", master.next);
     out.masters += ">";
     write_stories(ctx, out.masters, master.headers, "header");
     if (master.page.titlePage && has_any(master.headers)) {

@@ -39,6 +39,8 @@ TEST(OdtWritePages, SectionsStartTheirPages) {
       {"a continuous section of the same layout", {portrait, starting(portrait, doc::SectionStart::Continuous)}, {}, 1},
       {"a continuous section of another layout", {portrait, starting(landscape, doc::SectionStart::Continuous)}, {"MP2"}, 2},
       {"a layout that comes back", {portrait, landscape, portrait}, {"MP2", "Standard"}, 2},
+      // Right pages only, then the section's own: a blank left page comes before it where needed.
+      {"a section on an odd page", {portrait, starting(portrait, doc::SectionStart::OddPage)}, {"Standard_right"}, 2},
   };
   for (const Case& c : cases) {
     std::vector<doc::Block> blocks;
@@ -60,7 +62,13 @@ TEST(OdtWritePages, SectionsStartTheirPages) {
     EXPECT_EQ(count(w.styles, "<style:page-layout "), c.layouts) << c.name;
     EXPECT_NE(w.styles.find(R"(fo:page-width="595.3pt" fo:page-height="841.9pt")"), std::string::npos) << c.name;
     EXPECT_NE(w.styles.find(R"(fo:margin-left="90pt")"), std::string::npos) << c.name;
-    EXPECT_EQ(w.styles.find(R"(style:print-orientation="landscape")") != std::string::npos, c.layouts == 2) << c.name;
+    const bool odd = c.masters == std::vector<std::string>{"Standard_right"};
+    EXPECT_EQ(w.styles.find(R"(style:print-orientation="landscape")") != std::string::npos, c.layouts == 2 && !odd) << c.name;
+    EXPECT_EQ(w.styles.find(R"(style:page-usage="right")") != std::string::npos, odd) << c.name;
+    EXPECT_EQ(w.styles.find(R"(style:name="Standard_right" style:page-layout-name="Mpm2" style:next-style-name="Standard")") !=
+                  std::string::npos,
+              odd)
+        << c.name;
   }
 }
 
