@@ -1,5 +1,5 @@
-// The one table of file formats: for each format its extensions, its Export page label,
-// whether it keeps everything, its reader and writer, and how a file is known to hold it.
+// The one table of file formats: for each format its extensions, its Export page label, what
+// of a document it cannot hold, its reader and writer, and how a file is known to hold it.
 // Plain text and the JSON document form are the engine's own, and their rows come from it.
 #include <algorithm>
 #include <filesystem>
@@ -305,14 +305,15 @@ bool holds_web_page(ByteView bytes) {
 }
 
 // What the interchange writers do not hold: what the interchange model leaves behind (notes,
-// comments, headers and footers, text boxes and drawings; fields become their text and tracked
-// changes are written as accepted). RTF keeps each section's page size, orientation and
-// margins; web pages, Markdown and LaTeX no page layout, and LaTeX writes pictures as their
-// descriptions.
+// comments, headers and footers, text boxes and drawings, the styles and much of the
+// formatting; fields become their text and tracked changes are written as accepted). RTF
+// keeps each section's page size, orientation and margins; web pages, Markdown and LaTeX no
+// page layout, and LaTeX writes pictures as their descriptions.
 using doc::ContentKind;
 constexpr doc::ContentKinds kBeyondInterchange{ContentKind::Notes,          ContentKind::Comments,
                                                ContentKind::HeadersFooters, ContentKind::Drawings,
-                                               ContentKind::Fields,         ContentKind::TrackedChanges};
+                                               ContentKind::Fields,         ContentKind::TrackedChanges,
+                                               ContentKind::Formatting};
 constexpr doc::ContentKinds with(doc::ContentKinds kinds, std::initializer_list<ContentKind> more) {
   for (const ContentKind kind : more) kinds.add(kind);
   return kinds;
@@ -329,7 +330,6 @@ std::vector<FileFormat> file_formats() {
       {.extensions = {"pdf"}, .label = "PDF document (*.pdf)", .write = &write_pdf, .save = &save_pdf},
       {.extensions = {"docx", "docm", "dotx", "dotm"},
        .label = "Word document (*.docx)",
-       .keeps_everything = true,
        .read = &read_package,
        .read_in_place = &read_package_in_place,
        .write = &write_package,
@@ -343,7 +343,6 @@ std::vector<FileFormat> file_formats() {
        .holds = &holds_compound_file},
       {.extensions = {"odt"},
        .label = "OpenDocument Text (*.odt)",
-       .keeps_everything = true,
        .leaves_out = odt::kWriterLeavesOut,
        .read = &read_interchange<Format::odt>,
        .read_in_place = &read_opendocument_in_place,
@@ -351,7 +350,6 @@ std::vector<FileFormat> file_formats() {
        .holds = &holds_opendocument_text},
       {.extensions = {"rtf"},
        .label = "Rich Text Format (*.rtf)",
-       .keeps_everything = true,
        .leaves_out = kRtf,
        .read = &read_interchange<Format::rtf>,
        .read_in_place = &read_rtf_in_place,

@@ -58,10 +58,9 @@ struct FileFormat {
   // Its button on the Export page ("PDF document (*.pdf)"); empty for a format the page does
   // not offer.
   std::string_view label = {};
-  // A save in it keeps everything the document holds, so it may become the document's home.
-  bool keeps_everything = false;
   // What of a document the format does not hold (left out, or written as text or as accepted
-  // changes): a save says which of these the document held.
+  // changes): a save says which of these the document held, and a file of a format that reads
+  // back what it writes becomes the document's home only when the document held none of them.
   doc::ContentKinds leaves_out = {};
   // One page as a picture: written by "file.exportPng" (which takes the page and the scale)
   // where a user or an agent asks for a file of it.
