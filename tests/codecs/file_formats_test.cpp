@@ -40,7 +40,7 @@ TEST(FileFormats, WhatEachExtensionReadsWritesAndKeeps) {
       {"docx", true, true, true, true, false},    {"DOCM", true, true, true, true, false},
       {"dotx", true, true, true, true, false},    {"dotm", true, true, true, true, false},
       {"doc", true, false, false, false, false},  {"dot", true, false, false, false, false},
-      {"odt", true, true, false, false, false},   {"rtf", true, true, false, false, false},
+      {"odt", true, true, true, false, false},    {"rtf", true, true, false, false, false},
       {"json", true, true, true, false, false},   {"html", true, true, false, false, false},
       {"htm", true, true, false, false, false},   {"xhtml", true, true, false, false, false},
       {"md", true, true, false, false, false},    {"markdown", true, true, false, false, false},
