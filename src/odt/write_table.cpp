@@ -104,6 +104,31 @@ void filler(WriteContext& ctx, std::string& out, std::size_t span) {
   covered(out, span - 1);
 }
 
+bool holds_something(const doc::Blocks& blocks) {
+  for (const doc::BlockPtr& block : blocks) {
+    if (!block) continue;
+    const doc::Paragraph* p = block->para();
+    if (!p || !p->text.empty()) return true;
+  }
+  return false;
+}
+
+// A cell's blocks, followed by those of the cells merged into it from below that hold any:
+// their text is the merged cell's.
+doc::Blocks merged_content(const doc::Table& t, std::size_t r, std::size_t c, const doc::Cell& cell) {
+  if (cell.props.vmerge != doc::VMerge::Restart) return cell.blocks;
+  const std::size_t last = t.vmerge_range(r, c).second;
+  const std::size_t column = t.grid_column_of(r, c);
+  doc::Blocks out = cell.blocks;
+  for (std::size_t below = r + 1; below <= last && below < t.rows.size(); ++below) {
+    const std::optional<std::size_t> at = t.cell_at_grid_column(below, column);
+    if (!at) continue;
+    const doc::Cell& continued = t.rows[below].cells[*at];
+    if (holds_something(continued.blocks)) out.insert(out.end(), continued.blocks.begin(), continued.blocks.end());
+  }
+  return out;
+}
+
 }  // namespace
 
 void write_table(WriteContext& ctx, std::string& out, const doc::Table& t, const Place& place, std::string_view master_page) {
@@ -176,7 +201,7 @@ void write_table(WriteContext& ctx, std::string& out, const doc::Table& t, const
       out += ">";
       const layout::CellText* text = layout::cell_text_of(texts, style, regions);
       const Place cell_place{inner, text ? &text->para : nullptr, text ? &text->chr : nullptr};
-      write_blocks(ctx, out, cell.blocks, cell_place);
+      write_blocks(ctx, out, merged_content(t, r, c, cell), cell_place);
       out += "</table:table-cell>";
       covered(out, span - 1);
       used += span;

@@ -30,7 +30,7 @@ TEST(OdtWriteTable, GridSpansAndHeaderRows) {
   t.rows.front().props.header = true;
   doc::Cell merged = cell("m", 2);
   merged.props.vmerge = doc::VMerge::Restart;
-  doc::Cell below = cell("", 2);
+  doc::Cell below = cell("under", 2);  // merged away, its text joins the merged cell
   below.props.vmerge = doc::VMerge::Continue;
   t.rows.push_back(row({merged, cell("a")}));
   t.rows.push_back(row({below, cell("b")}));
@@ -53,6 +53,9 @@ TEST(OdtWriteTable, GridSpansAndHeaderRows) {
   EXPECT_NE(table.find(R"(<table:table-header-rows><table:table-row)"), std::string::npos);
   EXPECT_NE(table.find(R"(table:number-columns-spanned="3">)"), std::string::npos);
   EXPECT_NE(table.find(R"(table:number-columns-spanned="2" table:number-rows-spanned="2">)"), std::string::npos) << table;
+  const std::string spanned = element_with(table, "table:table-cell", "table:number-rows-spanned");
+  EXPECT_LT(spanned.find(">m</text:p>"), spanned.find(">under</text:p>")) << spanned;
+  EXPECT_NE(spanned.find(">under</text:p>"), std::string::npos) << spanned;
   // The merged-away cell is covered; the short row ends with one cell over the rest.
   EXPECT_EQ(count(table, "<table:covered-table-cell/>"), 2u + 1u + 2u + 1u) << table;
   EXPECT_EQ(count(table, "<table:table-row"), 4u);
