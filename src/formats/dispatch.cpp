@@ -22,11 +22,7 @@ base::Result<doc::Document> read_unchecked(Format format, std::span<const std::u
     case Format::latex: return latex::read_latex(bytes);
     case Format::html: return html::read_html(html::decode_html_bytes(bytes));
     case Format::markdown: return markdown::read_markdown(base::decode_text(bytes));
-    case Format::odt: {
-      auto document = odt::read_odt(bytes);
-      if (!document) return std::unexpected(std::move(document.error()));
-      return std::move(*document);
-    }
+    case Format::odt: return base::fail("OpenDocument text is not read through the interchange model");
     case Format::rtf: {
       auto document = rtf::read_rtf(bytes);
       if (!document) return std::unexpected(document.error());
@@ -55,12 +51,6 @@ base::Result<std::vector<std::uint8_t>> write_format(Format format, const doc::D
 
 base::Result<doc::Document> read_format(Format format, std::span<const std::uint8_t> bytes) {
   base::Result<doc::Document> read = base::within_read_budget([&] { return read_unchecked(format, bytes); });
-  if (read) doc::ensure_trailing_paragraphs(*read);
-  return read;
-}
-
-base::Result<doc::Document> read_opendocument(const container::zip::Source& package) {
-  base::Result<doc::Document> read = base::within_read_budget([&] { return odt::read_odt(package); });
   if (read) doc::ensure_trailing_paragraphs(*read);
   return read;
 }

@@ -1,7 +1,7 @@
-// The interchange formats, each read and written through one entry: the Markdown, HTML, RTF,
-// OpenDocument and LaTeX readers and writers as the format table reaches them. Which file
-// extensions name which format is the format table's business, not this module's. Stateless;
-// any thread.
+// The interchange formats, each read and written through one entry: the Markdown, HTML, RTF
+// and LaTeX readers and writers and the OpenDocument writer as the format table reaches them.
+// Which file extensions name which format is the format table's business, not this module's.
+// Stateless; any thread.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "base/failure.h"
-#include "container/zip.h"
 #include "doc/document.h"
 
 namespace formats {
@@ -22,10 +21,8 @@ base::Result<std::vector<std::uint8_t>> write_format(Format format, const doc::D
 
 // The document read by the format's reader, normalised (a trailing paragraph in every block
 // list); past the read budget it fails with the budget's message. HTML read here has no
-// folder to take pictures from: only data URIs give pictures.
+// folder to take pictures from: only data URIs give pictures. OpenDocument text has a reader
+// of its own, which reads into the document itself.
 base::Result<doc::Document> read_format(Format format, std::span<const std::uint8_t> bytes);
-// The OpenDocument reader's document for a package read in place, such as from its file, as
-// read_format gives it.
-base::Result<doc::Document> read_opendocument(const container::zip::Source& package);
 
 }  // namespace formats

@@ -10,9 +10,7 @@
 #include "formats/markdown.h"
 #include "formats/markdown_read.h"
 #include "formats/model.h"
-#include "formats/odt.h"
 #include "formats/rtf.h"
-#include "odt_package.h"
 #include "reader_fixtures.h"
 
 namespace {
@@ -412,28 +410,14 @@ TEST(ToDocument, SeparateListsShareOneDefinitionAndNumberAsTheirOwn) {
   EXPECT_EQ(e.numbering.abstracts.size(), 2u);
 }
 
-// The readers' separate lists of one list style (an .odt's lists, an .rtf's overrides of one
-// list) share a definition and start again each.
+// A reader's separate lists of one list style (an .rtf's overrides of one list) share a
+// definition and start again each.
 TEST(ToDocument, ReadersSeparateListsShareADefinition) {
-  std::string body;
-  for (int k = 0; k < 4; ++k)
-    body += R"(<text:list text:style-name="L1"><text:list-item><text:p>x</text:p></text:list-item>)"
-            R"(<text:list-item><text:p>y</text:p></text:list-item></text:list>)";
-  body += R"(<text:list text:style-name="L1" text:continue-numbering="true"><text:list-item><text:p>z</text:p>)"
-          R"(</text:list-item></text:list>)";
-  const auto odt = formats::odt::read_odt(odt_fixtures::text_package(
-      body, R"(<text:list-style style:name="L1"><text:list-level-style-number text:level="1" )"
-            R"(style:num-format="1" style:num-suffix="."/></text:list-style>)"));
-  ASSERT_TRUE(odt);
-  EXPECT_EQ(reader_fixtures::labelled_lines(*odt),
-            (std::vector<std::string>{"1.\tx", "2.\ty", "1.\tx", "2.\ty", "1.\tx", "2.\ty", "1.\tx", "2.\ty", "3.\tz"}));
-  EXPECT_EQ(odt->numbering.abstracts.size(), 1u);
-
   std::string rtf = "{\\rtf1{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0\\levelstartat1"
                     "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}}\\listid1}}{\\*\\listoverridetable";
   for (int k = 1; k <= 3; ++k) rtf += "{\\listoverride\\listid1\\listoverridecount0\\ls" + std::to_string(k) + "}";
   rtf += "}\\pard\\ls1 a\\par\\pard\\ls2 b\\par\\pard\\ls1 c\\par\\pard\\ls3 d\\par\\pard\\ls2 e\\par}";
-  const auto read = formats::rtf::read_rtf(odt_fixtures::bytes_of(rtf));
+  const auto read = formats::rtf::read_rtf(std::span(reinterpret_cast<const std::uint8_t*>(rtf.data()), rtf.size()));
   ASSERT_TRUE(read);
   EXPECT_EQ(reader_fixtures::labelled_lines(*read),
             (std::vector<std::string>{"1.\ta", "1.\tb", "2.\tc", "1.\td", "2.\te"}));
@@ -740,16 +724,11 @@ TEST(FromDocument, ParagraphStyleFormattingForFixedStylesheets) {
   EXPECT_FALSE(mpara(m, 2).inlines[0].get_if<ModelInline::Text>()->style.bold);
   EXPECT_EQ(mpara(m, 2).inlines[0].get_if<ModelInline::Text>()->style.size, std::optional<float>(20));
 
-  // Both fixed-stylesheet writers carry it through their own reader.
+  // The fixed-stylesheet writer carries it through its own reader.
   const auto bold_of_first = [](const ModelDoc& back) {
     const auto* text = back.blocks.at(0).para()->inlines.at(0).get_if<ModelInline::Text>();
     return text && text->style.bold && text->style.size == 14.0f && text->style.color == Rgb{0xC0, 0, 0};
   };
-  const auto odt = formats::odt::write_odt(d);
-  ASSERT_TRUE(odt);
-  const auto from_odt = formats::odt::read_model(*odt);
-  ASSERT_TRUE(from_odt);
-  EXPECT_TRUE(bold_of_first(*from_odt));
   const std::string rtf = formats::rtf::write_rtf(d);
   const auto from_rtf =
       formats::rtf::read_model({reinterpret_cast<const std::uint8_t*>(rtf.data()), rtf.size()});
@@ -775,14 +754,6 @@ TEST(FromDocument, HeadingStyleFormattingForFixedStylesheets) {
   EXPECT_EQ(look(m, 0).size, std::optional<float>(14));
   EXPECT_EQ(look(m, 0).color, (std::optional<Rgb>(Rgb{0x36, 0x5F, 0x91})));
 
-  const auto odt = formats::odt::write_odt(d);
-  ASSERT_TRUE(odt);
-  const auto from_odt = formats::odt::read_model(*odt);
-  ASSERT_TRUE(from_odt);
-  EXPECT_EQ(from_odt->blocks.at(0).para()->kind, ModelParaKind::heading);
-  EXPECT_EQ(look(*from_odt, 0), look(m, 0));
-  // The built-in Heading 2 looks like the package's own Heading 2 (16 pt, its colour).
-  EXPECT_EQ(look(*from_odt, 1), SpanStyle{});
 
   const std::string rtf = formats::rtf::write_rtf(d);
   const auto from_rtf =
