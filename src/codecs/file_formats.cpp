@@ -23,6 +23,7 @@
 #include "formats/markdown_read.h"
 #include "formats/model.h"
 #include "layout/engine_adapter.h"
+#include "odt/read.h"
 #include "odt/write.h"
 #include "layout/result.h"
 #include "pdf/export.h"
@@ -109,10 +110,19 @@ base::Result<OpenedFile> read_interchange(const FileToRead& file) {
   return opened(formats::read_format(F, file.bytes));
 }
 
+// ---- OpenDocument text ----
+
+base::Result<OpenedFile> opened(base::Result<odt::Opened> read) {
+  if (!read) return base::fail(std::move(read.error()));
+  return OpenedFile{std::move(read->doc), false, std::move(read->warnings)};
+}
+
+base::Result<OpenedFile> read_opendocument(const FileToRead& file) { return opened(odt::read_odt(file.bytes)); }
+
 base::Result<Bytes> write_opendocument(const doc::Document& d, std::string_view) { return odt::write_odt(d); }
 
 base::Result<OpenedFile> read_opendocument_in_place(const FileToRead& file) {
-  return opened(formats::read_opendocument(container::zip::Source(file.file)));
+  return opened(odt::read_odt(container::zip::Source(file.file)));
 }
 
 // RTF opens with "{\rtf" after white space: first bytes that are only white space say nothing yet.
@@ -344,7 +354,7 @@ std::vector<FileFormat> file_formats() {
       {.extensions = {"odt"},
        .label = "OpenDocument Text (*.odt)",
        .leaves_out = odt::kWriterLeavesOut,
-       .read = &read_interchange<Format::odt>,
+       .read = &read_opendocument,
        .read_in_place = &read_opendocument_in_place,
        .write = &write_opendocument,
        .holds = &holds_opendocument_text},

@@ -9,7 +9,6 @@
 #include "formats/markdown.h"
 #include "formats/markdown_read.h"
 #include "formats/model.h"
-#include "formats/odt.h"
 #include "formats/rtf.h"
 
 namespace formats {
@@ -22,11 +21,6 @@ base::Result<doc::Document> read_unchecked(Format format, std::span<const std::u
     case Format::latex: return latex::read_latex(bytes);
     case Format::html: return html::read_html(html::decode_html_bytes(bytes));
     case Format::markdown: return markdown::read_markdown(base::decode_text(bytes));
-    case Format::odt: {
-      auto document = odt::read_odt(bytes);
-      if (!document) return std::unexpected(std::move(document.error()));
-      return std::move(*document);
-    }
     case Format::rtf: {
       auto document = rtf::read_rtf(bytes);
       if (!document) return std::unexpected(document.error());
@@ -43,7 +37,6 @@ base::Result<std::vector<std::uint8_t>> write_format(Format format, const doc::D
     case Format::markdown: return utf8_bytes(markdown::write_markdown(document));
     case Format::html: return utf8_bytes(html::write_html(document));
     case Format::latex: return utf8_bytes(latex::write_latex(document));
-    case Format::odt: break;  // written from the document model itself (odt/write.h)
     case Format::rtf: return utf8_bytes(rtf::write_rtf(document));
   }
   return base::fail("unknown interchange format");
@@ -51,12 +44,6 @@ base::Result<std::vector<std::uint8_t>> write_format(Format format, const doc::D
 
 base::Result<doc::Document> read_format(Format format, std::span<const std::uint8_t> bytes) {
   base::Result<doc::Document> read = base::within_read_budget([&] { return read_unchecked(format, bytes); });
-  if (read) doc::ensure_trailing_paragraphs(*read);
-  return read;
-}
-
-base::Result<doc::Document> read_opendocument(const container::zip::Source& package) {
-  base::Result<doc::Document> read = base::within_read_budget([&] { return odt::read_odt(package); });
   if (read) doc::ensure_trailing_paragraphs(*read);
   return read;
 }

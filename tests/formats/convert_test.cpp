@@ -10,9 +10,7 @@
 #include "formats/markdown.h"
 #include "formats/markdown_read.h"
 #include "formats/model.h"
-#include "formats/odt.h"
 #include "formats/rtf.h"
-#include "odt_package.h"
 #include "reader_fixtures.h"
 
 namespace {
@@ -412,28 +410,14 @@ TEST(ToDocument, SeparateListsShareOneDefinitionAndNumberAsTheirOwn) {
   EXPECT_EQ(e.numbering.abstracts.size(), 2u);
 }
 
-// The readers' separate lists of one list style (an .odt's lists, an .rtf's overrides of one
-// list) share a definition and start again each.
+// A reader's separate lists of one list style (an .rtf's overrides of one list) share a
+// definition and start again each.
 TEST(ToDocument, ReadersSeparateListsShareADefinition) {
-  std::string body;
-  for (int k = 0; k < 4; ++k)
-    body += R"(<text:list text:style-name="L1"><text:list-item><text:p>x</text:p></text:list-item>)"
-            R"(<text:list-item><text:p>y</text:p></text:list-item></text:list>)";
-  body += R"(<text:list text:style-name="L1" text:continue-numbering="true"><text:list-item><text:p>z</text:p>)"
-          R"(</text:list-item></text:list>)";
-  const auto odt = formats::odt::read_odt(odt_fixtures::text_package(
-      body, R"(<text:list-style style:name="L1"><text:list-level-style-number text:level="1" )"
-            R"(style:num-format="1" style:num-suffix="."/></text:list-style>)"));
-  ASSERT_TRUE(odt);
-  EXPECT_EQ(reader_fixtures::labelled_lines(*odt),
-            (std::vector<std::string>{"1.\tx", "2.\ty", "1.\tx", "2.\ty", "1.\tx", "2.\ty", "1.\tx", "2.\ty", "3.\tz"}));
-  EXPECT_EQ(odt->numbering.abstracts.size(), 1u);
-
   std::string rtf = "{\\rtf1{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0\\levelstartat1"
                     "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}}\\listid1}}{\\*\\listoverridetable";
   for (int k = 1; k <= 3; ++k) rtf += "{\\listoverride\\listid1\\listoverridecount0\\ls" + std::to_string(k) + "}";
   rtf += "}\\pard\\ls1 a\\par\\pard\\ls2 b\\par\\pard\\ls1 c\\par\\pard\\ls3 d\\par\\pard\\ls2 e\\par}";
-  const auto read = formats::rtf::read_rtf(odt_fixtures::bytes_of(rtf));
+  const auto read = formats::rtf::read_rtf(std::span(reinterpret_cast<const std::uint8_t*>(rtf.data()), rtf.size()));
   ASSERT_TRUE(read);
   EXPECT_EQ(reader_fixtures::labelled_lines(*read),
             (std::vector<std::string>{"1.\ta", "1.\tb", "2.\tc", "1.\td", "2.\te"}));

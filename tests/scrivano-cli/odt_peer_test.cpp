@@ -14,7 +14,7 @@
 #include "docx/peer_test_util.h"
 #include "docx/read.h"
 #include "formats/model.h"
-#include "formats/odt.h"
+#include "odt/read.h"
 #include "scrivano-cli/peer_sources.h"
 
 namespace {
@@ -73,10 +73,10 @@ Outline docx_outline(const fs::path& file) {
 }
 
 Outline odt_outline(const fs::path& file) {
-  const auto model = formats::odt::read_model(file_bytes(file));
-  EXPECT_TRUE(model.has_value()) << file << ": " << (model ? "" : model.error().text);
+  const auto read = odt::read_odt(file_bytes(file));
+  EXPECT_TRUE(read.has_value()) << file << ": " << (read ? "" : read.error().text);
   Outline out;
-  if (model) outline_blocks(model->blocks, out);
+  if (read) outline_blocks(from_document(read->doc).blocks, out);
   return out;
 }
 
@@ -242,10 +242,11 @@ TEST_F(OdtPeers, PageLayoutsOfOtherProgramsAreKept) {
   EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
   EXPECT_NE(info.find("Page    1 size:  595.3"), std::string::npos) << info;
   EXPECT_NE(info.find("Page    2 size:  841.8"), std::string::npos) << info;
-  const auto model = formats::odt::read_model(file_bytes(dir_.path / "pages.odt"));
-  ASSERT_TRUE(model) << model.error().text;
-  ASSERT_TRUE(model->page);
-  EXPECT_NEAR(model->page->margin_left, 56.69, 0.01);
+  const auto read = odt::read_odt(file_bytes(dir_.path / "pages.odt"));
+  ASSERT_TRUE(read) << read.error().text;
+  const std::vector<doc::SectionEntry> sections = read->doc.sections();
+  ASSERT_FALSE(sections.empty());
+  EXPECT_NEAR(sections.front().props.marginLeft, 56.69, 0.01);
 }
 
 // A list that other paragraphs interrupt, its items on three levels ("3.1."), and headings
