@@ -90,23 +90,16 @@ ParagraphLook paragraph_look(WriteContext& ctx, const doc::Paragraph& p, const P
   if (format.outlineLevel && *format.outlineLevel < 9 && place.story != Story::comment) look.outline = *format.outlineLevel + 1;
 
   doc::ParaProps own = p.props.without_tracking();
-  doc::CharProps chr;
-  if (place.table_para || place.table_chr) {
-    // A table style's layers lie under the paragraph's style: with them, the style's own
-    // properties are stated again over them.
-    doc::ParaProps layered = place.table_para ? *place.table_para : doc::ParaProps{};
-    if (place.table_chr) chr = *place.table_chr;
+  if (place.table_para) {
+    // A table style's paragraph layer lies under the paragraph's style: with it, the style's
+    // own properties are stated again over it. (Its character layer goes to the runs.)
+    doc::ParaProps layered = *place.table_para;
     if (named) {
-      for (const doc::Style* s : ctx.styles.style_chain(named->id)) {
-        if (s->kind != doc::StyleKind::Paragraph) continue;
-        layered.overlay(s->para);
-        chr.overlay(s->chr);
-      }
+      for (const doc::Style* s : ctx.styles.style_chain(named->id))
+        if (s->kind == doc::StyleKind::Paragraph) layered.overlay(s->para);
     }
     layered.overlay(own);
     own = std::move(layered);
-    chr = chr.without_link_and_tracking();
-    chr.style.reset();
   }
   const bool tabs = own.tabs.has_value();
   own.style.reset();
@@ -116,14 +109,12 @@ ParagraphLook paragraph_look(WriteContext& ctx, const doc::Paragraph& p, const P
   if (request.start && request.start->number) attr(properties.attributes, "style:page-number", std::to_string(*request.start->number));
   if (!request.break_after.empty()) attr(properties.attributes, "fo:break-after", request.break_after);
   if (request.line_numbers_off && !p.props.suppressLineNumbers) attr(properties.attributes, "text:number-lines", "false");
-  std::string text = text_attributes(chr);
-  if (p.props.suppressHyphens) attr(text, "fo:hyphenate", *p.props.suppressHyphens ? "false" : "true");
+  std::string text;
   if (p.text.empty()) {
     // An empty paragraph's line is as its mark is formatted.
-    doc::CharProps mark = p.mark.without_link_and_tracking();
-    mark.style.reset();
-    text += text_attributes(mark);
+    text = text_attributes(layered_chr(ctx, p.mark, p.props.style, place));
   }
+  if (p.props.suppressHyphens) attr(text, "fo:hyphenate", *p.props.suppressHyphens ? "false" : "true");
   const std::string content = style_content(properties, text);
   std::string attributes;
   if (named) attr(attributes, "style:parent-style-name", look.named_style);

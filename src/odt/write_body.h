@@ -65,6 +65,12 @@ void write_runs(WriteContext& ctx, std::string& out, const doc::Paragraph& parag
 // (write_drawing.cpp).
 void write_drawing(WriteContext& ctx, std::string& out, const doc::InlineObject& object, const Place& place);
 
+// Run properties with what a styled table's character layer gives the text of a cell under
+// them (its paragraph style's and its character style's stated again over the layer); the
+// properties alone outside a styled table.
+doc::CharProps layered_chr(const WriteContext& ctx, const doc::CharProps& props, const std::optional<std::string>& style,
+                           const Place& place);
+
 // The name of the automatic text style of run properties (the run's character style its
 // parent); empty when they state nothing.
 std::string text_style(WriteContext& ctx, const doc::CharProps& props, float size);

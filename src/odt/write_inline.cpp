@@ -147,7 +147,7 @@ class RunWriter {
     close_span();
     float size = 11;
     if (props.position) size = ctx_.styles.resolve_char(paragraph_style(), place_.table_chr, props).size;
-    std::string name = text_style(ctx_, props, size);
+    std::string name = text_style(ctx_, layered_chr(ctx_, props, p_.props.style, place_), size);
     span_props_ = &props;
     span_target_ = &target();
     if (name.empty()) return;
@@ -380,6 +380,28 @@ std::string text_style(WriteContext& ctx, const doc::CharProps& props, float siz
   const std::string text = text_attributes(own, size);
   if (text.empty() && attributes.empty()) return {};
   return ctx.automatic->name(Family::text, attributes, text.empty() ? std::string() : "<style:text-properties" + text + "/>");
+}
+
+doc::CharProps layered_chr(const WriteContext& ctx, const doc::CharProps& props, const std::optional<std::string>& style,
+                           const Place& place) {
+  doc::CharProps own = props.without_link_and_tracking();
+  if (!place.table_chr) return own;
+  // The table style's character layer lies under the paragraph's style and the run's own:
+  // with it, what those give is stated again over it.
+  doc::CharProps layered = *place.table_chr;
+  layered.style.reset();
+  const doc::Style* named = style ? ctx.styles.get(*style) : nullptr;
+  if (!named || named->kind != doc::StyleKind::Paragraph) named = ctx.styles.get("Normal");
+  if (named) {
+    for (const doc::Style* s : ctx.styles.style_chain(named->id))
+      if (s->kind == doc::StyleKind::Paragraph) layered.overlay(s->chr);
+  }
+  if (own.style) {
+    for (const doc::Style* s : ctx.styles.style_chain(*own.style)) layered.overlay(s->chr);
+  }
+  layered.overlay(own);
+  layered.style = own.style;
+  return layered;
 }
 
 void write_runs(WriteContext& ctx, std::string& out, const doc::Paragraph& paragraph, const Place& place,

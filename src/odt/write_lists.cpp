@@ -1,6 +1,8 @@
 #include "odt/write_lists.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
 
 #include "base/utf8.h"
 #include "doc/document.h"
@@ -113,24 +115,56 @@ std::string level_properties(const doc::Level& level) {
   return out;
 }
 
-// The named character style of a label's formatting, added to `styles` once.
-std::string label_style(const doc::CharProps& chr, std::string& styles, std::map<std::string, std::string>& names) {
-  doc::CharProps own = chr.without_link_and_tracking();
-  own.style.reset();
-  const std::string text = text_attributes(own);
-  if (text.empty()) return {};
-  const auto [it, added] = names.try_emplace(text, "ListLabel_20_" + std::to_string(names.size() + 1));
-  if (added) {
-    styles += R"(<style:style style:family="text")";
-    attr(styles, "style:name", it->second);
-    attr(styles, "style:display-name", "ListLabel " + std::to_string(names.size()));
-    styles += "><style:text-properties" + text + "/></style:style>";
+// The named character styles of the labels' formatting: the document's own label styles
+// (named "ListLabel …", as a package read back gives them) where one has the formatting, else
+// new ones under names the document does not use, each written once.
+class LabelStyles {
+ public:
+  explicit LabelStyles(const WriteContext& ctx) {
+    for (const doc::Style& style : ctx.document.styles.styles) {
+      taken_.insert(style.name);
+      taken_.insert(style_name(style.id));
+      if (style.kind != doc::StyleKind::Character || !style.name.starts_with("ListLabel")) continue;
+      doc::CharProps own = style.chr.without_link_and_tracking();
+      own.style.reset();
+      names_.try_emplace(text_attributes(own), style_name(style.id));
+    }
   }
-  return it->second;
-}
 
-std::string list_style(const std::array<const doc::Level*, kLevels>& levels, std::uint32_t num, std::string& labels,
-                       std::map<std::string, std::string>& label_names) {
+  std::string name(const doc::CharProps& chr) {
+    doc::CharProps own = chr.without_link_and_tracking();
+    own.style.reset();
+    const std::string text = text_attributes(own);
+    if (text.empty()) return {};
+    if (const auto found = names_.find(text); found != names_.end()) return found->second;
+    // Written as a style of the document's own is (write_styles.cpp), so that a package read
+    // back and saved again writes the same.
+    std::string display;
+    std::string name;
+    do {
+      ++count_;
+      display = "ListLabel " + std::to_string(count_);
+      name = "ListLabel" + std::to_string(count_);
+    } while (taken_.contains(display) || taken_.contains(name));
+    styles_ += "<style:style";
+    attr(styles_, "style:name", name);
+    attr(styles_, "style:display-name", display);
+    attr(styles_, "style:family", "text");
+    styles_ += "><style:text-properties" + text + "/></style:style>";
+    names_.emplace(text, name);
+    return name;
+  }
+
+  const std::string& written() const { return styles_; }
+
+ private:
+  std::map<std::string, std::string> names_;  // properties -> style name
+  std::set<std::string> taken_;
+  std::string styles_;
+  std::size_t count_ = 0;
+};
+
+std::string list_style(const std::array<const doc::Level*, kLevels>& levels, std::uint32_t num, LabelStyles& labels) {
   std::string out = "<text:list-style";
   attr(out, "style:name", "L" + std::to_string(num));
   out += ">";
@@ -142,7 +176,7 @@ std::string list_style(const std::array<const doc::Level*, kLevels>& levels, std
              level_properties(level && k < kLevels ? *level : doc::Level{}) + "</text:list-level-style-number>";
       continue;
     }
-    const std::string label = label_style(level->chr, labels, label_names);
+    const std::string label = labels.name(level->chr);
     if (level->format == doc::NumFormat::Bullet) {
       const std::string bullet = level->text.empty() ? std::string("\u2022") : std::string(base::utf8::take_chars(level->text, 1));
       out += R"(<text:list-level-style-bullet text:level=")" + number + '"';
@@ -219,14 +253,13 @@ std::optional<std::uint32_t> item_start_value(WriteContext& ctx, const ListItem&
 }
 
 std::string list_styles_xml(const WriteContext& ctx) {
-  std::string labels;
-  std::map<std::string, std::string> label_names;
+  LabelStyles labels(ctx);
   std::string lists;
   for (const std::uint32_t num : ctx.list_styles) {
     const auto found = ctx.list_levels.find(num);
-    if (found != ctx.list_levels.end()) lists += list_style(found->second, num, labels, label_names);
+    if (found != ctx.list_levels.end()) lists += list_style(found->second, num, labels);
   }
-  return labels + lists;
+  return labels.written() + lists;
 }
 
 }  // namespace odt::write

@@ -10,9 +10,6 @@
 namespace odt::write {
 namespace {
 
-// The room a header line needs below its text before the body, as other programs leave it.
-constexpr float kHeaderGap = 2.87f;
-
 // The same size, orientation and margins: a continuous section of another page still starts
 // a new one.
 bool same_geometry(const doc::SectionProps& a, const doc::SectionProps& b) {
@@ -130,20 +127,20 @@ std::string page_layout(const WriteContext& ctx, const MasterPage& master) {
   out += R"(><style:footnote-sep style:width="0.5pt" style:distance-before-sep="3pt" style:distance-after-sep="3pt" )"
          R"(style:line-style="solid" style:adjustment="left" style:rel-width="25%" style:color="#000000"/>)";
   out += "</style:page-layout-properties>";
-  // A header's height reaches down to where the body's text begins, and grows with its text.
+  // A header's height reaches down to where the body's text begins and grows with its text,
+  // no space of its own between them: the body begins at the margin or below the header,
+  // whichever is lower, however a reader adds the header's parts up.
   if (header) {
-    const float height = std::max(0.0f, s.marginTop - s.header);
     out += "<style:header-style><style:header-footer-properties";
-    attr(out, "fo:min-height", pt(height));
-    attr(out, "fo:margin-bottom", pt(std::max(0.0f, height - kHeaderGap)));
+    attr(out, "fo:min-height", pt(std::max(0.0f, s.marginTop - s.header)));
+    attr(out, "fo:margin-bottom", "0pt");
     attr(out, "style:dynamic-spacing", "true");
     out += "/></style:header-style>";
   }
   if (footer) {
-    const float height = std::max(0.0f, s.marginBottom - s.footer);
     out += "<style:footer-style><style:header-footer-properties";
-    attr(out, "fo:min-height", pt(height));
-    attr(out, "fo:margin-top", pt(std::max(0.0f, height - kHeaderGap)));
+    attr(out, "fo:min-height", pt(std::max(0.0f, s.marginBottom - s.footer)));
+    attr(out, "fo:margin-top", "0pt");
     attr(out, "style:dynamic-spacing", "true");
     out += "/></style:footer-style>";
   }
@@ -204,8 +201,10 @@ std::vector<SectionPlan> plan_sections(WriteContext& ctx) {
     }
     SectionPlan plan;
     plan.last = sections[k].block;
-    const bool new_page = k == 0 ? s.pageNumStart.has_value()
-                                 : s.start != doc::SectionStart::Continuous || !same_geometry(sections[k - 1].props, s);
+    // The first section names its master page too: a reader need not take the first one
+    // defined for the first page.
+    const bool new_page =
+        k == 0 || s.start != doc::SectionStart::Continuous || !same_geometry(sections[k - 1].props, s);
     if (new_page) plan.start = PageStart{ctx.masters[n].name, s.pageNumStart};
     const bool odd = s.start == doc::SectionStart::OddPage;
     if (k > 0 && (odd || s.start == doc::SectionStart::EvenPage)) {

@@ -102,6 +102,14 @@ inline std::string tag_with(std::string_view xml, std::string_view element, std:
   return {};
 }
 
+// The start tag just before the first place where `content` begins an element's content.
+inline std::string tag_before(std::string_view xml, std::string_view content) {
+  const std::size_t at = xml.find(">" + std::string(content));
+  if (at == std::string_view::npos) return {};
+  const std::size_t start = xml.rfind('<', at);
+  return std::string(xml.substr(start, at - start + 1));
+}
+
 // The whole element whose start tag holds `piece` (elements of that name inside it counted).
 inline std::string element_with(std::string_view xml, std::string_view element, std::string_view piece) {
   const std::string open = "<" + std::string(element);

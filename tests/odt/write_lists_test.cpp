@@ -41,9 +41,9 @@ TEST(OdtWriteLists, LevelsOfTheListStyle) {
   ASSERT_FALSE(list.empty()) << styles;
   const std::string first = tag_with(list, "text:list-level-style-number", R"(text:level="1")");
   for (const char* piece : {R"(style:num-prefix="(")", R"x(style:num-suffix=")")x", R"(style:num-format="1")", R"(text:start-value="4")",
-                            R"(text:style-name="ListLabel_20_1")"})
+                            R"(text:style-name="ListLabel1")"})
     EXPECT_NE(first.find(piece), std::string::npos) << piece << "\n" << first;
-  EXPECT_NE(style_element(styles, "ListLabel_20_1").find(R"(fo:font-weight="bold")"), std::string::npos);
+  EXPECT_NE(style_element(styles, "ListLabel1").find(R"(fo:font-weight="bold")"), std::string::npos);
   const std::string second = tag_with(list, "text:list-level-style-number", R"(text:level="2")");
   EXPECT_NE(second.find(R"(style:num-suffix="." style:num-format="1" text:display-levels="2")"), std::string::npos) << second;
   // A label whose numbers are not joined by full stops keeps its whole template.

@@ -31,16 +31,16 @@ TEST(OdtWritePages, SectionsStartTheirPages) {
   const struct Case {
     std::string_view name;
     std::vector<doc::SectionProps> sections;
-    std::vector<std::string> masters;  // named by the paragraphs, in order
+    std::vector<std::string> masters;  // named by the paragraphs, in order (the first one's too)
     std::size_t layouts;
   } cases[] = {
-      {"another page layout", {portrait, landscape}, {"MP2"}, 2},
-      {"a new page of the same layout", {portrait, portrait}, {"Standard"}, 1},
-      {"a continuous section of the same layout", {portrait, starting(portrait, doc::SectionStart::Continuous)}, {}, 1},
-      {"a continuous section of another layout", {portrait, starting(landscape, doc::SectionStart::Continuous)}, {"MP2"}, 2},
-      {"a layout that comes back", {portrait, landscape, portrait}, {"MP2", "Standard"}, 2},
+      {"another page layout", {portrait, landscape}, {"Standard", "MP2"}, 2},
+      {"a new page of the same layout", {portrait, portrait}, {"Standard", "Standard"}, 1},
+      {"a continuous section of the same layout", {portrait, starting(portrait, doc::SectionStart::Continuous)}, {"Standard"}, 1},
+      {"a continuous section of another layout", {portrait, starting(landscape, doc::SectionStart::Continuous)}, {"Standard", "MP2"}, 2},
+      {"a layout that comes back", {portrait, landscape, portrait}, {"Standard", "MP2", "Standard"}, 2},
       // Right pages only, then the section's own: a blank left page comes before it where needed.
-      {"a section on an odd page", {portrait, starting(portrait, doc::SectionStart::OddPage)}, {"Standard_right"}, 2},
+      {"a section on an odd page", {portrait, starting(portrait, doc::SectionStart::OddPage)}, {"Standard", "Standard_right"}, 2},
   };
   for (const Case& c : cases) {
     std::vector<doc::Block> blocks;
@@ -53,16 +53,16 @@ TEST(OdtWritePages, SectionsStartTheirPages) {
     d.lastSection = c.sections.back();
     const Written w = write(d);
     std::vector<std::string> masters;
-    constexpr std::string_view kNamed = R"(style:master-page-name=")";
-    for (std::size_t at = w.content.find(kNamed); at != std::string::npos; at = w.content.find(kNamed, at)) {
-      at += kNamed.size();
-      masters.push_back(w.content.substr(at, w.content.find('"', at) - at));
+    for (std::size_t k = 0; k < c.sections.size(); ++k) {
+      const std::string style = style_element(w.content, style_of(tag_before(w.body(), "section " + std::to_string(k + 1))));
+      const std::string master = attribute(style.substr(0, style.find('>')), "style:master-page-name");
+      if (!master.empty()) masters.push_back(master);
     }
     EXPECT_EQ(masters, c.masters) << c.name;
     EXPECT_EQ(count(w.styles, "<style:page-layout "), c.layouts) << c.name;
     EXPECT_NE(w.styles.find(R"(fo:page-width="595.3pt" fo:page-height="841.9pt")"), std::string::npos) << c.name;
     EXPECT_NE(w.styles.find(R"(fo:margin-left="90pt")"), std::string::npos) << c.name;
-    const bool odd = c.masters == std::vector<std::string>{"Standard_right"};
+    const bool odd = c.masters.back() == "Standard_right";
     EXPECT_EQ(w.styles.find(R"(style:print-orientation="landscape")") != std::string::npos, c.layouts == 2 && !odd) << c.name;
     EXPECT_EQ(w.styles.find(R"(style:page-usage="right")") != std::string::npos, odd) << c.name;
     EXPECT_EQ(w.styles.find(R"(style:name="Standard_right" style:page-layout-name="Mpm2" style:next-style-name="Standard")") !=

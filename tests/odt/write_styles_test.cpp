@@ -27,7 +27,8 @@ TEST(OdtWriteStyles, NamedStylesKeepTheirInheritance) {
   doc::CharProps loud;
   loud.style = "Loud";
   ASSERT_TRUE(p.insert_text(p.text.size(), "loud", loud));
-  d.body = {doc::share_block(std::move(p))};
+  // The first paragraph of the body names the first page's master page: this one is second.
+  d.body = {doc::share_block(para("first")), doc::share_block(std::move(p))};
   const Written w = write(d);
 
   // A blank in an id is written "_20_"; the display name is the style's own name.
@@ -75,8 +76,8 @@ TEST(OdtWriteStyles, AutomaticStylesHoldWhatTheParagraphSets) {
   bold.mark.bold = true;  // an empty paragraph's line is as its mark is formatted
   doc::Paragraph marked = para("c");
   marked.mark.size = 20;  // a paragraph with text keeps its mark's format as its marker's
-  const Written w = write(with_body({centred, again, bold, marked}));
-  const std::string first = tag_with(w.body(), "text:p", "");
+  const Written w = write(with_body({para("first"), centred, again, bold, marked}));
+  const std::string first = tag_before(w.body(), "a<");
   const std::string name = style_of(first);
   EXPECT_EQ(count(w.body(), "text:style-name=\"" + name + "\""), 2u) << w.body();
   const std::string automatic = style_element(w.content, name);

@@ -81,13 +81,11 @@ TEST(OdtWriteTable, TheTableStyleGivesBordersAndFills) {
   const std::string style = style_element(w.content, attribute(first, "table:style-name"));
   EXPECT_NE(style.find(R"(fo:border-top="1pt solid #0000ff")"), std::string::npos) << style;
   EXPECT_NE(style.find(R"(fo:background-color="#ffcc00")"), std::string::npos) << style;
-  // The header row's text is bold by the style: its paragraph says so.
-  const std::size_t head = table.find(">head</");
-  const std::string tag = table.substr(table.rfind("<text:p", head), head - table.rfind("<text:p", head) + 1);
-  EXPECT_NE(style_element(w.content, style_of(tag)).find(R"(fo:font-weight="bold")"), std::string::npos) << tag;
-  const std::size_t plain = table.find(">body</");
-  const std::string body_tag = table.substr(table.rfind("<text:p", plain), plain - table.rfind("<text:p", plain) + 1);
-  EXPECT_EQ(style_element(w.content, style_of(body_tag)).find(R"(fo:font-weight="bold")"), std::string::npos) << body_tag;
+  // The header row's text is bold by the style: its runs say so.
+  const std::string head = tag_before(table, "head<");
+  EXPECT_NE(style_element(w.content, style_of(head)).find(R"(fo:font-weight="bold")"), std::string::npos) << head;
+  const std::string plain = tag_before(table, "body<");
+  EXPECT_EQ(style_element(w.content, style_of(plain)).find(R"(fo:font-weight="bold")"), std::string::npos) << plain;
 }
 
 // A row of 63 cells above many one-cell rows: each short row is one cell and one filling the
