@@ -466,14 +466,15 @@ class DrawingWriter {
                                                               : doc::Align::Left;
     para.spaceAfter = 0;
     para.spaceBefore = 0;
-    const std::string style =
-        ctx_.automatic->name(Family::paragraph, {}, style_content(paragraph_properties(para), text_attributes(props)));
+    const std::string style = ctx_.automatic->name(Family::paragraph, {}, style_content(paragraph_properties(para), {}));
     frame_start("draw:frame", "Frame",
                 graphic_style(ctx_, R"( fo:border="none" draw:stroke="none" draw:fill="none" fo:padding="0pt" fo:wrap-option="no-wrap")"),
                 box, {});
     out_ += "><draw:text-box><text:p";
     attr(out_, "text:style-name", style);
-    out_ += ">" + escape(text.text) + "</text:p></draw:text-box></draw:frame>";
+    out_ += "><text:span";
+    attr(out_, "text:style-name", text_style(ctx_, props, text.size > 0 ? text.size : 11));
+    out_ += ">" + escape(text.text) + "</text:span></text:p></draw:text-box></draw:frame>";
   }
 
   void write_equation(const O::Equation& equation) {

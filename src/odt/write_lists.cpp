@@ -146,21 +146,22 @@ class LabelStyles {
       display = "ListLabel " + std::to_string(count_);
       name = "ListLabel" + std::to_string(count_);
     } while (taken_.contains(display) || taken_.contains(name));
-    styles_ += "<style:style";
-    attr(styles_, "style:name", name);
-    attr(styles_, "style:display-name", display);
-    attr(styles_, "style:family", "text");
-    styles_ += "><style:text-properties" + text + "/></style:style>";
+    std::string style = "<style:style";
+    attr(style, "style:name", name);
+    attr(style, "style:display-name", display);
+    attr(style, "style:family", "text");
+    style += "><style:text-properties" + text + "/></style:style>";
+    styles_.emplace_back(name, std::move(style));
     names_.emplace(text, name);
     return name;
   }
 
-  const std::string& written() const { return styles_; }
+  std::vector<NamedStyle>& written() { return styles_; }
 
  private:
   std::map<std::string, std::string> names_;  // properties -> style name
   std::set<std::string> taken_;
-  std::string styles_;
+  std::vector<NamedStyle> styles_;
   std::size_t count_ = 0;
 };
 
@@ -252,14 +253,15 @@ std::optional<std::uint32_t> item_start_value(WriteContext& ctx, const ListItem&
   return stated;
 }
 
-std::string list_styles_xml(const WriteContext& ctx) {
+std::string list_styles_xml(const WriteContext& ctx, std::vector<NamedStyle>& label_styles) {
   LabelStyles labels(ctx);
   std::string lists;
   for (const std::uint32_t num : ctx.list_styles) {
     const auto found = ctx.list_levels.find(num);
     if (found != ctx.list_levels.end()) lists += list_style(found->second, num, labels);
   }
-  return labels.written() + lists;
+  for (NamedStyle& style : labels.written()) label_styles.push_back(std::move(style));
+  return lists;
 }
 
 }  // namespace odt::write

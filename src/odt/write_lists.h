@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "doc/para.h"
 #include "odt/write_context.h"
@@ -30,8 +32,11 @@ std::string list_attributes(WriteContext& ctx, std::uint32_t num);
 // package would otherwise give it another.
 std::optional<std::uint32_t> item_start_value(WriteContext& ctx, const ListItem& item);
 
-// The text:list-style of every list written, for styles.xml, and the character styles of
-// their labels.
-std::string list_styles_xml(const WriteContext& ctx);
+// A named style of styles.xml: its name and its element.
+using NamedStyle = std::pair<std::string, std::string>;
+
+// The text:list-style of every list written, for styles.xml; the character styles their
+// labels need that the document lacks are added to `label_styles`.
+std::string list_styles_xml(const WriteContext& ctx, std::vector<NamedStyle>& label_styles);
 
 }  // namespace odt::write

@@ -1,5 +1,8 @@
 #include "odt/write_styles.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "doc/document.h"
 #include "odt/write_lists.h"
 #include "odt/write_pages.h"
@@ -118,12 +121,21 @@ std::string notes_configuration(const WriteContext& ctx, std::string_view note_c
 
 std::string common_styles(const WriteContext& ctx) {
   std::string out = default_style(ctx);
+  // The paragraph styles, then the character styles (the labels' among them), each family
+  // in the order of their names: a package read back lists them so, and is written the same.
+  std::vector<NamedStyle> paragraph;
+  std::vector<NamedStyle> text;
   for (const doc::Style& style : ctx.document.styles.styles) {
     if (style.kind != doc::StyleKind::Paragraph && style.kind != doc::StyleKind::Character) continue;
     if (ctx.styles.get(style.id) != &style) continue;  // a later style of a taken id
-    out += named_style(ctx, style);
+    (style.kind == doc::StyleKind::Paragraph ? paragraph : text).emplace_back(style_name(style.id), named_style(ctx, style));
   }
-  out += list_styles_xml(ctx);
+  const std::string lists = list_styles_xml(ctx, text);
+  for (std::vector<NamedStyle>* family : {&paragraph, &text}) {
+    std::stable_sort(family->begin(), family->end(), [](const NamedStyle& a, const NamedStyle& b) { return a.first < b.first; });
+    for (const NamedStyle& style : *family) out += style.second;
+  }
+  out += lists;
   out += outline_style();
   const doc::Settings& settings = ctx.document.settings;
   out += notes_configuration(ctx, "footnote", settings.footnoteFormat, "FootnoteText", "FootnoteReference");
