@@ -20,7 +20,7 @@ bool same_geometry(const doc::SectionProps& a, const doc::SectionProps& b) {
 
 // Everything of a page its master page states.
 bool same_page(const doc::SectionProps& a, const doc::SectionProps& b) {
-  return same_geometry(a, b) && a.header == b.header && a.footer == b.footer && a.titlePage == b.titlePage &&
+  return same_geometry(a, b) && a.columns == b.columns && a.header == b.header && a.footer == b.footer && a.titlePage == b.titlePage &&
          a.pageNumFormat == b.pageNumFormat && a.pageBorders == b.pageBorders && a.rtl == b.rtl && a.docGrid == b.docGrid;
 }
 
@@ -44,27 +44,33 @@ doc::HeaderSet shown(const doc::HeaderSet& set, bool title_page, bool even_odd) 
 
 std::string master_name(std::size_t n) { return n == 0 ? "Standard" : "MP" + std::to_string(n + 1); }
 
-std::string columns_style(WriteContext& ctx, const doc::Columns& columns, bool balanced) {
-  std::string content = "<style:section-properties";
-  if (!balanced) attr(content, "text:dont-balance-text-columns", "true");
-  content += "><style:columns";
-  attr(content, "fo:column-count", std::to_string(columns.count));
-  attr(content, "fo:column-gap", pt(columns.space));
-  content += ">";
+// The style:columns element of a page layout or a section.
+std::string columns_element(const doc::Columns& columns) {
+  std::string out = "<style:columns";
+  attr(out, "fo:column-count", std::to_string(std::max<std::uint32_t>(columns.count, 1)));
+  attr(out, "fo:column-gap", pt(columns.space));
+  out += ">";
   if (columns.separator)
-    content += R"(<style:column-sep style:width="0.5pt" style:color="#000000" style:height="100%" style:vertical-align="top"/>)";
+    out += R"(<style:column-sep style:width="0.5pt" style:color="#000000" style:height="100%" style:vertical-align="top"/>)";
   if (columns.widths.size() == columns.count) {
     float space_before = 0;
     for (const auto& [width, space] : columns.widths) {
-      content += "<style:column";
-      attr(content, "style:rel-width", std::to_string(static_cast<long>(std::max(1.0f, width + (space_before + space) / 2) * 20)) + "*");
-      attr(content, "fo:start-indent", pt(space_before / 2));
-      attr(content, "fo:end-indent", pt(space / 2));
-      content += "/>";
+      out += "<style:column";
+      attr(out, "style:rel-width", std::to_string(static_cast<long>(std::max(1.0f, width + (space_before + space) / 2) * 20)) + "*");
+      attr(out, "fo:start-indent", pt(space_before / 2));
+      attr(out, "fo:end-indent", pt(space / 2));
+      out += "/>";
       space_before = space;
     }
   }
-  content += "</style:columns></style:section-properties>";
+  out += "</style:columns>";
+  return out;
+}
+
+std::string columns_style(WriteContext& ctx, const doc::Columns& columns, bool balanced) {
+  std::string content = "<style:section-properties";
+  if (!balanced) attr(content, "text:dont-balance-text-columns", "true");
+  content += ">" + columns_element(columns) + "</style:section-properties>";
   return ctx.content_styles.name(Family::section, {}, content);
 }
 
@@ -124,7 +130,10 @@ std::string page_layout(const WriteContext& ctx, const MasterPage& master) {
       attr(out, "fo:padding-" + std::string(side), pt((*value)->space));
     }
   }
-  out += R"(><style:footnote-sep style:width="0.5pt" style:distance-before-sep="3pt" style:distance-after-sep="3pt" )"
+  out += ">";
+  // A section that starts its pages has its columns on them.
+  if (s.columns.count > 1) out += columns_element(s.columns);
+  out += R"(<style:footnote-sep style:width="0.5pt" style:distance-before-sep="3pt" style:distance-after-sep="3pt" )"
          R"(style:line-style="solid" style:adjustment="left" style:rel-width="25%" style:color="#000000"/>)";
   out += "</style:page-layout-properties>";
   // A header's height reaches down to where the body's text begins and grows with its text,
@@ -184,6 +193,7 @@ std::vector<SectionPlan> plan_sections(WriteContext& ctx) {
   std::vector<SectionPlan> out;
   doc::HeaderSet headers;
   doc::HeaderSet footers;
+  doc::Columns page_columns;  // those of the page the section stands on
   for (std::size_t k = 0; k < sections.size(); ++k) {
     const doc::SectionProps& s = sections[k].props;
     headers = inherit(headers, s.headers);
@@ -220,7 +230,10 @@ std::vector<SectionPlan> plan_sections(WriteContext& ctx) {
       }
       plan.start = PageStart{name, s.pageNumStart};
     }
-    if (s.columns.count > 1) {
+    // A continuous section's columns, where its page has others, are a text:section's.
+    if (plan.start) {
+      page_columns = s.columns;
+    } else if (s.columns != page_columns) {
       const bool balanced = k + 1 < sections.size() && sections[k + 1].props.start == doc::SectionStart::Continuous;
       plan.columns_style = columns_style(ctx, s.columns, balanced);
     }

@@ -113,27 +113,36 @@ TEST(OdtWritePages, HeadersAndFootersOfEachPageKind) {
   EXPECT_NE(opening.find(R"(style:page-number="5")"), std::string::npos) << opening;
 }
 
-TEST(OdtWritePages, ColumnsAreASection) {
+// Columns of a section that starts its pages are its pages'; a continuous section whose
+// columns differ from its page's is a text:section.
+TEST(OdtWritePages, ColumnsOfPagesAndSections) {
+  doc::SectionProps page;
+  page.columns.count = 3;
+  doc::Paragraph first = para("three on the page");
+  first.section = page;
   doc::SectionProps columns;
+  columns.start = doc::SectionStart::Continuous;
   columns.columns.count = 2;
   columns.columns.space = 18;
   columns.columns.separator = true;
   doc::Paragraph end = para("in two columns");
   end.section = columns;
-  doc::SectionProps after;
+  doc::SectionProps after = page;
   after.start = doc::SectionStart::Continuous;
-  doc::Document d = with_body({end, para("in one")});
+  doc::Document d = with_body({first, end, para("three again")});
   d.lastSection = after;
   const Written w = write(d);
+  EXPECT_NE(w.styles.find(R"(<style:columns fo:column-count="3")"), std::string::npos) << w.styles;
   const std::string section = element_with(w.body(), "text:section", "text:style-name");
   ASSERT_FALSE(section.empty()) << w.body();
   EXPECT_NE(section.find("in two columns"), std::string::npos);
-  EXPECT_EQ(section.find("in one"), std::string::npos);
+  EXPECT_EQ(section.find("three"), std::string::npos);
   const std::string style = style_element(w.content, style_of(section.substr(0, section.find('>'))));
   for (const char* piece : {R"(fo:column-count="2")", R"(fo:column-gap="18pt")", "<style:column-sep"})
     EXPECT_NE(style.find(piece), std::string::npos) << piece << "\n" << style;
   // A continuous section follows: the columns end balanced.
   EXPECT_EQ(style.find("dont-balance"), std::string::npos) << style;
+  EXPECT_EQ(count(w.body(), "<text:section "), 1u);
 }
 
 }  // namespace
