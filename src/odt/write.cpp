@@ -104,9 +104,11 @@ std::string settings_xml(const doc::Document& d) {
     out += value ? ">true</config:config-item>" : ">false</config:config-item>";
   };
   // Tab stops stand where the document puts them, from the margin, not from the indent; the
-  // space between paragraphs is the larger of the two unless the document adds them.
+  // space between paragraphs is the larger of the two unless the document adds them; endnotes
+  // follow the text on its last page rather than on pages of their own.
   item("TabsRelativeToIndent", false);
   item("ParaSpaceMax", !d.settings.doNotUseHTMLParagraphAutoSpacing);
+  item("ContinuousEndnotes", true);
   out += "</config:config-item-set></office:settings></office:document-settings>\n";
   return out;
 }
