@@ -73,6 +73,7 @@ bool read_past_depth(Element element, bool flat_tables) {
     case Element::s:
     case Element::tab:
     case Element::line_break:
+    case Element::section:  // a section keeps only its columns, one entry a level
     case Element::dropped: return true;
     case Element::table:
     case Element::table_row:

@@ -172,6 +172,9 @@ class ContentReader {
   std::vector<const ColumnsLook*> section_columns_;
   std::map<std::string, GraphicLook, std::less<>> graphic_looks_;
   doc::BlockPtr empty_cell_;  // the one empty paragraph empty cells share
+  // What repeated cells and rows may still copy (text bytes and cells): copies share their
+  // content, but a small file must not multiply into a large document to lay out.
+  std::uint64_t repeat_budget_ = 16u << 20;
   std::size_t depth_ = 0;
   std::size_t skip_ = 0;
   std::size_t in_body_ = 0;  // inside office:text
