@@ -261,6 +261,7 @@ base::Result<doc::Document> read_package(const container::zip::Source& source) {
 
   document.styles = ctx.sheet.sheet();
   settle(ctx);
+  read::grow_text_boxes(document, ctx.growing_boxes);
   close_open_ranges(document, ctx.open_ranges);
   doc::fit_tables(document);
   doc::ensure_trailing_paragraphs(document);

@@ -1,6 +1,7 @@
 // The content pass's dispatch, its stories, paragraphs, text, lists and sections.
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "base/ascii.h"
 #include "base/read_budget.h"
@@ -73,6 +74,7 @@ bool read_past_depth(Element element, bool flat_tables) {
     case Element::s:
     case Element::tab:
     case Element::line_break:
+    case Element::section:  // a section keeps only its columns, one entry a level
     case Element::dropped: return true;
     case Element::table:
     case Element::table_row:
@@ -299,6 +301,7 @@ void ContentReader::start(const Event& event) {
     case Element::page_count:
     case Element::date:
     case Element::time:
+    case Element::document_date:
     case Element::field_title:
     case Element::field_subject:
     case Element::author_name:
@@ -342,6 +345,10 @@ void ContentReader::start(const Event& event) {
     case Element::path:
     case Element::drawing_other:
       ctx_.note_not_kept(doc::NotKept::DrawingCanvases);
+      skip_ = 1;
+      return;
+    case Element::control:
+      ctx_.note_left_out("form controls were left out");
       skip_ = 1;
       return;
     case Element::enhanced_geometry: shape_geometry(a); return;
@@ -402,6 +409,7 @@ void ContentReader::end(const Event& event) {
     case Element::page_count:
     case Element::date:
     case Element::time:
+    case Element::document_date:
     case Element::field_title:
     case Element::field_subject:
     case Element::author_name:
@@ -492,19 +500,25 @@ void ContentReader::add_block(doc::Block block) {
   story().first_block = false;
 }
 
-doc::CharProps ContentReader::text_props() const {
+const doc::CharProps& ContentReader::text_props() {
+  static const doc::CharProps kNone;
   const Story& s = *stories_.back();
-  doc::CharProps props = s.spans.empty() ? doc::CharProps{} : s.spans.back();
-  if (!insertions_.empty()) props.ins = insertions_.back();
+  const doc::CharProps& span = s.spans.empty() ? kNone : s.spans.back();
+  const bool deleted = s.kind == StoryKind::deleted;
+  if (insertions_.empty() && format_changes_.empty() && !deleted && hidden_sections_ == 0) return span;
+  // Tracked changes and hidden sections mark the text on top of its formatting.
+  tracked_props_ = span;
+  if (!insertions_.empty()) tracked_props_.ins = insertions_.back();
   if (!format_changes_.empty()) {
     doc::PropChange<doc::CharProps> change;
     change.rev = format_changes_.back();
-    change.old = props.without_link_and_tracking();
-    props.fmtChange = std::move(change);
+    change.old = span.without_link_and_tracking();
+    tracked_props_.fmtChange = std::move(change);
   }
-  if (s.kind == StoryKind::deleted)
-    if (const auto found = ctx_.revisions.find(s.deleted_id); found != ctx_.revisions.end()) props.del = found->second;
-  return props;
+  if (deleted)
+    if (const auto found = ctx_.revisions.find(s.deleted_id); found != ctx_.revisions.end()) tracked_props_.del = found->second;
+  if (hidden_sections_ > 0) tracked_props_.hidden = true;
+  return tracked_props_;
 }
 
 void ContentReader::push_text(std::string_view text) {
@@ -520,7 +534,10 @@ void ContentReader::push_text(std::string_view text) {
   append_text(*story().paragraph, text, text_props());
 }
 
-void ContentReader::push_object(doc::InlineObject object) { push_object(std::move(object), text_props()); }
+void ContentReader::push_object(doc::InlineObject object) {
+  const doc::CharProps props = text_props();
+  push_object(std::move(object), props);
+}
 
 void ContentReader::push_object(doc::InlineObject object, const doc::CharProps& props) {
   if (!story().paragraph) ensure_paragraph();
@@ -595,6 +612,8 @@ void ContentReader::start_paragraph(const Attributes* attributes, bool heading) 
   }
   s.spans.push_back(use.chr);
   s.use = &use;
+  p.runs = std::move(s.spare_runs);
+  s.spare_runs.clear();
   s.paragraph = std::move(p);
   s.space_at_end = false;
   s.after_element_space = false;
@@ -635,11 +654,16 @@ void ContentReader::finish_paragraph() {
     s.paragraph.reset();
   }
   if (!insertions_.empty()) p.mark.ins = insertions_.back();
+  if (hidden_sections_ > 0) p.mark.hidden = true;
   if (s.kind == StoryKind::deleted)
     if (const auto found = ctx_.revisions.find(s.deleted_id); found != ctx_.revisions.end()) p.mark.del = found->second;
   if (at_body_top() && s.use && s.use->break_after) break_after_ = true;
   s.use = nullptr;
   s.continuation = false;
+  std::vector<doc::Run> built = std::move(p.runs);
+  p.runs.assign(std::make_move_iterator(built.begin()), std::make_move_iterator(built.end()));
+  built.clear();
+  s.spare_runs = std::move(built);
   add_block(std::move(p));
 }
 
@@ -780,6 +804,10 @@ void ContentReader::number_heading(doc::Paragraph& p, const Attributes& a, std::
 
 void ContentReader::start_section(const Attributes& a) {
   if (a.is("text:protected", "true")) ctx_.note_left_out("protected sections were read as ordinary text");
+  // A hidden section's text is hidden text.
+  const bool hidden = a.is("text:display", "none");
+  hidden_.push_back(hidden);
+  hidden_sections_ += hidden ? 1 : 0;
   const ColumnsLook* look = section_columns_.empty() ? nullptr : section_columns_.back();
   if (auto style_name = a.get("text:style-name"))
     if (const Style* style = ctx_.styles.get(Family::section, *style_name); style && style->look().section_columns)
@@ -794,6 +822,11 @@ void ContentReader::start_section(const Attributes& a) {
 
 void ContentReader::end_section() {
   if (sections_.empty()) return;
+  if (!hidden_.empty()) {
+    finish_paragraph();
+    hidden_sections_ -= hidden_.back() ? 1 : 0;
+    hidden_.pop_back();
+  }
   const bool applied = sections_.back();
   sections_.pop_back();
   section_columns_.pop_back();

@@ -73,7 +73,9 @@ class ContentReader {
   void start_paragraph(const Attributes* attributes, bool heading);
   void finish_paragraph();
   void ensure_paragraph();
-  doc::CharProps text_props() const;
+  // The formatting of text read now: its span's, with the marks of open tracked changes and
+  // hidden sections (the view lasts until the next call).
+  const doc::CharProps& text_props();
   void push_text(std::string_view text);
   void push_object(doc::InlineObject object);
   void push_object(doc::InlineObject object, const doc::CharProps& props);
@@ -170,14 +172,24 @@ class ContentReader {
   // Sections: for each open text:section, whether it changed the columns.
   std::vector<bool> sections_;
   std::vector<const ColumnsLook*> section_columns_;
+  std::vector<bool> hidden_;        // for each open text:section, whether it is hidden
+  std::size_t hidden_sections_ = 0;  // the hidden ones open
   std::map<std::string, GraphicLook, std::less<>> graphic_looks_;
   doc::BlockPtr empty_cell_;  // the one empty paragraph empty cells share
+  // What repeated cells and rows may still copy (text bytes and cells): copies share their
+  // content, but a small file must not multiply into a large document to lay out.
+  std::uint64_t repeat_budget_ = 16u << 20;
   std::size_t depth_ = 0;
   std::size_t skip_ = 0;
   std::size_t in_body_ = 0;  // inside office:text
   bool alt_mode_ = false;
   bool break_after_ = false;  // the last paragraph asks for a page after it
   std::string collapsed_;
+  doc::CharProps tracked_props_;
 };
+
+// Gives each text box that grows with its text (`growing`: its part and least height) the
+// height its text takes, once the document's styles are known; inner boxes first.
+void grow_text_boxes(doc::Document& document, const std::map<std::uint32_t, float>& growing);
 
 }  // namespace odt::read

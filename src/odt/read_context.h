@@ -52,6 +52,8 @@ struct Context {
   std::uint32_t next_comment = 0;
   // Parts left out past kMaxParts, by what they were.
   std::size_t parts_left_out = 0;
+  // The text boxes that grow with their text, by their parts, with their least heights.
+  std::map<std::uint32_t, float> growing_boxes;
 
   // What the file holds that the document has no place for, each said once.
   std::uint32_t not_kept = 0;  // bits of doc::NotKept

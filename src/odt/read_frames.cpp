@@ -5,7 +5,9 @@
 #include <cmath>
 
 #include "base/ascii.h"
+#include "base/utf8.h"
 #include "doc/math.h"
+#include "doc/walk.h"
 #include "formats/model.h"
 #include "metafile/metafile.h"
 #include "odt/mathml_read.h"
@@ -265,6 +267,8 @@ void ContentReader::end_frame() {
     shape.kind = frame.shape.value_or(doc::ShapeKind::TextBox);
     shape.w = side(frame.width, 72);
     shape.h = side(frame.height ? frame.height : frame.min_height, 36);
+    // A text box of a least height grows with its text (once the styles give its lines).
+    if (!frame.height && frame.story && !frame.shape) ctx_.growing_boxes.emplace(*frame.story, shape.h);
     if (!look.no_fill) shape.fill = look.fill ? look.fill : (frame.shape ? std::optional(doc::Rgb{0x72, 0x9f, 0xcf}) : std::nullopt);
     if (!look.no_stroke && (look.stroke || frame.shape)) {
       shape.stroke = look.stroke.value_or(doc::Rgb{0x34, 0x65, 0xa4});
@@ -288,6 +292,108 @@ void ContentReader::end_frame() {
     push_object(std::move(*object), doc::CharProps{});
   } else {
     story().waiting.push_back(std::move(*object));
+  }
+}
+
+namespace {
+
+// The height a story takes at `width`: each paragraph's spacing and lines, the objects in the
+// line laid side by side while they fit, the text as lines of about half its size a character.
+float story_height(const doc::Document& d, const doc::Blocks& blocks, float width) {
+  float total = 0;
+  for (const doc::BlockPtr& block : blocks) {
+    if (!block) continue;
+    const doc::Paragraph* p = block->para();
+    if (!p) {
+      for (const doc::Row& row : block->table()->rows) {
+        float tallest = 0;
+        for (const doc::Cell& cell : row.cells) tallest = std::max(tallest, story_height(d, cell.blocks, width));
+        total += tallest;
+      }
+      continue;
+    }
+    const doc::EffectiveParaFormat format = d.styles.resolve_para(p->props);
+    float size = d.styles.resolve_char(format.style, nullptr, p->mark).size;
+    for (const doc::Run& run : p->runs) size = std::max(size, d.styles.resolve_char(format.style, nullptr, run.props).size);
+    float line = size * 1.17f;
+    if (format.lineSpacing.rule == doc::LineSpacingRule::Multiple) line *= std::clamp(format.lineSpacing.value, 0.5f, 5.0f);
+    if (format.lineSpacing.rule == doc::LineSpacingRule::Exactly) line = format.lineSpacing.value;
+    if (format.lineSpacing.rule == doc::LineSpacingRule::AtLeast) line = std::max(line, format.lineSpacing.value);
+    float height = 0;
+    float x = 0;
+    float tallest = 0;
+    for (const doc::InlineObject& object : p->objects) {
+      const doc::Float* place = object.placement();
+      const auto size_of = object.size();
+      if (!size_of || (place && place->wrap != doc::Wrap::Inline)) continue;
+      if (x > 0 && x + size_of->first > width) {
+        height += tallest;
+        x = 0;
+        tallest = 0;
+      }
+      x += size_of->first;
+      tallest = std::max(tallest, size_of->second);
+    }
+    const float text = static_cast<float>(base::utf8::scalar_count(doc::strip_object_chars(p->text))) * size * 0.5f;
+    if (text > 0 || tallest == 0) {
+      const float room = std::max(1.0f, width - x);
+      if (text <= room) {
+        tallest = std::max(tallest, line);
+      } else {
+        height += std::max(tallest, line);
+        tallest = 0;
+        height += std::ceil((text - room) / std::max(1.0f, width)) * line;
+      }
+    }
+    total += format.spaceBefore + height + tallest + format.spaceAfter;
+  }
+  return total;
+}
+
+}  // namespace
+
+void grow_text_boxes(doc::Document& document, const std::map<std::uint32_t, float>& growing) {
+  if (growing.empty()) return;
+  const auto grows = [&](const doc::InlineObject& object) {
+    const auto* shape = object.get_if<doc::InlineObject::Shape>();
+    return shape && shape->story && growing.contains(*shape->story);
+  };
+  const auto holds_growing = [&](const doc::Block& block) {
+    bool found = false;
+    doc::visit_paragraphs(block, 0, [&](const doc::Paragraph& p) { found = found || std::ranges::any_of(p.objects, grows); });
+    return found;
+  };
+  // The shapes that show them, made their stories' own (only the blocks that hold one).
+  std::map<std::uint32_t, doc::InlineObject::Shape*> shapes;
+  const auto find = [&](auto& self, doc::Blocks& blocks) -> void {
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+      if (!blocks[i] || !holds_growing(*blocks[i])) continue;
+      doc::Block& block = blocks.make_mut(i);
+      if (doc::Paragraph* p = block.para()) {
+        for (doc::InlineObject& object : p->objects)
+          if (grows(object)) shapes.emplace(*object.get_if<doc::InlineObject::Shape>()->story, object.get_if<doc::InlineObject::Shape>());
+        p->touch();
+        continue;
+      }
+      for (doc::Row& row : block.table()->rows)
+        for (doc::Cell& cell : row.cells.mut()) self(self, cell.blocks);
+    }
+  };
+  find(find, document.body);
+  document.parts.change_where(
+      [&](std::uint32_t, const doc::Part& part) {
+        return std::ranges::any_of(part.blocks, [&](const doc::BlockPtr& b) { return b && holds_growing(*b); });
+      },
+      [&](std::uint32_t, doc::Part& part) { find(find, part.blocks); });
+  // A box's part comes after the parts of the boxes inside it: theirs are grown first.
+  for (const auto& [part, least] : growing) {
+    const auto shape = shapes.find(part);
+    const auto story = document.parts.find(part);
+    if (shape == shapes.end() || story == document.parts.end()) continue;
+    // The text box's own margins: 7.2 points at the sides, 3.6 above and below.
+    doc::InlineObject::Shape& box = *shape->second;
+    const float text = story_height(document, story->second.blocks, std::max(12.0f, box.w - 14.4f)) + 7.2f;
+    box.h = std::clamp(std::max(least, text), 1.0f, kMaxSide);
   }
 }
 

@@ -43,6 +43,10 @@ std::string instruction_of(const Event& event) {
     case Element::page_count: return "NUMPAGES" + format_switch(a.get("style:num-format"));
     case Element::date: return "DATE";
     case Element::time: return "TIME";
+    case Element::document_date:
+      if (event.name.find("creation") != std::string_view::npos) return "CREATEDATE";
+      if (event.name.find("print") != std::string_view::npos) return "PRINTDATE";
+      return "SAVEDATE";
     case Element::field_title: return "TITLE";
     case Element::field_subject: return "SUBJECT";
     case Element::author_name:
@@ -274,7 +278,7 @@ void ContentReader::fieldmark(const Event& event) {
         return;
       default:
         if (fieldmarks_.empty()) return;
-        if (fieldmarks_.back()) push_object(doc::InlineObject::FieldEnd{}, text_props());
+        if (fieldmarks_.back()) push_object(doc::InlineObject::FieldEnd{});
         fieldmarks_.pop_back();
         return;
     }
@@ -283,9 +287,9 @@ void ContentReader::fieldmark(const Event& event) {
   fieldmark_code_.reset();
   code = std::string(base::trim_white_space(code));
   const bool field = !code.empty() && code.size() <= kMaxMarkName * 64;
-  if (field) push_object(doc::InlineObject::FieldStart{code, false}, text_props());
+  if (field) push_object(doc::InlineObject::FieldStart{code, false});
   if (event.element == Element::fieldmark) {
-    if (field) push_object(doc::InlineObject::FieldEnd{}, text_props());
+    if (field) push_object(doc::InlineObject::FieldEnd{});
   } else {
     fieldmarks_.push_back(field);
   }

@@ -152,6 +152,7 @@ void Pages::end_section(doc::Blocks& body, doc::SectionProps next) {
 }
 
 void Pages::new_page(doc::Blocks& body, const std::optional<std::string>& master, std::optional<std::uint32_t> number) {
+  if (!body.empty()) start();
   std::string name = master ? *master : master_.value_or(initial_master());
   doc::SectionProps next = section_of(name);
   next.start = doc::SectionStart::NextPage;

@@ -98,6 +98,9 @@ struct ContentReader::Story {
   // The block lists: the story's own, then one per open cell.
   std::vector<doc::Blocks> blocks;
   std::optional<doc::Paragraph> paragraph;
+  // A list of runs with room, for the next paragraph to be built in: a paragraph keeps a list
+  // of its own size.
+  std::vector<doc::Run> spare_runs;
   std::vector<doc::CharProps> spans;  // the text's formatting, the open paragraph's first
   const ParagraphUse* use = nullptr;  // the open paragraph's style
   bool append_index_field = false;    // the open paragraph ends with its index's field

@@ -3,6 +3,7 @@
 // and fitted at the end of the read (doc::fit_tables); tables nested past eight give their
 // cells' paragraphs.
 #include <algorithm>
+#include <span>
 #include <unordered_map>
 
 #include "base/read_budget.h"
@@ -38,6 +39,21 @@ bool holds_content(const doc::Cell& cell) {
     if (!p || !p->text.empty()) return true;
   }
   return false;
+}
+
+bool holds_table(const doc::Cell& cell) {
+  return std::ranges::any_of(cell.blocks, [](const doc::BlockPtr& b) { return b && b->is_table(); });
+}
+
+// What a copy of the cells costs of the repeats' budget: their text and one for each.
+std::uint64_t copy_cost(std::span<const doc::Cell> cells) {
+  std::uint64_t cost = 1;
+  for (const doc::Cell& cell : cells) {
+    cost += 1 + cell.blocks.size();
+    for (const doc::BlockPtr& block : cell.blocks)
+      if (const doc::Paragraph* p = block ? block->para() : nullptr) cost += p->text.size();
+  }
+  return cost;
 }
 
 }  // namespace
@@ -135,14 +151,21 @@ void ContentReader::end_row() {
   TableBuilder& t = s.tables.back();
   if (t.row.cells.empty()) return;
   // A row written once with a repeat count stands for that many equal rows, which share their
-  // cells until one of them changes; past the rows a table holds, empty ones are left out.
+  // cells until one of them changes. Past the rows a table holds, empty ones are left out;
+  // rows holding tables are not copied, and copies have a budget, so that repeats cannot
+  // multiply a small file into a large document.
   std::uint32_t copies = t.row_repeats;
   if (copies > 1) {
     const std::size_t room = doc::Table::kMaxRows > t.table.rows.size() ? doc::Table::kMaxRows - t.table.rows.size() : 1;
-    const bool content = std::ranges::any_of(t.row.cells, holds_content);
-    if (!content) copies = static_cast<std::uint32_t>(std::min<std::size_t>(copies, std::max<std::size_t>(room, 1)));
+    if (!std::ranges::any_of(t.row.cells, holds_content))
+      copies = static_cast<std::uint32_t>(std::min<std::size_t>(copies, std::max<std::size_t>(room, 1)));
+    if (std::ranges::any_of(t.row.cells, holds_table)) copies = 1;
   }
-  for (std::uint32_t k = 1; k < copies && base::spend_blocks(); ++k) t.table.rows.push_back(t.row);
+  const std::uint64_t cost = copy_cost(t.row.cells.view());
+  for (std::uint32_t k = 1; k < copies && repeat_budget_ >= cost && base::spend_blocks(); ++k) {
+    repeat_budget_ -= cost;
+    t.table.rows.push_back(t.row);
+  }
   t.table.rows.push_back(std::move(t.row));
   t.row = doc::Row{};
 }
@@ -195,8 +218,14 @@ void ContentReader::end_cell() {
   }
   pending.cell.blocks = std::move(blocks);
   // A cell written once with a repeat count stands for that many equal cells in a row; the
-  // copies share its blocks.
-  for (std::uint32_t k = 1; k < pending.repeats && base::spend_blocks(); ++k) t.add(pending.cell);
+  // copies share its blocks. Only cells without tables are copied, within the repeats' budget.
+  if (!holds_table(pending.cell)) {
+    const std::uint64_t cost = copy_cost(std::span(&pending.cell, 1));
+    for (std::uint32_t k = 1; k < pending.repeats && repeat_budget_ >= cost && base::spend_blocks(); ++k) {
+      repeat_budget_ -= cost;
+      t.add(pending.cell);
+    }
+  }
   // However many: cells past the model's last column join the row's last cell.
   t.add(std::move(pending.cell));
 }

@@ -33,7 +33,7 @@ enum class Element : std::uint8_t {
   tracked_changes, changed_region, insertion, deletion, format_change, change_info, change, change_start,
   change_end,
   // Fields.
-  page_number, page_count, date, time, field_title, field_subject, author_name, author_initials,
+  page_number, page_count, date, time, document_date, field_title, field_subject, author_name, author_initials,
   initial_creator, creator, chapter, file_name, bookmark_ref, reference_ref, note_ref, sequence,
   sequence_ref, word_count, character_count, paragraph_count, variable_field, keywords, description,
   fieldmark, fieldmark_start, fieldmark_end, field_param,
@@ -41,7 +41,7 @@ enum class Element : std::uint8_t {
   table_of_content, illustration_index, other_index, index_source, index_body, index_title,
   // Frames, drawings and objects.
   frame, image, object, text_box, svg_title, svg_desc, custom_shape, enhanced_geometry, rect, ellipse,
-  line, polygon, polyline, path, group, drawing_other,
+  line, polygon, polyline, path, group, drawing_other, control,
   // Tables.
   table, table_column, table_row, table_cell, covered_table_cell, table_header_rows,
   // Subtrees read for nothing: declarations, forms, templates of indexes.
