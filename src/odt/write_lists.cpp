@@ -39,17 +39,6 @@ const std::array<const doc::Level*, kLevels>& cached_levels(WriteContext& ctx, s
   return ctx.list_levels.emplace(num, levels_of(ctx, num)).first->second;
 }
 
-std::string_view num_format(doc::NumFormat format) {
-  switch (format) {
-    case doc::NumFormat::UpperRoman: return "I";
-    case doc::NumFormat::LowerRoman: return "i";
-    case doc::NumFormat::UpperLetter: return "A";
-    case doc::NumFormat::LowerLetter: return "a";
-    case doc::NumFormat::None: return "";
-    default: return "1";
-  }
-}
-
 // A label template ("%1.%2.") as ODF states it: the text before the first number and after
 // the last, and how many levels' numbers it shows, when its numbers are the levels up to this
 // one joined by full stops; else the whole template in the form "%1%.%2%.".

@@ -74,16 +74,6 @@ std::string columns_style(WriteContext& ctx, const doc::Columns& columns, bool b
   return ctx.content_styles.name(Family::section, {}, content);
 }
 
-std::string_view page_num_format(doc::NumFormat format) {
-  switch (format) {
-    case doc::NumFormat::UpperRoman: return "I";
-    case doc::NumFormat::LowerRoman: return "i";
-    case doc::NumFormat::UpperLetter: return "A";
-    case doc::NumFormat::LowerLetter: return "a";
-    default: return "1";
-  }
-}
-
 bool has_any(const doc::HeaderSet& set) { return set.default_ || set.first || set.even; }
 
 // The document grid the section lays its lines (and characters) on, for the programs that
@@ -111,7 +101,7 @@ std::string page_layout(const WriteContext& ctx, const MasterPage& master) {
   std::string out = "<style:page-layout-properties";
   attr(out, "fo:page-width", pt(s.pageW));
   attr(out, "fo:page-height", pt(s.pageH));
-  attr(out, "style:num-format", page_num_format(s.pageNumFormat));
+  attr(out, "style:num-format", num_format(s.pageNumFormat));
   attr(out, "style:print-orientation", s.landscape || s.pageW > s.pageH ? "landscape" : "portrait");
   attr(out, "fo:margin-top", pt(header ? std::min(s.header, s.marginTop) : s.marginTop));
   attr(out, "fo:margin-bottom", pt(footer ? std::min(s.footer, s.marginBottom) : s.marginBottom));
@@ -139,20 +129,15 @@ std::string page_layout(const WriteContext& ctx, const MasterPage& master) {
   // A header's height reaches down to where the body's text begins and grows with its text,
   // no space of its own between them: the body begins at the margin or below the header,
   // whichever is lower, however a reader adds the header's parts up.
-  if (header) {
-    out += "<style:header-style><style:header-footer-properties";
-    attr(out, "fo:min-height", pt(std::max(0.0f, s.marginTop - s.header)));
-    attr(out, "fo:margin-bottom", "0pt");
+  const auto area = [&](std::string_view element, float height, std::string_view gap) {
+    out += "<style:" + std::string(element) + "><style:header-footer-properties";
+    attr(out, "fo:min-height", pt(std::max(0.0f, height)));
+    attr(out, gap, "0pt");
     attr(out, "style:dynamic-spacing", "true");
-    out += "/></style:header-style>";
-  }
-  if (footer) {
-    out += "<style:footer-style><style:header-footer-properties";
-    attr(out, "fo:min-height", pt(std::max(0.0f, s.marginBottom - s.footer)));
-    attr(out, "fo:margin-top", "0pt");
-    attr(out, "style:dynamic-spacing", "true");
-    out += "/></style:footer-style>";
-  }
+    out += "/></style:" + std::string(element) + ">";
+  };
+  if (header) area("header-style", s.marginTop - s.header, "fo:margin-bottom");
+  if (footer) area("footer-style", s.marginBottom - s.footer, "fo:margin-top");
   return out;
 }
 

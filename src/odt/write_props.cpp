@@ -1,6 +1,8 @@
 #include "odt/write_props.h"
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 #include "odt/write_xml.h"
 
@@ -84,6 +86,19 @@ void line_through(std::string& out, const doc::CharProps& p) {
   }
 }
 
+// A property of Latin text, written for East Asian text too, and of complex-script text:
+// "fo:font-size" is also "style:font-size-asian" and "style:font-size-complex". The
+// complex-script value follows the Latin one where the record has none of its own.
+void scripts(std::string& out, std::string_view name, const std::optional<std::string>& latin,
+             const std::optional<std::string>& complex) {
+  const std::string_view base = name.substr(name.find(':') + 1);
+  if (latin) {
+    attr(out, name, *latin);
+    attr(out, "style:" + std::string(base) + "-asian", *latin);
+  }
+  if (complex || latin) attr(out, "style:" + std::string(base) + "-complex", complex ? *complex : *latin);
+}
+
 std::string_view align_value(doc::Align align) {
   switch (align) {
     case doc::Align::Center: return "center";
@@ -99,33 +114,15 @@ std::string_view align_value(doc::Align align) {
 
 std::string text_attributes(const doc::CharProps& p, float size) {
   std::string out;
-  if (p.font) {
-    const std::string name = family(*p.font);
-    attr(out, "fo:font-family", name);
-    attr(out, "style:font-family-asian", name);
-    if (!p.fontCs) attr(out, "style:font-family-complex", name);
-  }
-  if (p.fontCs) attr(out, "style:font-family-complex", family(*p.fontCs));
-  if (p.size) {
-    attr(out, "fo:font-size", pt(*p.size));
-    attr(out, "style:font-size-asian", pt(*p.size));
-    if (!p.sizeCs) attr(out, "style:font-size-complex", pt(*p.size));
-  }
-  if (p.sizeCs) attr(out, "style:font-size-complex", pt(*p.sizeCs));
-  if (p.bold) {
-    const std::string_view weight = *p.bold ? "bold" : "normal";
-    attr(out, "fo:font-weight", weight);
-    attr(out, "style:font-weight-asian", weight);
-    if (!p.boldCs) attr(out, "style:font-weight-complex", weight);
-  }
-  on_off(out, "style:font-weight-complex", p.boldCs, "bold", "normal");
-  if (p.italic) {
-    const std::string_view posture = *p.italic ? "italic" : "normal";
-    attr(out, "fo:font-style", posture);
-    attr(out, "style:font-style-asian", posture);
-    if (!p.italicCs) attr(out, "style:font-style-complex", posture);
-  }
-  on_off(out, "style:font-style-complex", p.italicCs, "italic", "normal");
+  scripts(out, "fo:font-family", p.font ? std::optional(family(*p.font)) : std::nullopt,
+          p.fontCs ? std::optional(family(*p.fontCs)) : std::nullopt);
+  const auto length = [](const std::optional<float>& v) { return v ? std::optional(pt(*v)) : std::nullopt; };
+  scripts(out, "fo:font-size", length(p.size), length(p.sizeCs));
+  const auto flag = [](const std::optional<bool>& v, std::string_view on, std::string_view off) {
+    return v ? std::optional(std::string(*v ? on : off)) : std::nullopt;
+  };
+  scripts(out, "fo:font-weight", flag(p.bold, "bold", "normal"), flag(p.boldCs, "bold", "normal"));
+  scripts(out, "fo:font-style", flag(p.italic, "italic", "normal"), flag(p.italicCs, "italic", "normal"));
   underline(out, p);
   line_through(out, p);
   if (p.color) {
@@ -193,24 +190,14 @@ std::string tab_stops(std::span<const doc::TabStop> tabs) {
         break;
       default: break;
     }
-    switch (tab.leader) {
-      case doc::TabLeader::Dot:
-        attr(out, "style:leader-style", "dotted");
-        attr(out, "style:leader-text", ".");
-        break;
-      case doc::TabLeader::Hyphen:
-        attr(out, "style:leader-style", "dash");
-        attr(out, "style:leader-text", "-");
-        break;
-      case doc::TabLeader::Underscore:
-        attr(out, "style:leader-style", "solid");
-        attr(out, "style:leader-text", "_");
-        break;
-      case doc::TabLeader::MiddleDot:
-        attr(out, "style:leader-style", "dotted");
-        attr(out, "style:leader-text", "\u00B7");
-        break;
-      case doc::TabLeader::None: break;
+    // A leader as its line style and the character it is drawn with.
+    static constexpr std::pair<std::string_view, std::string_view> kLeaders[] = {
+        {}, {"dotted", "."}, {"dash", "-"}, {"solid", "_"}, {"dotted", "\u00B7"}};
+    static_assert(std::size(kLeaders) == doc::enum_count<doc::TabLeader>());
+    const auto& [line, character] = kLeaders[static_cast<std::size_t>(tab.leader)];
+    if (!line.empty()) {
+      attr(out, "style:leader-style", line);
+      attr(out, "style:leader-text", character);
     }
     out += "/>";
   }

@@ -12,16 +12,6 @@
 namespace odt::write {
 namespace {
 
-std::string_view note_format(doc::NumFormat format) {
-  switch (format) {
-    case doc::NumFormat::UpperRoman: return "I";
-    case doc::NumFormat::LowerRoman: return "i";
-    case doc::NumFormat::UpperLetter: return "A";
-    case doc::NumFormat::LowerLetter: return "a";
-    default: return "1";
-  }
-}
-
 std::string default_style(const WriteContext& ctx) {
   const doc::StyleSheet& sheet = ctx.document.styles;
   const doc::Settings& settings = ctx.document.settings;
@@ -107,7 +97,7 @@ std::string notes_configuration(const WriteContext& ctx, std::string_view note_c
     attr(out, "text:citation-body-style-name", style_name(reference_style));
     attr(out, "text:citation-style-name", style_name(reference_style));
   }
-  attr(out, "style:num-format", note_format(format));
+  attr(out, "style:num-format", num_format(format));
   attr(out, "text:start-value", "0");
   if (note_class == "footnote") {
     attr(out, "text:footnotes-position", "page");

@@ -61,6 +61,17 @@ std::string color(const doc::Rgb& rgb) {
   return out;
 }
 
+std::string_view num_format(doc::NumFormat format) {
+  switch (format) {
+    case doc::NumFormat::UpperRoman: return "I";
+    case doc::NumFormat::LowerRoman: return "i";
+    case doc::NumFormat::UpperLetter: return "A";
+    case doc::NumFormat::LowerLetter: return "a";
+    case doc::NumFormat::None: return "";
+    default: return "1";
+  }
+}
+
 std::string border(const doc::Border& b) {
   if (!b.is_visible()) return "none";
   std::string_view line = "solid";

@@ -7,6 +7,7 @@
 
 #include "doc/char_props.h"
 #include "doc/color.h"
+#include "doc/numbering.h"
 
 namespace odt::write {
 
@@ -28,6 +29,9 @@ std::string pt(float points);
 std::string number(float value);
 // "#rrggbb", lower-case hexadecimal digits.
 std::string color(const doc::Rgb& rgb);
+// A number format as style:num-format states it: "1", "i", "I", "a", "A" ("" for none, "1"
+// for the formats it has no form of).
+std::string_view num_format(doc::NumFormat format);
 // A border as fo:border states it: "0.5pt solid #000000", or "none".
 std::string border(const doc::Border& border);
 

@@ -15,12 +15,6 @@ namespace {
 using namespace write_fixtures;
 using O = doc::InlineObject;
 
-std::uint32_t story(doc::Document& d, doc::PartKind kind, std::string_view text) {
-  doc::Blocks blocks;
-  blocks.push_back(doc::share_block(para(text)));
-  return *d.add_part(kind, std::move(blocks));
-}
-
 std::string part_text(const doc::Document& d, const std::optional<std::uint32_t>& id) {
   return id ? d.story_text(doc::StoryRef::of_part(*id)) : std::string("<none>");
 }

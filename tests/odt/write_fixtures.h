@@ -79,6 +79,13 @@ inline doc::Document with_body(std::vector<doc::Block> blocks) {
   return d;
 }
 
+// A new part of the kind holding one paragraph of the text; its id.
+inline std::uint32_t story(doc::Document& d, doc::PartKind kind, std::string_view text) {
+  doc::Blocks blocks;
+  blocks.push_back(doc::share_block(para(text)));
+  return *d.add_part(kind, std::move(blocks));
+}
+
 // The paragraph with `object` placed at the end of its text.
 inline doc::Paragraph with_object(doc::Paragraph p, doc::InlineObject object, const doc::CharProps& props = {}) {
   EXPECT_TRUE(p.insert_object(p.text.size(), std::move(object), props));

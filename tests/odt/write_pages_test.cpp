@@ -10,12 +10,6 @@ namespace {
 
 using namespace write_fixtures;
 
-std::uint32_t story(doc::Document& d, doc::PartKind kind, std::string_view text) {
-  doc::Blocks blocks;
-  blocks.push_back(doc::share_block(para(text)));
-  return *d.add_part(kind, std::move(blocks));
-}
-
 TEST(OdtWritePages, SectionsStartTheirPages) {
   doc::SectionProps portrait;
   portrait.pageW = 595.3f;
