@@ -33,27 +33,46 @@ struct Piece {
   std::string_view break_after;  // "page", "column" or empty
 };
 
+// In one pass over the text, its runs and its objects: each piece takes the runs and objects
+// of its stretch of the text; the last one the paragraph's section break.
 std::vector<Piece> split_at_breaks(const doc::Paragraph& p) {
   std::vector<Piece> out;
-  doc::Paragraph rest = p;
-  for (;;) {
-    const std::size_t at = rest.text.find_first_of("\f\x0E");
-    if (at == std::string::npos) break;
-    const std::string_view kind = rest.text[at] == '\f' ? "page" : "column";
-    doc::EditResult<doc::Paragraph> tail = rest.split_off(at + 1);
-    if (!tail) break;
-    (void)rest.remove_range(at, at + 1);
-    out.push_back({std::move(rest), kind});
-    rest = std::move(*tail);
+  const std::string_view text = p.text;
+  std::vector<std::size_t> breaks;
+  for (std::size_t at = text.find_first_of("\f\x0E"); at != std::string_view::npos; at = text.find_first_of("\f\x0E", at + 1))
+    breaks.push_back(at);
+  if (breaks.empty()) return out;
+  std::size_t run = 0;
+  std::size_t run_start = 0;
+  std::size_t object = 0;
+  std::size_t from = 0;
+  for (std::size_t k = 0; k <= breaks.size(); ++k) {
+    const std::size_t to = k < breaks.size() ? breaks[k] : text.size();
+    Piece piece;
+    piece.paragraph.props = p.props;
+    piece.paragraph.mark = p.mark;
+    piece.paragraph.text = std::string(text.substr(from, to - from));
+    if (k < breaks.size()) piece.break_after = text[to] == '\f' ? "page" : "column";
+    // The runs over [from, to), cut at its ends.
+    while (run < p.runs.size() && run_start + p.runs[run].len <= from) run_start += p.runs[run++].len;
+    for (std::size_t r = run, r_start = run_start; r < p.runs.size() && r_start < to; r_start += p.runs[r++].len) {
+      const std::size_t a = std::max(from, r_start);
+      const std::size_t b = std::min<std::size_t>(to, r_start + p.runs[r].len);
+      if (b > a) piece.paragraph.runs.push_back(doc::Run{b - a, p.runs[r].props});
+    }
+    for (std::size_t at = piece.paragraph.text.find(doc::kObjectPlaceholder); at != std::string::npos;
+         at = piece.paragraph.text.find(doc::kObjectPlaceholder, at + doc::kObjectPlaceholder.size())) {
+      if (object < p.objects.size()) piece.paragraph.objects.push_back(p.objects[object]);
+      ++object;
+    }
+    out.push_back(std::move(piece));
+    from = to + 1;
   }
-  if (out.empty()) return out;
-  if (rest.text.empty() && rest.objects.empty()) {
+  if (out.back().paragraph.text.empty()) {
     // A break at the end: the paragraph's mark stays before it.
-    out.back().paragraph.section = std::move(rest.section);
-    out.back().paragraph.mark = rest.mark;
-  } else {
-    out.push_back({std::move(rest), {}});
+    out.pop_back();
   }
+  out.back().paragraph.section = p.section;
   return out;
 }
 

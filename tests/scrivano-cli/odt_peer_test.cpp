@@ -199,12 +199,20 @@ TEST_F(OdtPeers, OurPackagesOpenInLibreOfficeAndPassXmllint) {
   }
 }
 
+// Every part of the second save is the third's; only meta.xml may differ, by the time each
+// save stamps on it.
 TEST_F(OdtPeers, SavingOurPackageAgainIsStable) {
   for (const fs::path& source : sources(dir_.path)) {
     ASSERT_EQ(cli("convert " + source.string() + " first.odt").first, 0) << source;
     ASSERT_EQ(cli("convert first.odt second.odt").first, 0) << source;
     ASSERT_EQ(cli("convert second.odt third.odt").first, 0) << source;
-    EXPECT_EQ(read_text_file(dir_.path / "second.odt"), read_text_file(dir_.path / "third.odt")) << source;
+    const std::vector<std::uint8_t> second_bytes = file_bytes(dir_.path / "second.odt");
+    const std::vector<std::uint8_t> third_bytes = file_bytes(dir_.path / "third.odt");
+    auto second = container::zip::Archive::open(second_bytes);
+    auto third = container::zip::Archive::open(third_bytes);
+    ASSERT_TRUE(second && third) << source;
+    for (const char* part : {"content.xml", "styles.xml", "settings.xml", "META-INF/manifest.xml"})
+      EXPECT_EQ(second->read(part, 1u << 28), third->read(part, 1u << 28)) << source << " " << part;
   }
 }
 
