@@ -27,6 +27,7 @@
 #include "odt/write.h"
 #include "layout/result.h"
 #include "pdf/export.h"
+#include "rtf/rtf.h"
 
 namespace codecs {
 namespace {
@@ -125,10 +126,21 @@ base::Result<OpenedFile> read_opendocument_in_place(const FileToRead& file) {
   return opened(odt::read_odt(container::zip::Source(file.file)));
 }
 
+// ---- RTF ----
+
+base::Result<OpenedFile> read_rtf_file(const FileToRead& file) {
+  return opened(base::within_read_budget([&] { return rtf::read_rtf(file.bytes); }));
+}
+
 // RTF opens with "{\rtf" after white space: first bytes that are only white space say nothing yet.
 base::Result<OpenedFile> read_rtf_in_place(const FileToRead& file) {
   const bool blank = base::trim_ascii_space_start(text_of(file.bytes), base::kHtmlSpace).empty();
-  return read_whole_when<&read_interchange<formats::Format::rtf>>(blank || holds_rtf(file.bytes), file);
+  return read_whole_when<&read_rtf_file>(blank || holds_rtf(file.bytes), file);
+}
+
+base::Result<Bytes> write_rtf_file(const doc::Document& d, std::string_view) {
+  const std::string text = rtf::write_rtf(d);
+  return Bytes(text.begin(), text.end());
 }
 
 template <formats::Format F>
@@ -183,7 +195,7 @@ base::Result<OpenedFile> read_markdown_file(const FileToRead& file) {
 // beside it). The pictures go first, each replaced safely, then the text; on a failure the
 // picture files this save created (and the folder, when it made it) are removed again, and
 // the Markdown file is left as it was.
-base::Status save_markdown(const std::filesystem::path& path, const doc::Document& given) {
+base::Status save_markdown_files(const std::filesystem::path& path, const doc::Document& given) {
   namespace fs = std::filesystem;
   // Markdown viewers show raster pictures only: metafiles go in drawn.
   const std::optional<doc::Document> drawn = with_drawn_metafiles(given);
@@ -225,6 +237,13 @@ base::Status save_markdown(const std::filesystem::path& path, const doc::Documen
   return {};
 }
 
+// The Markdown file and its pictures' folder, as a format row saves them: no pages.
+base::Result<std::optional<std::uint64_t>> save_markdown(const std::filesystem::path& path, const doc::Document& given) {
+  base::Status saved = save_markdown_files(path, given);
+  if (!saved) return base::fail(std::move(saved.error()));
+  return std::optional<std::uint64_t>();
+}
+
 // ---- PDF and the page picture ----
 
 // Every page in order with the default export options.
@@ -233,17 +252,22 @@ base::Result<Bytes> write_pdf(const doc::Document& d, std::string_view name) {
   return base::to_result(pdf::export_pdf(d, pdf::PdfExportOptions{}, pdf_services()));
 }
 
-// The same written into the file piece by piece as pages are finished.
-base::Status save_pdf(const std::filesystem::path& path, const doc::Document& d) {
-  if (base::Status fits = engine::io::check_layout_size(engine::io::path_text(path), d); !fits) return fits;
-  return base::write_file_atomic_streamed(path, [&](const base::ContentWriter& writer) -> base::Status {
+// The same written into the file piece by piece as pages are finished; answers its pages.
+base::Result<std::optional<std::uint64_t>> save_pdf(const std::filesystem::path& path, const doc::Document& d) {
+  if (base::Status fits = engine::io::check_layout_size(engine::io::path_text(path), d); !fits) {
+    return base::fail(std::move(fits.error()));
+  }
+  std::uint64_t pages = 0;
+  base::Status written = base::write_file_atomic_streamed(path, [&](const base::ContentWriter& writer) -> base::Status {
     const pdf::PdfSink sink{
         [&](std::string_view piece) {
           return writer.write(std::span(reinterpret_cast<const std::uint8_t*>(piece.data()), piece.size()));
         },
-        writer.restart};
+        writer.restart, [&](std::size_t count) { pages = count; }};
     return base::to_result(pdf::export_pdf_to(d, pdf::PdfExportOptions{}, pdf_services(), sink));
   });
+  if (!written) return base::fail(std::move(written.error()));
+  return std::optional<std::uint64_t>(pages);
 }
 
 // The first page at 2 pixels per point.
@@ -316,9 +340,8 @@ bool holds_web_page(ByteView bytes) {
 
 // What the interchange writers do not hold: what the interchange model leaves behind (notes,
 // comments, headers and footers, text boxes and drawings, the styles and much of the
-// formatting; fields become their text and tracked changes are written as accepted). RTF
-// keeps each section's page size, orientation and margins; web pages, Markdown and LaTeX no
-// page layout, and LaTeX writes pictures as their descriptions.
+// formatting; fields become their text and tracked changes are written as accepted); web
+// pages, Markdown and LaTeX no page layout, and LaTeX writes pictures as their descriptions.
 using doc::ContentKind;
 constexpr doc::ContentKinds kBeyondInterchange{ContentKind::Notes,          ContentKind::Comments,
                                                ContentKind::HeadersFooters, ContentKind::Drawings,
@@ -328,7 +351,8 @@ constexpr doc::ContentKinds with(doc::ContentKinds kinds, std::initializer_list<
   for (const ContentKind kind : more) kinds.add(kind);
   return kinds;
 }
-constexpr doc::ContentKinds kRtf = with(kBeyondInterchange, {ContentKind::SectionSettings, ContentKind::SectionBreaks});
+// RTF holds all of the document but its drawings.
+constexpr doc::ContentKinds kRtf{ContentKind::Drawings};
 constexpr doc::ContentKinds kUnpagedInterchange = with(kBeyondInterchange, {ContentKind::PageLayouts});
 constexpr doc::ContentKinds kLatex = with(kUnpagedInterchange, {ContentKind::Pictures});
 
@@ -361,9 +385,9 @@ std::vector<FileFormat> file_formats() {
       {.extensions = {"rtf"},
        .label = "Rich Text Format (*.rtf)",
        .leaves_out = kRtf,
-       .read = &read_interchange<Format::rtf>,
+       .read = &read_rtf_file,
        .read_in_place = &read_rtf_in_place,
-       .write = &write_interchange<Format::rtf>,
+       .write = &write_rtf_file,
        .holds = &holds_rtf},
       {.extensions = {"html", "htm", "xhtml"},
        .label = "Web page (*.html)",

@@ -110,6 +110,8 @@ struct Saved {
   // The file holds the whole document, so it may become the document's home: the format
   // writes and reads it back and nothing was left out.
   bool whole = false;
+  // The pages the file holds, where its format is one of pages and says so.
+  std::optional<std::uint64_t> pages;
 };
 // What a file of the format written from the document would keep of it.
 Saved what_a_save_keeps(const FileFormat& format, const doc::Document& doc);

@@ -78,8 +78,9 @@ struct FileFormat {
   // kind where a format has several. None: the program only reads the format.
   base::Result<Bytes> (*write)(const doc::Document&, std::string_view name) = nullptr;
   // Saves to the path itself where the file is written as it is made or has files beside it
-  // (used in place of `write` for a path). None: the writer's bytes are the file.
-  base::Status (*save)(const std::filesystem::path&, const doc::Document&) = nullptr;
+  // (used in place of `write` for a path), answering the pages the file holds where the
+  // format is one of pages. None: the writer's bytes are the file.
+  base::Result<std::optional<std::uint64_t>> (*save)(const std::filesystem::path&, const doc::Document&) = nullptr;
   // The written bytes protected with a save password. None: the format takes no password.
   base::Result<Bytes> (*encrypt)(ByteView, std::string_view password, std::uint32_t spin_count) = nullptr;
   // Whether the bytes are this format's by what they hold (a signature, a package's parts, an

@@ -111,9 +111,11 @@ base::Result<Saved> save_path(const Codecs& codecs, const std::filesystem::path&
   const std::string shown = path_text(path);
   base::Result<const FileFormat*> format = writer_for(codecs, shown);
   if (!format) return base::fail(std::move(format.error()));
-  const Saved saved = note_left_out(**format, doc);
+  Saved saved = note_left_out(**format, doc);
   if ((*format)->save) {
-    if (base::Status done = (*format)->save(path, doc); !done) return base::fail(std::move(done.error()));
+    base::Result<std::optional<std::uint64_t>> done = (*format)->save(path, doc);
+    if (!done) return base::fail(std::move(done.error()));
+    saved.pages = *done;
     return saved;
   }
   base::Result<Bytes> bytes = written_bytes(**format, shown, doc, password);

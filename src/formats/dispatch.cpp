@@ -9,7 +9,6 @@
 #include "formats/markdown.h"
 #include "formats/markdown_read.h"
 #include "formats/model.h"
-#include "formats/rtf.h"
 
 namespace formats {
 namespace {
@@ -21,11 +20,6 @@ base::Result<doc::Document> read_unchecked(Format format, std::span<const std::u
     case Format::latex: return latex::read_latex(bytes);
     case Format::html: return html::read_html(html::decode_html_bytes(bytes));
     case Format::markdown: return markdown::read_markdown(base::decode_text(bytes));
-    case Format::rtf: {
-      auto document = rtf::read_rtf(bytes);
-      if (!document) return std::unexpected(document.error());
-      return std::move(*document);
-    }
   }
   return base::fail("unknown interchange format");
 }
@@ -37,7 +31,6 @@ base::Result<std::vector<std::uint8_t>> write_format(Format format, const doc::D
     case Format::markdown: return utf8_bytes(markdown::write_markdown(document));
     case Format::html: return utf8_bytes(html::write_html(document));
     case Format::latex: return utf8_bytes(latex::write_latex(document));
-    case Format::rtf: return utf8_bytes(rtf::write_rtf(document));
   }
   return base::fail("unknown interchange format");
 }

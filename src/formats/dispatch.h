@@ -1,7 +1,7 @@
-// The interchange formats, each read and written through one entry: the Markdown, HTML, RTF
-// and LaTeX readers and writers as the format table reaches them. (OpenDocument text is read
-// and written by its own module, odt/.) Which file extensions name which format is the format
-// table's business, not this module's. Stateless; any thread.
+// The interchange formats, each read and written through one entry: the Markdown, HTML and
+// LaTeX readers and writers as the format table reaches them. (OpenDocument text and RTF are
+// read and written by their own modules, odt/ and rtf/.) Which file extensions name which
+// format is the format table's business, not this module's. Stateless; any thread.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +13,7 @@
 
 namespace formats {
 
-enum class Format : std::uint8_t { markdown, html, rtf, latex };
+enum class Format : std::uint8_t { markdown, html, latex };
 
 // The file's bytes written by the format's writer. The text writers produce UTF-8 without a
 // byte-order mark.

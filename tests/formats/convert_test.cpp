@@ -10,7 +10,6 @@
 #include "formats/markdown.h"
 #include "formats/markdown_read.h"
 #include "formats/model.h"
-#include "formats/rtf.h"
 #include "reader_fixtures.h"
 
 namespace {
@@ -410,20 +409,6 @@ TEST(ToDocument, SeparateListsShareOneDefinitionAndNumberAsTheirOwn) {
   EXPECT_EQ(e.numbering.abstracts.size(), 2u);
 }
 
-// A reader's separate lists of one list style (an .rtf's overrides of one list) share a
-// definition and start again each.
-TEST(ToDocument, ReadersSeparateListsShareADefinition) {
-  std::string rtf = "{\\rtf1{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0\\levelstartat1"
-                    "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}}\\listid1}}{\\*\\listoverridetable";
-  for (int k = 1; k <= 3; ++k) rtf += "{\\listoverride\\listid1\\listoverridecount0\\ls" + std::to_string(k) + "}";
-  rtf += "}\\pard\\ls1 a\\par\\pard\\ls2 b\\par\\pard\\ls1 c\\par\\pard\\ls3 d\\par\\pard\\ls2 e\\par}";
-  const auto read = formats::rtf::read_rtf(std::span(reinterpret_cast<const std::uint8_t*>(rtf.data()), rtf.size()));
-  ASSERT_TRUE(read);
-  EXPECT_EQ(reader_fixtures::labelled_lines(*read),
-            (std::vector<std::string>{"1.\ta", "1.\tb", "2.\tc", "1.\td", "2.\te"}));
-  EXPECT_EQ(read->numbering.abstracts.size(), 1u);
-}
-
 // Definitions that cannot be shared spend the read's budget, and stop being made once it is spent.
 TEST(ToDocument, DistinctListDefinitionsSpendTheReadBudget) {
   const base::ReadBudget budget;
@@ -723,21 +708,9 @@ TEST(FromDocument, ParagraphStyleFormattingForFixedStylesheets) {
   EXPECT_EQ(mpara(m, 2).kind, ModelParaKind::heading);
   EXPECT_FALSE(mpara(m, 2).inlines[0].get_if<ModelInline::Text>()->style.bold);
   EXPECT_EQ(mpara(m, 2).inlines[0].get_if<ModelInline::Text>()->style.size, std::optional<float>(20));
-
-  // The fixed-stylesheet writer carries it through its own reader.
-  const auto bold_of_first = [](const ModelDoc& back) {
-    const auto* text = back.blocks.at(0).para()->inlines.at(0).get_if<ModelInline::Text>();
-    return text && text->style.bold && text->style.size == 14.0f && text->style.color == Rgb{0xC0, 0, 0};
-  };
-  const std::string rtf = formats::rtf::write_rtf(d);
-  const auto from_rtf =
-      formats::rtf::read_model({reinterpret_cast<const std::uint8_t*>(rtf.data()), rtf.size()});
-  ASSERT_TRUE(from_rtf);
-  EXPECT_TRUE(bold_of_first(*from_rtf));
 }
 
-// A heading's style formatting is carried too: the fixed Heading style of .rtf no longer
-// replaces a bold 14 pt blue heading; what equals the fixed style's look is not repeated on
+// A heading's style formatting is carried too: a bold 14 pt blue heading keeps its look on
 // the text.
 TEST(FromDocument, HeadingStyleFormattingForFixedStylesheets) {
   doc::Document d = with_body({para("Custom", "Heading1"), para("Built in", "Heading2")});
@@ -753,20 +726,9 @@ TEST(FromDocument, HeadingStyleFormattingForFixedStylesheets) {
   EXPECT_TRUE(look(m, 0).bold);
   EXPECT_EQ(look(m, 0).size, std::optional<float>(14));
   EXPECT_EQ(look(m, 0).color, (std::optional<Rgb>(Rgb{0x36, 0x5F, 0x91})));
-
-  const std::string rtf = formats::rtf::write_rtf(d);
-  const auto from_rtf =
-      formats::rtf::read_model({reinterpret_cast<const std::uint8_t*>(rtf.data()), rtf.size()});
-  ASSERT_TRUE(from_rtf);
-  // The .rtf heading style is bold itself; size and colour are the text's.
-  EXPECT_EQ(look(*from_rtf, 0).size, std::optional<float>(14));
-  EXPECT_EQ(look(*from_rtf, 0).color, look(m, 0).color);
-  // The built-in Heading 2's 16 pt is the .rtf heading style's: no run repeats it.
-  EXPECT_EQ(rtf.find("{\\fs32"), std::string::npos) << rtf;
 }
 
-// A list that counts from 0 keeps its 0 in every writer, and the RTF reader reads its own
-// first number back.
+// A list that counts from 0 keeps its 0 in every writer.
 TEST(Writers, AListCountingFromZeroKeepsItsZero) {
   doc::Document d = formats::markdown::read_markdown("1. zero\n2. one\n");
   for (doc::AbstractNum& abstract : d.numbering.abstracts) abstract.levels[0].start = 0;
@@ -780,15 +742,6 @@ TEST(Writers, AListCountingFromZeroKeepsItsZero) {
   for (doc::AbstractNum& abstract : nested.numbering.abstracts) abstract.levels[1].start = 0;
   holds(formats::markdown::write_markdown(nested), "1. zero\n\n    0. inner\n");
   holds(formats::latex::write_latex(d), "\\setcounter{enumi}{-1}\n  \\item zero\n  \\item one\n");
-  const std::string rtf = formats::rtf::write_rtf(d);
-  const base::Result<doc::Document> back =
-      formats::rtf::read_rtf(std::span(reinterpret_cast<const std::uint8_t*>(rtf.data()), rtf.size()));
-  ASSERT_TRUE(back);
-  const doc::Paragraph* first = back->body.front()->para();
-  ASSERT_TRUE(first && first->props.numbering);
-  const doc::Num* num = back->numbering.num(first->props.numbering->num);
-  ASSERT_TRUE(num);
-  EXPECT_EQ(back->numbering.abstract_num(num->abstractId)->levels[0].start, 0u);
 }
 
 }  // namespace

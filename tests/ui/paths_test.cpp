@@ -17,7 +17,7 @@ TEST(Paths, ExtensionRules) {
   };
   const Case cases[] = {
       {"/home/u/Letter.DOTX", true, true}, {".dotx", true, true},            {"/a/.dotx", true, true},
-      {"Letter.dotx.bak", false, false},   {"Notes.RTF", false, false},       {"data.Json", false, true},
+      {"Letter.dotx.bak", false, false},   {"Notes.RTF", false, true},        {"data.Json", false, true},
       {"page.html", false, false},         {"old.doc", false, false},         {"book.odt.tmp", false, false},
       {"book.odt", false, true},           {"name.", false, false},           {"..", false, false},
       {"", false, false},                  {"/dir.docx/file", false, false},  {"Report.docm", false, true},

@@ -172,6 +172,7 @@ Reply save_to(Session& s, const std::string& target, const base::Json& params) {
   reply["encrypted"] = encrypted;
   reply["path"] = target;
   reply["saved"] = true;
+  if (saved->pages) reply["pages"] = base::json_u64(*saved->pages);
   // What the format's writer changed to fit it.
   tell_warnings(s, notes.changes(), reply);
   return reply;
@@ -360,6 +361,7 @@ Reply export_pdf(Session& s, const base::Json& params) {
   if (!saved) return fail(CommandError::failed(std::move(saved.error().text)));
   base::Json reply = base::Json::object();
   reply["path"] = target;
+  if (saved->pages) reply["pages"] = base::json_u64(*saved->pages);
   return reply;
 }
 
