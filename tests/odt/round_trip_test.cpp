@@ -118,20 +118,13 @@ void headers_back(const doc::Document&, const doc::Document& back) {
 doc::Document changes() {
   doc::Document d = doc::Document::create();
   d.revisions = {{doc::RevisionKind::Insert, "Ann", "2024-03-01T09:00:00Z"}, {doc::RevisionKind::Delete, "Bo", "2024-03-02T10:00:00Z"}};
-  doc::Paragraph p = para("kept ");
-  doc::CharProps inserted;
-  inserted.ins = 0;
-  EXPECT_TRUE(p.insert_text(p.text.size(), "new", inserted));
-  doc::CharProps deleted;
-  deleted.del = 1;
-  EXPECT_TRUE(p.insert_text(p.text.size(), "gone", deleted));
-  d.body = {doc::share_block(std::move(p))};
+  d.body = {doc::share_block(revised_para())};
   return d;
 }
 
 void changes_back(const doc::Document&, const doc::Document& back) {
   const doc::Paragraph& p = *paragraphs(back).front();
-  EXPECT_EQ(p.text, "kept newgone");
+  EXPECT_EQ(p.text, "kept new gone");
   std::string inserted;
   std::string deleted;
   std::size_t at = 0;
@@ -150,7 +143,7 @@ void changes_back(const doc::Document&, const doc::Document& back) {
     }
     at += run.len;
   }
-  EXPECT_EQ(inserted, "new");
+  EXPECT_EQ(inserted, "new ");
   EXPECT_EQ(deleted, "gone");
 }
 

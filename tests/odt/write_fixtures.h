@@ -71,6 +71,18 @@ inline doc::Paragraph para(std::string_view text, std::string_view style = {}) {
   return p;
 }
 
+// "kept new gone": "new " inserted under revision 0, "gone" deleted under revision 1.
+inline doc::Paragraph revised_para() {
+  doc::Paragraph p = para("kept ");
+  doc::CharProps inserted;
+  inserted.ins = 0;
+  EXPECT_TRUE(p.insert_text(p.text.size(), "new ", inserted));
+  doc::CharProps deleted;
+  deleted.del = 1;
+  EXPECT_TRUE(p.insert_text(p.text.size(), "gone", deleted));
+  return p;
+}
+
 // A new document whose body is the blocks given.
 inline doc::Document with_body(std::vector<doc::Block> blocks) {
   doc::Document d = doc::Document::create();

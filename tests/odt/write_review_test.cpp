@@ -69,13 +69,7 @@ TEST(OdtWriteReview, TrackedChangesStayTracked) {
   d.revisions = {{doc::RevisionKind::Insert, "Ann", "2024-03-01T09:00:00Z"},
                  {doc::RevisionKind::Delete, "Bo", "2024-03-02T10:00:00Z"},
                  {doc::RevisionKind::Format, "Cy", ""}};
-  doc::Paragraph p = para("kept ");
-  doc::CharProps inserted;
-  inserted.ins = 0;
-  ASSERT_TRUE(p.insert_text(p.text.size(), "new ", inserted));
-  doc::CharProps deleted;
-  deleted.del = 1;
-  ASSERT_TRUE(p.insert_text(p.text.size(), "gone", deleted));
+  doc::Paragraph p = revised_para();
   doc::CharProps bolded;
   bolded.bold = true;
   bolded.fmtChange = doc::PropChange<doc::CharProps>{2, {}};
