@@ -1,10 +1,11 @@
 // Opening and saving a large OpenDocument text package: LibreOffice's conversion of the
 // generated 1,000-page package of bench_docx_open, made once per run in a temporary folder
 // (soffice must be on the path). BM_OdtFloor only inflates the parts opening reads (the
-// manifest, content, styles and meta data) and tokenises them; BM_ReadOdtModel reads the
-// package into the interchange model; BM_OpenOdt reads the whole document (model and
-// conversion), its freeing outside the timing; BM_OpenOdtPerFloor times opening against the
-// floor side by side; BM_SaveOdt writes the opened document back.
+// manifest, content, styles and meta data) and tokenises them; BM_OpenOdt reads the whole
+// document, its freeing outside the timing; BM_OpenOdtPerFloor times opening against the
+// floor side by side; BM_SaveOdt writes the opened document back. BM_OpenAndLayOutOdtFile
+// opens the package HALCYON_BENCH_ODT names (a long real document, such as the 636-page
+// OpenDocument 1.2 specification) and lays it out, counting its pages.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -18,12 +19,18 @@
 #include "container/zip.h"
 #include "doc/document.h"
 #include "docx_bench_util.h"
-#include "formats/odt.h"
 #include "formats/xml_pull.h"
+#include "layout/document_layout.h"
+#include "layout/engine_adapter.h"
+#include "layout/result.h"
+#include "odt/read.h"
+#include "odt/write.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr std::uint64_t kMaxEntryBytes = 268'435'456;
 
 struct Converted {
   std::vector<std::uint8_t> bytes;
@@ -65,7 +72,7 @@ std::size_t tokenise_parts(const std::vector<std::uint8_t>& bytes) {
   std::size_t inflated = 0;
   std::size_t items = 0;
   for (const char* name : {"META-INF/manifest.xml", "content.xml", "styles.xml", "meta.xml"}) {
-    auto part = archive->read(name, formats::odt::kMaxEntryBytes);
+    auto part = archive->read(name, kMaxEntryBytes);
     if (!part) continue;
     inflated += part->size();
     formats::xml::PullReader reader({reinterpret_cast<const char*>(part->data()), part->size()});
@@ -79,11 +86,11 @@ std::size_t tokenise_parts(const std::vector<std::uint8_t>& bytes) {
 
 // Opens the package whole; false when it did not.
 bool open_whole(const std::vector<std::uint8_t>& bytes, std::optional<doc::Document>& out) {
-  auto document = formats::odt::read_odt(bytes);
-  if (!document || document->body.size() < std::size_t{docx_bench::kPages} * docx_bench::kParagraphsPerPage) {
+  auto read = odt::read_odt(bytes);
+  if (!read || read->doc.body.size() < std::size_t{docx_bench::kPages} * docx_bench::kParagraphsPerPage) {
     return false;
   }
-  out = std::move(*document);
+  out = std::move(read->doc);
   benchmark::DoNotOptimize(out);
   return true;
 }
@@ -152,32 +159,52 @@ void BM_OpenOdtPerFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenOdtPerFloor)->Unit(benchmark::kMillisecond);
 
-// The reader's own share of opening: the model, before it becomes a document.
-void BM_ReadOdtModel(benchmark::State& state) {
-  const Converted& c = converted();
-  if (!c.error.empty()) {
-    state.SkipWithError(c.error.c_str());
-    return;
-  }
-  for (auto _ : state) {
-    auto model = formats::odt::read_model(c.bytes);
-    benchmark::DoNotOptimize(model);
-  }
-}
-BENCHMARK(BM_ReadOdtModel)->Unit(benchmark::kMillisecond);
-
 void BM_SaveOdt(benchmark::State& state) {
   const Converted& c = converted();
   if (!c.error.empty()) {
     state.SkipWithError(c.error.c_str());
     return;
   }
-  const auto document = formats::odt::read_odt(c.bytes);
+  const auto read = odt::read_odt(c.bytes);
+  if (!read) {
+    state.SkipWithError(read.error().text.c_str());
+    return;
+  }
   for (auto _ : state) {
-    auto package = formats::odt::write_odt(*document);
+    auto package = odt::write_odt(read->doc);
     benchmark::DoNotOptimize(package);
   }
 }
 BENCHMARK(BM_SaveOdt)->Unit(benchmark::kMillisecond);
+
+// A long real document read and laid out: the pages it lays out to are counted.
+void BM_OpenAndLayOutOdtFile(benchmark::State& state) {
+  const char* path = std::getenv("HALCYON_BENCH_ODT");
+  if (path == nullptr) {
+    state.SkipWithError("HALCYON_BENCH_ODT names no .odt file");
+    return;
+  }
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (auto first = odt::read_odt(bytes)) {
+    layout::LayoutCache warm;  // the font catalogue and faces load once per process
+    layout::layout_document(first->doc, warm, layout::LayoutOptions{});
+  }
+  std::size_t pages = 0;
+  for (auto _ : state) {
+    auto read = odt::read_odt(bytes);
+    if (!read) {
+      state.SkipWithError(read.error().text.c_str());
+      return;
+    }
+    layout::LayoutCache cache;
+    pages = layout::layout_document(read->doc, cache, layout::LayoutOptions{}).pages.size();
+    state.PauseTiming();
+    read.value().doc = doc::Document();
+    state.ResumeTiming();
+  }
+  state.counters["pages"] = static_cast<double>(pages);
+}
+BENCHMARK(BM_OpenAndLayOutOdtFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -23,6 +23,8 @@
 #include "formats/markdown_read.h"
 #include "formats/model.h"
 #include "layout/engine_adapter.h"
+#include "odt/read.h"
+#include "odt/write.h"
 #include "layout/result.h"
 #include "pdf/export.h"
 #include "rtf/rtf.h"
@@ -109,8 +111,19 @@ base::Result<OpenedFile> read_interchange(const FileToRead& file) {
   return opened(formats::read_format(F, file.bytes));
 }
 
+// ---- OpenDocument text ----
+
+base::Result<OpenedFile> opened(base::Result<odt::Opened> read) {
+  if (!read) return base::fail(std::move(read.error()));
+  return OpenedFile{std::move(read->doc), false, std::move(read->warnings)};
+}
+
+base::Result<OpenedFile> read_opendocument(const FileToRead& file) { return opened(odt::read_odt(file.bytes)); }
+
+base::Result<Bytes> write_opendocument(const doc::Document& d, std::string_view) { return odt::write_odt(d); }
+
 base::Result<OpenedFile> read_opendocument_in_place(const FileToRead& file) {
-  return opened(formats::read_opendocument(container::zip::Source(file.file)));
+  return opened(odt::read_odt(container::zip::Source(file.file)));
 }
 
 // ---- RTF ----
@@ -327,10 +340,8 @@ bool holds_web_page(ByteView bytes) {
 
 // What the interchange writers do not hold: what the interchange model leaves behind (notes,
 // comments, headers and footers, text boxes and drawings, the styles and much of the
-// formatting; fields become their text and tracked changes are written as accepted).
-// OpenDocument keeps each section's page size, orientation and margins and a section that starts
-// a new page with the same ones; web pages, Markdown and LaTeX no page layout, and LaTeX writes
-// pictures as their descriptions.
+// formatting; fields become their text and tracked changes are written as accepted); web
+// pages, Markdown and LaTeX no page layout, and LaTeX writes pictures as their descriptions.
 using doc::ContentKind;
 constexpr doc::ContentKinds kBeyondInterchange{ContentKind::Notes,          ContentKind::Comments,
                                                ContentKind::HeadersFooters, ContentKind::Drawings,
@@ -340,7 +351,6 @@ constexpr doc::ContentKinds with(doc::ContentKinds kinds, std::initializer_list<
   for (const ContentKind kind : more) kinds.add(kind);
   return kinds;
 }
-constexpr doc::ContentKinds kOpenDocument = with(kBeyondInterchange, {ContentKind::SectionSettings});
 // RTF holds all of the document but its drawings.
 constexpr doc::ContentKinds kRtf{ContentKind::Drawings};
 constexpr doc::ContentKinds kUnpagedInterchange = with(kBeyondInterchange, {ContentKind::PageLayouts});
@@ -367,10 +377,10 @@ std::vector<FileFormat> file_formats() {
        .holds = &holds_compound_file},
       {.extensions = {"odt"},
        .label = "OpenDocument Text (*.odt)",
-       .leaves_out = kOpenDocument,
-       .read = &read_interchange<Format::odt>,
+       .leaves_out = odt::kWriterLeavesOut,
+       .read = &read_opendocument,
        .read_in_place = &read_opendocument_in_place,
-       .write = &write_interchange<Format::odt>,
+       .write = &write_opendocument,
        .holds = &holds_opendocument_text},
       {.extensions = {"rtf"},
        .label = "Rich Text Format (*.rtf)",

@@ -40,7 +40,7 @@ TEST(FileFormats, WhatEachExtensionReadsWritesAndKeeps) {
       {"docx", true, true, true, true, false},    {"DOCM", true, true, true, true, false},
       {"dotx", true, true, true, true, false},    {"dotm", true, true, true, true, false},
       {"doc", true, false, false, false, false},  {"dot", true, false, false, false, false},
-      {"odt", true, true, false, false, false},   {"rtf", true, true, true, false, false},
+      {"odt", true, true, true, false, false},    {"rtf", true, true, true, false, false},
       {"json", true, true, true, false, false},   {"html", true, true, false, false, false},
       {"htm", true, true, false, false, false},   {"xhtml", true, true, false, false, false},
       {"md", true, true, false, false, false},    {"markdown", true, true, false, false, false},
@@ -235,15 +235,14 @@ TEST(FileFormats, ASaveSaysWhatItsFormatDoesNotHold) {
   const std::string interchange = "left out what the format cannot hold: footnotes and endnotes, comments, headers and footers, ";
   const std::string as_text = "; fields written as their text";
   const std::string as_accepted = "; tracked changes written as accepted";
-  // OpenDocument keeps the new page of the second section, which has the first one's layout.
-  const std::string odt = interchange.substr(0, interchange.size() - 2) + as_text + as_accepted;
   const std::string unpaged = interchange + "sections' page layouts" + as_text + as_accepted;
   const struct {
     std::string_view name;
     std::string said;
   } cases[] = {
-      // RTF holds notes, comments, headers and footers, section breaks, fields and tracked changes.
-      {"a.odt", odt},     {"a.rtf", ""},     {"a.html", unpaged}, {"a.md", unpaged},
+      // OpenDocument and RTF hold notes, comments, headers and footers, section breaks, fields
+      // and tracked changes.
+      {"a.odt", ""},      {"a.rtf", ""},     {"a.html", unpaged}, {"a.md", unpaged},
       {"a.tex", unpaged}, {"a.docx", ""},      {"a.json", ""},
       {"a.txt", interchange + "sections' page layouts" + as_text},
   };

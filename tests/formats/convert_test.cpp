@@ -10,8 +10,6 @@
 #include "formats/markdown.h"
 #include "formats/markdown_read.h"
 #include "formats/model.h"
-#include "formats/odt.h"
-#include "odt_package.h"
 #include "reader_fixtures.h"
 
 namespace {
@@ -411,24 +409,6 @@ TEST(ToDocument, SeparateListsShareOneDefinitionAndNumberAsTheirOwn) {
   EXPECT_EQ(e.numbering.abstracts.size(), 2u);
 }
 
-// The readers' separate lists of one list style (an .odt's lists, an .rtf's overrides of one
-// list) share a definition and start again each.
-TEST(ToDocument, ReadersSeparateListsShareADefinition) {
-  std::string body;
-  for (int k = 0; k < 4; ++k)
-    body += R"(<text:list text:style-name="L1"><text:list-item><text:p>x</text:p></text:list-item>)"
-            R"(<text:list-item><text:p>y</text:p></text:list-item></text:list>)";
-  body += R"(<text:list text:style-name="L1" text:continue-numbering="true"><text:list-item><text:p>z</text:p>)"
-          R"(</text:list-item></text:list>)";
-  const auto odt = formats::odt::read_odt(odt_fixtures::text_package(
-      body, R"(<text:list-style style:name="L1"><text:list-level-style-number text:level="1" )"
-            R"(style:num-format="1" style:num-suffix="."/></text:list-style>)"));
-  ASSERT_TRUE(odt);
-  EXPECT_EQ(reader_fixtures::labelled_lines(*odt),
-            (std::vector<std::string>{"1.\tx", "2.\ty", "1.\tx", "2.\ty", "1.\tx", "2.\ty", "1.\tx", "2.\ty", "3.\tz"}));
-  EXPECT_EQ(odt->numbering.abstracts.size(), 1u);
-}
-
 // Definitions that cannot be shared spend the read's budget, and stop being made once it is spent.
 TEST(ToDocument, DistinctListDefinitionsSpendTheReadBudget) {
   const base::ReadBudget budget;
@@ -728,22 +708,10 @@ TEST(FromDocument, ParagraphStyleFormattingForFixedStylesheets) {
   EXPECT_EQ(mpara(m, 2).kind, ModelParaKind::heading);
   EXPECT_FALSE(mpara(m, 2).inlines[0].get_if<ModelInline::Text>()->style.bold);
   EXPECT_EQ(mpara(m, 2).inlines[0].get_if<ModelInline::Text>()->style.size, std::optional<float>(20));
-
-  // Both fixed-stylesheet writers carry it through their own reader.
-  const auto bold_of_first = [](const ModelDoc& back) {
-    const auto* text = back.blocks.at(0).para()->inlines.at(0).get_if<ModelInline::Text>();
-    return text && text->style.bold && text->style.size == 14.0f && text->style.color == Rgb{0xC0, 0, 0};
-  };
-  const auto odt = formats::odt::write_odt(d);
-  ASSERT_TRUE(odt);
-  const auto from_odt = formats::odt::read_model(*odt);
-  ASSERT_TRUE(from_odt);
-  EXPECT_TRUE(bold_of_first(*from_odt));
 }
 
-// A heading's style formatting is carried too: the fixed Heading styles of .odt and .rtf no
-// longer replace a bold 14 pt blue heading; what equals the fixed style's look is not
-// repeated on the text.
+// A heading's style formatting is carried too: a bold 14 pt blue heading keeps its look on
+// the text.
 TEST(FromDocument, HeadingStyleFormattingForFixedStylesheets) {
   doc::Document d = with_body({para("Custom", "Heading1"), para("Built in", "Heading2")});
   doc::Style heading = *d.styles.find("Heading1");
@@ -758,19 +726,9 @@ TEST(FromDocument, HeadingStyleFormattingForFixedStylesheets) {
   EXPECT_TRUE(look(m, 0).bold);
   EXPECT_EQ(look(m, 0).size, std::optional<float>(14));
   EXPECT_EQ(look(m, 0).color, (std::optional<Rgb>(Rgb{0x36, 0x5F, 0x91})));
-
-  const auto odt = formats::odt::write_odt(d);
-  ASSERT_TRUE(odt);
-  const auto from_odt = formats::odt::read_model(*odt);
-  ASSERT_TRUE(from_odt);
-  EXPECT_EQ(from_odt->blocks.at(0).para()->kind, ModelParaKind::heading);
-  EXPECT_EQ(look(*from_odt, 0), look(m, 0));
-  // The built-in Heading 2 looks like the package's own Heading 2 (16 pt, its colour).
-  EXPECT_EQ(look(*from_odt, 1), SpanStyle{});
 }
 
-// A list that counts from 0 keeps its 0 in every writer, and the RTF reader reads its own
-// first number back.
+// A list that counts from 0 keeps its 0 in every writer.
 TEST(Writers, AListCountingFromZeroKeepsItsZero) {
   doc::Document d = formats::markdown::read_markdown("1. zero\n2. one\n");
   for (doc::AbstractNum& abstract : d.numbering.abstracts) abstract.levels[0].start = 0;

@@ -12,7 +12,6 @@
 #include "doc/table_fit.h"
 #include "doc/walk.h"
 #include "formats/dispatch.h"
-#include "odt_package.h"
 
 namespace {
 
@@ -55,35 +54,6 @@ std::string markdown_table(const std::vector<std::vector<std::string>>& rows) {
   return out + "\nafter\n";
 }
 
-std::string odt_body(const std::vector<std::vector<std::string>>& rows) {
-  std::string out = "<table:table>";
-  for (const auto& row : rows) {
-    out += "<table:table-row>";
-    for (const std::string& c : row) out += "<table:table-cell><text:p>" + c + "</text:p></table:table-cell>";
-    out += "</table:table-row>";
-  }
-  return out + "</table:table><text:p>after</text:p>";
-}
-
-std::string odt_nested_body(std::size_t levels) {
-  std::string out = "<text:p>deep</text:p>";
-  for (std::size_t k = 0; k < levels; ++k) {
-    out = "<table:table><table:table-row><table:table-cell>" + out +
-          "</table:table-cell></table:table-row></table:table>";
-  }
-  return out + "<text:p>after</text:p>";
-}
-
-std::string odt_table(const std::vector<std::vector<std::string>>& rows) {
-  const odt_fixtures::Bytes bytes = odt_fixtures::text_package(odt_body(rows));
-  return {bytes.begin(), bytes.end()};
-}
-
-std::string odt_nested(std::size_t levels) {
-  const odt_fixtures::Bytes bytes = odt_fixtures::text_package(odt_nested_body(levels));
-  return {bytes.begin(), bytes.end()};
-}
-
 std::string latex_table(const std::vector<std::vector<std::string>>& rows) {
   std::string out = "\\begin{tabular}{" + std::string(rows[0].size(), 'l') + "}\n";
   for (const auto& row : rows) {
@@ -108,7 +78,6 @@ struct FormatCase {
 
 const FormatCase kCases[] = {
     {"html", Format::html, html_table, html_nested},     {"markdown", Format::markdown, markdown_table, nullptr},
-    {"odt", Format::odt, odt_table, odt_nested},
     {"latex", Format::latex, latex_table, latex_nested},
 };
 

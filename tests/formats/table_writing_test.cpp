@@ -83,8 +83,7 @@ struct Writer {
   const char* name;
   Format format;
 };
-constexpr Writer kWriters[] = {{"odt", Format::odt}, {"markdown", Format::markdown}, {"html", Format::html},
-                               {"latex", Format::latex}};
+constexpr Writer kWriters[] = {{"markdown", Format::markdown}, {"html", Format::html}, {"latex", Format::latex}};
 
 std::vector<std::string> ragged_texts(std::size_t rows) {
   std::vector<std::string> out;
@@ -108,10 +107,10 @@ TEST(TableWriting, ShortAndSpanningRowsAreNotMultiplied) {
   }
 }
 
-// The shape of the reproducer: 8,000 one-cell rows under a row of 63 cells, written as
-// .odt and .md, open within the read budget with every row.
+// The shape of the reproducer: 8,000 one-cell rows under a row of 63 cells, written as .md,
+// open within the read budget with every row.
 TEST(TableWriting, EightThousandShortRowsOpenAgain) {
-  for (const Format format : {Format::odt, Format::markdown}) {
+  for (const Format format : {Format::markdown}) {
     const Reopened back = save_and_open(format, with_tables({ragged(8000, false)}));
     EXPECT_EQ(back.texts, ragged_texts(8000));
   }

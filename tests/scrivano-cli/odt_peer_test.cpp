@@ -1,9 +1,11 @@
 // OpenDocument text with other programs: our packages of documents made by other producers
 // open in LibreOffice with their text and pass xmllint part by part; saving one of our
 // packages again is stable; .odt files made by LibreOffice and pandoc open with their text,
-// headings and tables. A missing peer fails the test.
+// headings and tables; a reviewed document keeps its header, page numbers, notes, comments
+// and tracked changes in LibreOffice's reading of our package. A missing peer fails the test.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,7 +16,8 @@
 #include "docx/peer_test_util.h"
 #include "docx/read.h"
 #include "formats/model.h"
-#include "formats/odt.h"
+#include "odt/read.h"
+#include "doc/walk.h"
 #include "scrivano-cli/peer_sources.h"
 
 namespace {
@@ -73,10 +76,10 @@ Outline docx_outline(const fs::path& file) {
 }
 
 Outline odt_outline(const fs::path& file) {
-  const auto model = formats::odt::read_model(file_bytes(file));
-  EXPECT_TRUE(model.has_value()) << file << ": " << (model ? "" : model.error().text);
+  const auto read = odt::read_odt(file_bytes(file));
+  EXPECT_TRUE(read.has_value()) << file << ": " << (read ? "" : read.error().text);
   Outline out;
-  if (model) outline_blocks(model->blocks, out);
+  if (read) outline_blocks(from_document(read->doc).blocks, out);
   return out;
 }
 
@@ -87,6 +90,34 @@ bool in_order_within(const std::vector<std::string>& ours, const std::vector<std
   for (const std::string& w : theirs)
     if (at < ours.size() && (w.starts_with(ours[at]) || w.ends_with(ours[at]))) ++at;
   return at == ours.size();
+}
+
+// The words of a document's body (its tables' too) without the results of its fields.
+std::vector<std::string> body_words_without_fields(const doc::Document& d) {
+  std::vector<std::string> out;
+  for (const doc::BlockPtr& block : d.body) {
+    doc::visit_paragraphs(*block, 0, [&](const doc::Paragraph& p) {
+      std::string text;
+      std::size_t depth = 0;
+      std::size_t object = 0;
+      for (std::size_t i = 0; i < p.text.size();) {
+        if (p.text.compare(i, doc::kObjectPlaceholder.size(), doc::kObjectPlaceholder) == 0) {
+          if (object < p.objects.size()) {
+            if (p.objects[object].is<doc::InlineObject::FieldStart>()) ++depth;
+            if (p.objects[object].is<doc::InlineObject::FieldEnd>() && depth > 0) --depth;
+          }
+          ++object;
+          text.push_back(' ');
+          i += doc::kObjectPlaceholder.size();
+          continue;
+        }
+        if (depth == 0) text.push_back(p.text[i]);
+        ++i;
+      }
+      add_words(text, out, true);
+    });
+  }
+  return out;
 }
 
 class OdtPeers : public ::testing::Test {
@@ -146,22 +177,42 @@ TEST_F(OdtPeers, OurPackagesOpenInLibreOfficeAndPassXmllint) {
       EXPECT_EQ(status, 0) << odt << " " << part << ": " << output;
     }
   }
+  // LibreOffice reads the source's words from our package, in order: every word of the body
+  // but what fields show, which it works out again (a date, a page number), and words it
+  // glues to the next at a change of format.
   office_convert("txt:Text", odt_list, dir_.path / "lo");
   for (const fs::path& source : docs) {
-    std::vector<std::string> words;
-    add_words(read_text_file(dir_.path / "lo" / (source.stem().string() + ".txt")), words);
-    const Outline want = docx_outline(source);
-    ASSERT_FALSE(want.words.empty()) << source;
-    EXPECT_TRUE(in_order(want.words, words)) << source << "\nwant: " << join(want.words) << "\ngot: " << join(words);
+    std::string theirs;
+    for (const char c : read_text_file(dir_.path / "lo" / (source.stem().string() + ".txt")))
+      if (!std::isspace(static_cast<unsigned char>(c))) theirs.push_back(c);
+    const auto read = docx::read_bytes(file_bytes(source));
+    ASSERT_TRUE(read.has_value()) << source;
+    const std::vector<std::string> want = body_words_without_fields(*read);
+    ASSERT_FALSE(want.empty()) << source;
+    std::size_t at = 0;
+    for (const std::string& word : want) {
+      const std::size_t found = theirs.find(word, at);
+      EXPECT_NE(found, std::string::npos) << source << ": " << word << "\n" << theirs.substr(std::min(at, theirs.size()), 400);
+      if (found == std::string::npos) break;
+      at = found + word.size();
+    }
   }
 }
 
+// Every part of the second save is the third's; only meta.xml may differ, by the time each
+// save stamps on it.
 TEST_F(OdtPeers, SavingOurPackageAgainIsStable) {
   for (const fs::path& source : sources(dir_.path)) {
     ASSERT_EQ(cli("convert " + source.string() + " first.odt").first, 0) << source;
     ASSERT_EQ(cli("convert first.odt second.odt").first, 0) << source;
     ASSERT_EQ(cli("convert second.odt third.odt").first, 0) << source;
-    EXPECT_EQ(read_text_file(dir_.path / "second.odt"), read_text_file(dir_.path / "third.odt")) << source;
+    const std::vector<std::uint8_t> second_bytes = file_bytes(dir_.path / "second.odt");
+    const std::vector<std::uint8_t> third_bytes = file_bytes(dir_.path / "third.odt");
+    auto second = container::zip::Archive::open(second_bytes);
+    auto third = container::zip::Archive::open(third_bytes);
+    ASSERT_TRUE(second && third) << source;
+    for (const char* part : {"content.xml", "styles.xml", "settings.xml", "META-INF/manifest.xml"})
+      EXPECT_EQ(second->read(part, 1u << 28), third->read(part, 1u << 28)) << source << " " << part;
   }
 }
 
@@ -242,10 +293,11 @@ TEST_F(OdtPeers, PageLayoutsOfOtherProgramsAreKept) {
   EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
   EXPECT_NE(info.find("Page    1 size:  595.3"), std::string::npos) << info;
   EXPECT_NE(info.find("Page    2 size:  841.8"), std::string::npos) << info;
-  const auto model = formats::odt::read_model(file_bytes(dir_.path / "pages.odt"));
-  ASSERT_TRUE(model) << model.error().text;
-  ASSERT_TRUE(model->page);
-  EXPECT_NEAR(model->page->margin_left, 56.69, 0.01);
+  const auto read = odt::read_odt(file_bytes(dir_.path / "pages.odt"));
+  ASSERT_TRUE(read) << read.error().text;
+  const std::vector<doc::SectionEntry> sections = read->doc.sections();
+  ASSERT_FALSE(sections.empty());
+  EXPECT_NEAR(sections.front().props.marginLeft, 56.69, 0.01);
 }
 
 // A list that other paragraphs interrupt, its items on three levels ("3.1."), and headings
@@ -322,6 +374,78 @@ TEST_F(OdtPeers, ListLabelsComeThroughOdtAndRtf) {
                                             "The end."}));
   EXPECT_EQ(labels("ours_odt.txt"), want);
   EXPECT_EQ(labels("ours_rtf.txt"), want);
+}
+
+
+// A three-page document made with the program's commands, with a header, "x of y" page
+// numbers, two footnotes, a comment with a reply, and a tracked insertion and deletion:
+// LibreOffice prints the header, the numbers and the notes of our package, and its .docx of
+// the package holds the changes, the comments and the notes; our own reader reads them back.
+TEST_F(OdtPeers, AReviewedDocumentKeepsItsNotesCommentsHeadersAndChanges) {
+  const std::vector<std::string> commands = {
+      R"(document.setText={"text":"Welcome to the club.\nThe hall by the river is open.\nMembers bring their tools."})",
+      R"(insert.header={"text":"Club header"})", R"(insert.closeHeader={})", R"(insert.pageNumber={"format":"x of y"})",
+      R"(insert.closeHeader={})", R"(select.text={"text":"The hall"})", R"(select.collapse={})", R"(text.pageBreak={})",
+      R"(select.text={"text":"Members"})", R"(select.collapse={})", R"(text.pageBreak={})",
+      R"(review.trackChanges={"value":true})", R"(select.text={"text":"river"})", R"(text.insert={"text":"stream"})",
+      R"(select.text={"text":"tools"})", R"(text.delete={})", R"(review.trackChanges={"value":false})",
+      R"(select.text={"text":"Welcome"})", R"(review.newComment={"text":"A comment on the welcome."})",
+      R"(review.reply={"id":0,"text":"A reply to it."})", R"(select.text={"text":"club"})", R"(select.collapse={})",
+      R"(references.footnote={"text":"The first footnote."})",
+      R"(caret.set={"pos":{"story":"body","path":[2],"off":8}})",
+      R"(references.footnote={"text":"The second footnote."})", R"(file.saveAs={"path":"club.odt"})"};
+  std::string args = "run";
+  for (const std::string& command : commands) args += " --cmd '" + command + "'";
+  const auto [status, output] = cli(args);
+  ASSERT_EQ(status, 0) << output;
+
+  office_convert("pdf", " club.odt", dir_.path / "lo");
+  const std::string printed = run("pdftotext " + (dir_.path / "lo" / "club.pdf").string() + " -").second;
+  for (const char* text : {"Club header", "Page 1 of 3", "Page 2 of 3", "Page 3 of 3", "The first footnote.",
+                           "The second footnote."})
+    EXPECT_NE(printed.find(text), std::string::npos) << text << "\n" << printed;
+  EXPECT_NE(run("pdfinfo " + (dir_.path / "lo" / "club.pdf").string()).second.find("Pages:           3"), std::string::npos);
+
+  office_convert("docx", " club.odt", dir_.path / "lo");
+  const std::vector<std::uint8_t> docx_bytes = file_bytes(dir_.path / "lo" / "club.docx");
+  auto package = container::zip::Archive::open(docx_bytes);
+  ASSERT_TRUE(package);
+  const auto part = [&](std::string_view name) {
+    const auto bytes = package->read(name, 1u << 26);
+    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+  };
+  const std::string document = part("word/document.xml");
+  EXPECT_NE(document.find("<w:ins "), std::string::npos);
+  EXPECT_NE(document.find(">stream</w:t>"), std::string::npos) << document;
+  EXPECT_NE(document.find("<w:del "), std::string::npos);
+  EXPECT_NE(document.find(">tools</w:delText>"), std::string::npos) << document;
+  for (const char* text : {"A comment on the welcome.", "A reply to it."})
+    EXPECT_NE(part("word/comments.xml").find(text), std::string::npos) << text;
+  for (const char* text : {"The first footnote.", "The second footnote."})
+    EXPECT_NE(part("word/footnotes.xml").find(text), std::string::npos) << text;
+
+  const auto read = odt::read_odt(file_bytes(dir_.path / "club.odt"));
+  ASSERT_TRUE(read) << read.error().text;
+  const doc::Document& back = read->doc;
+  ASSERT_EQ(back.comments.size(), 2u);
+  EXPECT_EQ(std::ranges::count_if(back.comments, [](const auto& c) { return c.second.parent.has_value(); }), 1);
+  std::size_t notes = 0;
+  bool inserted = false;
+  bool deleted = false;
+  for (const doc::BlockPtr& block : back.body) {
+    doc::visit_paragraphs(*block, 0, [&](const doc::Paragraph& p) {
+      for (const doc::InlineObject& object : p.objects) notes += object.is<doc::InlineObject::NoteRef>();
+      for (const doc::Run& run : p.runs) {
+        inserted = inserted || run.props.ins.has_value();
+        deleted = deleted || run.props.del.has_value();
+      }
+    });
+  }
+  EXPECT_EQ(notes, 2u);
+  EXPECT_TRUE(inserted);
+  EXPECT_TRUE(deleted);
+  ASSERT_TRUE(back.lastSection.headers.default_);
+  EXPECT_EQ(back.story_text(doc::StoryRef::of_part(*back.lastSection.headers.default_)), "Club header");
 }
 
 }  // namespace

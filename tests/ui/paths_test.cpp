@@ -19,7 +19,7 @@ TEST(Paths, ExtensionRules) {
       {"/home/u/Letter.DOTX", true, true}, {".dotx", true, true},            {"/a/.dotx", true, true},
       {"Letter.dotx.bak", false, false},   {"Notes.RTF", false, true},        {"data.Json", false, true},
       {"page.html", false, false},         {"old.doc", false, false},         {"book.odt.tmp", false, false},
-      {"book.odt", false, false},          {"name.", false, false},           {"..", false, false},
+      {"book.odt", false, true},           {"name.", false, false},           {"..", false, false},
       {"", false, false},                  {"/dir.docx/file", false, false},  {"Report.docm", false, true},
   };
   for (const Case& c : cases) {

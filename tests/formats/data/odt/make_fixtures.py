@@ -1,7 +1,10 @@
 #!/usr/bin/python3
-"""Makes the sample .docx behind the committed .odt fixtures; the .odt files and their .txt
-texts were made from it (and from tests/docx/data) once with LibreOffice headless:
+"""Makes the sample .docx files behind the committed .odt fixtures (tests/odt/data/read-lo-*);
+the .odt files and their .txt texts were made from them (and from tests/docx/data) once with
+LibreOffice headless:
 
+  make_fixtures.py rich_sample.docx picture.png
+  make_fixtures.py --headers headers.docx
   soffice --headless --convert-to odt FILE.docx
   soffice --headless --convert-to txt:Text FILE.odt
 """
@@ -81,5 +84,33 @@ def main(out, picture_path):
     d.save(out)
 
 
+def headers(out):
+    """Two sections: the first with its own first-page, odd and even headers and footers, the
+    second landscape with a header of its own."""
+    from docx.enum.section import WD_ORIENT, WD_SECTION
+    d = docx.Document()
+    d.settings.odd_and_even_pages_header_footer = True
+    s = d.sections[0]
+    s.page_width, s.page_height = Cm(21), Cm(29.7)
+    s.different_first_page_header_footer = True
+    s.first_page_header.paragraphs[0].text = "First page header"
+    s.first_page_footer.paragraphs[0].text = "First page footer"
+    s.header.paragraphs[0].text = "Odd page header"
+    s.even_page_header.paragraphs[0].text = "Even page header"
+    s.footer.paragraphs[0].text = "Odd page footer"
+    for k in range(60):
+        d.add_paragraph("Portrait paragraph %d with some words to fill the page." % k)
+    n = d.add_section(WD_SECTION.NEW_PAGE)
+    n.orientation, n.page_width, n.page_height = WD_ORIENT.LANDSCAPE, Cm(29.7), Cm(21)
+    n.different_first_page_header_footer = False
+    n.header.is_linked_to_previous = False
+    n.header.paragraphs[0].text = "Landscape header"
+    d.add_paragraph("Landscape paragraph.")
+    d.save(out)
+
+
 if __name__ == "__main__":
-    main(sys.argv[1], sys.argv[2])
+    if sys.argv[1] == "--headers":
+        headers(sys.argv[2])
+    else:
+        main(sys.argv[1], sys.argv[2])
