@@ -68,7 +68,7 @@ constexpr CommandRow kRows[] = {
     {"table.rowHeight", "Table Row Height", kCellSize, kNone, R"({"height": pt, "rule"?: "atLeast|exact"})",
      kInTable, &row_height, true},
     {"table.repeatHeader", "Repeat Header Rows", kData, kNone, "{}", kInTable, &repeat_header, true},
-    {"table.sort", "Sort", kData, kNone, R"({"column"?: n, "descending"?: bool, "header"?: bool})", kInTable,
+    {"table.sort", "Sort", kData, kNone, R"({"column"?: n, "descending"?: bool, "header"?: bool, "type"?: "text"|"number"|"date"})", kInTable,
      &sort, true},
     {"table.toText", "Convert to Text", kData, kNone, R"({"separator"?: "tab|comma|paragraph"})", kInTable,
      &to_text, true},
