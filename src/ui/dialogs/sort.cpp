@@ -23,7 +23,7 @@ constexpr std::size_t kRowsLookedAt = 500;
 // A heading longer than this many characters is cut in the list.
 constexpr std::size_t kHeadingChars = 40;
 constexpr std::array<std::string_view, 3> kKindNames = {"text", "number", "date"};
-constexpr std::array<std::string_view, 3> kKindLabels = {i18n::key("Text"), i18n::key("Number"), i18n::key("Date")};
+constexpr std::array<std::string_view, 3> kKindLabels = {i18n::key("Text"), i18n::key("Numbers"), i18n::key("Dates")};
 
 // The cell's text as one trimmed line.
 std::string cell_line(const doc::Cell& cell) {

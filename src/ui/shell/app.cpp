@@ -114,13 +114,13 @@ void App::say_missing_catalog() {
   // Said in the language the interface falls back to.
   const i18n::LanguageInfo& shown = i18n::language_or_default(named);
   i18n::set_active_language(shown);
-  set_notice(i18n::fill(i18n::tr("The settings name the language {language}, which has no translation here: the "
+  set_notice(i18n::fill(i18n::tr("The language \"{language}\" named in the settings has no translation: the "
                                  "interface is in {shown}."),
-                        {{"language", named}, {"shown", shown.native_name}}));
+                        {{"language", base::shown_text(named)}, {"shown", shown.native_name}}));
   try {
     base::target_logger("scrivano::ui")
-        ->warn("the settings name the language \"{}\", which has no catalog; the interface is in {}", named,
-               shown.code);
+        ->warn("the settings name the language \"{}\", which has no catalog; the interface is in {}",
+               base::short_prefix(base::shown_text(named)), shown.code);
   } catch (...) {
     // Logging never stops the start.
   }
