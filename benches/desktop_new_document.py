@@ -7,8 +7,9 @@ halcyon-write on a virtual X server of its own, driven through its control chann
 
 Two programs run one after the other. The first starts on an empty document and gives the
 fresh figure. The second opens the document (the corpus's 804-page .odt unless --document
-says otherwise), lays it out, pages to its end with Ctrl+End, then takes Ctrl+N ("file.new",
-a new document in the same window); its figures are read once the pages are drawn, after the
+says otherwise), lays it out, pages to its end with Ctrl+End, then takes "file.new" (a new
+document in the same window, as Ctrl+N makes one only in a window of its own over a document
+with content); its figures are read once the pages are drawn, after the
 end is reached and after the new document. Each figure waits for the resident memory to hold
 still for two seconds. The table gives VmRSS and, from smaps_rollup, the anonymous and the
 file-backed resident memory in MiB; the last row is the new document's excess over the fresh
@@ -109,9 +110,9 @@ def main():
             rows.append(("%d pages opened" % pages, settled(long.process.pid)))
             long.control.call("ui.key", {"key": "End", "ctrl": True})
             rows.append(("at its end (Ctrl+End)", settled(long.process.pid)))
-            long.control.call("ui.key", {"key": "N", "ctrl": True})
+            long.control.execute("file.new")
             desktop_typing.wait_for("the new document", lambda: long.pages() == 1)
-            rows.append(("new document (Ctrl+N)", settled(long.process.pid)))
+            rows.append(("new document (file.new)", settled(long.process.pid)))
         finally:
             long.stop()
     finally:

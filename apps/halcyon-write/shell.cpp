@@ -114,6 +114,8 @@ LaunchArgs parse_command_line(const std::vector<std::string>& args, const char* 
     const std::string& arg = args[i];
     if (arg == "--sample") {
       out.sample = true;
+    } else if (arg == "--new" && i + 1 < args.size()) {
+      out.new_template = args[++i];
     } else if (arg == "--control") {
       out.control_port = i + 1 < args.size() ? parse_port(args[++i]) : std::nullopt;
     } else if (arg == "--version") {
@@ -194,14 +196,26 @@ void write_ui_state(const std::optional<std::filesystem::path>& path, const ui::
   (void)base::write_file_atomic(*path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
 }
 
-// Opens a file in another run of this program, a window of its own; it gets no control port,
-// which stays this window's.
-base::Status open_window(const std::filesystem::path& file) {
+std::vector<std::string> window_arguments(const ui::WindowStart& start) {
+  if (start.file) {
+    // A file's name that begins with "-" is not taken for an option.
+    const std::string file = start.file->string();
+    return {file.starts_with('-') ? "./" + file : file};
+  }
+  if (start.template_id == "blank") return {};
+  return {"--new", start.template_id};
+}
+
+// Opens a file or a new document in another run of this program, a window of its own; it gets
+// no control port, which stays this window's.
+base::Status open_window(const ui::WindowStart& start) {
   std::error_code failed;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", failed);
   if (failed) return base::fail("could not start a new window: " + failed.message());
   constexpr std::string_view kDropped[] = {"HALCYON_WRITE_CONTROL_PORT"};
-  return process::start_detached(self.string(), {self.string(), file.string()}, kDropped);
+  std::vector<std::string> argv{self.string()};
+  for (std::string& argument : window_arguments(start)) argv.push_back(std::move(argument));
+  return process::start_detached(self.string(), argv, kDropped);
 }
 
 namespace {
@@ -374,6 +388,11 @@ std::unique_ptr<DesktopApp> create_app(const engine::session::Services& services
     if (server) {
       app.control_rx = std::move(server->requests);
       key_path = std::move(server->key_path);
+    }
+  }
+  if (args.new_template) {
+    if (const ui::UiResult made = app.run_app_command("file.new", base::Json{{"template", *args.new_template}}); !made) {
+      log_warning(made.error().text);
     }
   }
   for (const std::string& file : args.files) {

@@ -43,14 +43,20 @@ struct LaunchArgs {
   std::vector<std::string> files;
   std::optional<std::uint16_t> control_port;
   bool sample = false;
+  std::optional<std::string> new_template;  // "--new ID": a new document from that built-in template
   bool version = false;  // print the version line and end
   std::optional<PendingRecentre> restored;
 };
 
 // Reads the arguments after the program name, left to right; `env_port` is the value of
 // HALCYON_WRITE_CONTROL_PORT (null when unset). The command line wins over the environment
-// and the last "--control" wins; "--version" ends the walk; anything else is a file.
+// and the last "--control" wins; "--new" takes the next argument; "--version" ends the walk;
+// anything else is a file.
 LaunchArgs parse_command_line(const std::vector<std::string>& args, const char* env_port);
+
+// The command line (after the program's name) of another run of the program that starts with
+// what a window of its own is to show; parse_command_line reads it back.
+std::vector<std::string> window_arguments(const ui::WindowStart& start);
 
 // The saved geometry as window options and the record to check after the window exists; none
 // when the geometry is unusable (its size not positive and finite).

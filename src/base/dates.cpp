@@ -2,6 +2,7 @@
 
 #include "base/dates.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <charconv>
@@ -10,6 +11,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -164,6 +166,155 @@ std::string format_date_at(std::string_view pattern, std::string_view iso_time) 
     }
   }
   return out;
+}
+
+namespace {
+
+constexpr std::array<std::string_view, 7> kWeekdays = {"monday", "tuesday", "wednesday", "thursday",
+                                                      "friday", "saturday", "sunday"};
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+std::int64_t days_in_month(std::int64_t year, std::int64_t month) {
+  static constexpr std::array<std::int64_t, 12> kDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 2 && leap ? 29 : kDays[static_cast<std::size_t>(month - 1)];
+}
+
+// The whole text as a number of at most `most` digits; none otherwise.
+std::optional<std::int64_t> digits(std::string_view text, std::size_t most) {
+  if (text.empty() || text.size() > most) return std::nullopt;
+  std::int64_t v = 0;
+  for (const char c : text) {
+    if (!is_digit(c)) return std::nullopt;
+    v = v * 10 + (c - '0');
+  }
+  return v;
+}
+
+// A year as written: four digits, or two for 1970 to 2069.
+std::optional<std::int64_t> year_of(std::string_view text) {
+  if (text.size() == 4) return digits(text, 4);
+  if (text.size() != 2) return std::nullopt;
+  const std::optional<std::int64_t> v = digits(text, 2);
+  if (!v) return std::nullopt;
+  return *v < 70 ? 2000 + *v : 1900 + *v;
+}
+
+// A day as written: one or two digits, with "st", "nd", "rd" or "th" after them or not.
+std::optional<std::int64_t> day_of(std::string_view text) {
+  for (const std::string_view suffix : {"st", "nd", "rd", "th"}) {
+    if (text.size() > 2 && text.ends_with(suffix)) {
+      text.remove_suffix(2);
+      break;
+    }
+  }
+  return digits(text, 2);
+}
+
+// A month's name in lower case, whole or by its first three letters ("sept" too).
+std::optional<std::int64_t> month_of(std::string_view word) {
+  if (word.size() < 3) return std::nullopt;
+  for (std::size_t m = 0; m < kMonths.size(); ++m) {
+    std::string name(kMonths[m]);
+    for (char& c : name) c = static_cast<char>(c | 0x20);
+    if (word == name || word == std::string_view(name).substr(0, 3) || (m == 8 && word == "sept")) {
+      return static_cast<std::int64_t>(m + 1);
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::int64_t> day_number(std::int64_t year, std::int64_t month, std::int64_t day) {
+  if (month < 1 || month > 12 || day < 1 || day > days_in_month(year, month)) return std::nullopt;
+  return days_from_civil(year, month, day);
+}
+
+// Three numbers with one kind of separator between them.
+std::optional<std::int64_t> numeric_date(std::string_view text) {
+  const std::size_t first = text.find_first_of("-/.");
+  if (first == std::string_view::npos) return std::nullopt;
+  const char separator = text[first];
+  const std::size_t second = text.find(separator, first + 1);
+  if (second == std::string_view::npos || text.find_first_of("-/.", second + 1) != std::string_view::npos) {
+    return std::nullopt;
+  }
+  const std::string_view a = text.substr(0, first);
+  const std::string_view b = text.substr(first + 1, second - first - 1);
+  const std::string_view c = text.substr(second + 1);
+  if (a.size() == 4) {
+    const auto y = digits(a, 4), m = digits(b, 2), d = digits(c, 2);
+    return y && m && d ? day_number(*y, *m, *d) : std::nullopt;
+  }
+  const auto first_number = digits(a, 2), second_number = digits(b, 2), y = year_of(c);
+  if (!first_number || !second_number || !y) return std::nullopt;
+  return separator == '.' ? day_number(*y, *second_number, *first_number) : day_number(*y, *first_number, *second_number);
+}
+
+// Words: a month's name with a day, a year or both.
+std::optional<std::int64_t> worded_date(std::vector<std::string_view> words) {
+  if (words.size() < 2 || words.size() > 3) return std::nullopt;
+  std::optional<std::int64_t> month;
+  std::size_t month_at = 0;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (const std::optional<std::int64_t> m = month_of(words[i])) {
+      month = m;
+      month_at = i;
+      break;
+    }
+  }
+  if (!month || month_at > 1) return std::nullopt;
+  words.erase(words.begin() + static_cast<std::ptrdiff_t>(month_at));
+  std::optional<std::int64_t> day, year;
+  if (words.size() == 1) {
+    // "May 2025" or "May 12", "12 May".
+    if (words[0].size() == 4 && month_at == 0) {
+      year = year_of(words[0]);
+      day = 1;
+    } else {
+      day = day_of(words[0]);
+      year = 0;
+    }
+  } else {
+    // The day next to the month: "May 12 2025", "12 May 2025".
+    day = day_of(words[0]);
+    year = year_of(words[1]);
+  }
+  if (!day || !year) return std::nullopt;
+  return day_number(*year, *month, *day);
+}
+
+}  // namespace
+
+std::optional<std::int64_t> read_date(std::string_view text) {
+  if (text.size() > 64) return std::nullopt;
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c | 0x20);
+    if (c == ',' || c == '\t') c = ' ';
+  }
+  std::vector<std::string_view> words;
+  for (std::size_t at = 0; at < lower.size();) {
+    if (lower[at] == ' ') {
+      ++at;
+      continue;
+    }
+    const std::size_t end = std::min(lower.find(' ', at), lower.size());
+    std::string_view word = std::string_view(lower).substr(at, end - at);
+    // "Sat." and "12." as abbreviations and ordinals are written.
+    if (word.size() > 1 && word.back() == '.' && word.find('.') == word.size() - 1) word.remove_suffix(1);
+    words.push_back(word);
+    at = end;
+  }
+  if (!words.empty()) {
+    const std::string_view first = words.front();
+    const bool weekday = std::ranges::any_of(kWeekdays, [&](std::string_view day) {
+      return first.size() >= 3 && (first == day || first == day.substr(0, 3));
+    });
+    if (weekday) words.erase(words.begin());
+  }
+  if (words.size() == 1) return numeric_date(words[0]);
+  return worded_date(std::move(words));
 }
 
 }  // namespace base

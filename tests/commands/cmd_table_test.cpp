@@ -635,6 +635,34 @@ TEST(TableSort, NumbersAndHeaders) {
   EXPECT_EQ(column_texts(one), std::vector<std::string>{"b"});
 }
 
+// A chosen type: text orders digits as characters, numbers (amounts of dollars too) and dates
+// by value with the cells that hold none first (last when descending).
+TEST(TableSort, ByTextNumberOrDate) {
+  struct Case {
+    const char* type;
+    bool descending;
+    std::initializer_list<std::string_view> cells;
+    std::vector<std::string> want;
+  };
+  const Case cases[] = {
+      {"text", false, {"10", "9", "b", "1,000"}, {"1,000", "10", "9", "b"}},
+      {"number", false, {"10", "tbc", "9", "1,000", "-"}, {"-", "tbc", "9", "10", "1,000"}},
+      {"number", true, {"10", "tbc", "9"}, {"10", "9", "tbc"}},
+      {"number", false, {"$40", "$5", "12.50"}, {"$5", "12.50", "$40"}},
+      {"date", false, {"12 May 2025", "soon", "2025-01-03", "May 2, 2025", "1/4/2025"},
+       {"soon", "2025-01-03", "1/4/2025", "May 2, 2025", "12 May 2025"}},
+      {"date", true, {"2 June 2025", "2025-06-10", "none"}, {"2025-06-10", "2 June 2025", "none"}},
+      // An unknown type keeps the rule without a choice.
+      {"colour", false, {"10", "9", "b"}, {"9", "10", "b"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + (c.descending ? " descending" : ""));
+    Session s = session_with(column_of(c.cells), 1, 0);
+    run(s, "table.sort", Json{{"header", false}, {"type", c.type}, {"descending", c.descending}});
+    EXPECT_EQ(column_texts(s), c.want);
+  }
+}
+
 // Many text keys longer than a short string, in mixed case: the rows come out in the order of
 // their lower-cased texts.
 TEST(TableSort, LongTextKeysOrderByTheirLowerCasedText) {

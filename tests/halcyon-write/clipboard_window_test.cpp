@@ -147,9 +147,9 @@ TEST_F(ClipboardWindow, PasteSpecialOffersAnotherProgramsHtml) {
   })) << base::to_compact(blocks());
 }
 
-// Paste Special reads the clipboard this window owns after a copy here: the window answers its
-// own clipboard while it reads it, so the dialog opens with the copy's forms and the program
-// goes on.
+// Paste Special reads the clipboard this program owns after a copy here: the program answers
+// its own clipboard while it reads it, so the dialog opens with the copy's forms (its own, the
+// RTF and HTML it offers other programs, the text) and the program goes on.
 TEST_F(ClipboardWindow, PasteSpecialAfterACopyHere) {
   ASSERT_NO_FATAL_FAILURE(open_managed());
   ASSERT_NO_FATAL_FAILURE(click_page());
@@ -157,7 +157,7 @@ TEST_F(ClipboardWindow, PasteSpecialAfterACopyHere) {
   ASSERT_TRUE(eventually([&] { return document_text() == "Copied words"; })) << document_text();
   keys("shift+Home ctrl+c End");
   ASSERT_TRUE(eventually([&] { return control_test::shell("xclip -selection clipboard -o 2>/dev/null") == "Copied words"; }));
-  ASSERT_NO_FATAL_FAILURE(paste_special_offers(Json::array({"formatted", "text"})));
+  ASSERT_NO_FATAL_FAILURE(paste_special_offers(Json::array({"formatted", "rtf", "html", "text"})));
   keys("Return");
   EXPECT_TRUE(eventually([&] { return document_text() == "Copied wordsCopied words"; })) << document_text();
   EXPECT_EQ(::waitpid(program_, nullptr, WNOHANG), 0) << "the program ended";

@@ -136,15 +136,15 @@ TEST_F(DialogHostWindow, ReplaceAndInsertTableOpenByNameAndEnterConfirms) {
   EXPECT_TRUE(eventually([&] { return dialog().is_null(); }));
 }
 
-TEST_F(DialogHostWindow, SavePromptHoldsNewBackAndStaysCentredWhenResized) {
+TEST_F(DialogHostWindow, SavePromptHoldsCloseBackAndStaysCentredWhenResized) {
   open();
   (void)painted();
   run("text.insert", Json{{"text", "Unsaved"}});
   ASSERT_TRUE(eventually([&] { return ask("ui.inspect")["result"]["dirty"] == true; }));
-  ASSERT_EQ(ask("ui.key", Json{{"key", "N"}, {"ctrl", true}})["ok"], true);
+  ASSERT_EQ(ask("ui.key", Json{{"key", "W"}, {"ctrl", true}})["ok"], true);
   ASSERT_TRUE(eventually([&] { return dialog()["dialog"] == "saveChanges"; }));
   const Json prompt = dialog();
-  EXPECT_EQ(prompt["then"], "file.new");
+  EXPECT_EQ(prompt["then"], "file.close");
   EXPECT_TRUE(prompt["name"].is_string());
   EXPECT_EQ(prompt.size(), 3u);
   ASSERT_TRUE(eventually([&] { return !find("button", "Don't Save", "dialog").is_null(); }));

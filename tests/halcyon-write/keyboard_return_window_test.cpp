@@ -154,8 +154,8 @@ TEST_F(KeyboardReturnWindow, BookmarkTakesTheTypedNameAndKeepsTheSelection) {
 }
 
 // A comment and its reply in a table cell: the reply is in the document as it is typed, Escape
-// gives the keys back to the page, and the commented text, still selected, is typed over.
-TEST_F(KeyboardReturnWindow, AReplyIsWrittenAsTypedAndTheCommentedCellTextIsTypedOver) {
+// gives the keys back to the page with the caret after the commented text, which stays.
+TEST_F(KeyboardReturnWindow, AReplyIsWrittenAsTypedAndTheCommentedCellTextStays) {
   ASSERT_NO_FATAL_FAILURE(open_managed());
   ASSERT_NO_FATAL_FAILURE(click_page());
   ASSERT_NO_FATAL_FAILURE(open_insert_table_dialog());
@@ -185,12 +185,14 @@ TEST_F(KeyboardReturnWindow, AReplyIsWrittenAsTypedAndTheCommentedCellTextIsType
   })) << base::to_compact(listed);
   EXPECT_EQ(listed[1]["parent"], listed[0]["id"]);
 
-  // Escape leaves the reply; the commented text is still selected and typing replaces it.
+  // Escape leaves the reply; what is typed next goes after the commented text, and the thread
+  // stays.
   keys("Escape");
   ASSERT_TRUE(eventually([&] { return state()["focused"] == true; })) << "the page did not get the keys back";
   EXPECT_EQ(comments()[1]["text"], "Yes, checked");
   type("#");
-  EXPECT_TRUE(eventually([&] { return first_cell() == "#"; })) << first_cell();
+  EXPECT_TRUE(eventually([&] { return first_cell() == "S-03#"; })) << first_cell();
+  EXPECT_EQ(comments().size(), 2u) << base::to_compact(comments());
 }
 
 TEST_F(KeyboardReturnWindow, ModifyStyleTakesATypedSizeInTheClickedBox) {

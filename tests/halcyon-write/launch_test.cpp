@@ -61,6 +61,28 @@ TEST(Launch, PortRulesAndArguments) {
   EXPECT_FALSE(version.sample);  // arguments after it are not looked at
 }
 
+// A window of its own starts another run with a command line that gives it its file or its new
+// document, whatever the file is called.
+TEST(Launch, AWindowOfItsOwnGetsItsFileOrNewDocument) {
+  struct Case {
+    ui::WindowStart start;
+    std::vector<std::string> files;
+    std::optional<std::string> new_template;
+  };
+  const Case cases[] = {
+      {{std::filesystem::path("/tmp/minutes.docx")}, {"/tmp/minutes.docx"}, std::nullopt},
+      {{std::filesystem::path("--sample")}, {"./--sample"}, std::nullopt},
+      {{std::nullopt, "blank"}, {}, std::nullopt},
+      {{std::nullopt, "letter"}, {}, "letter"},
+  };
+  for (const Case& c : cases) {
+    const LaunchArgs got = halcyon_write::parse_command_line(halcyon_write::window_arguments(c.start), nullptr);
+    EXPECT_EQ(got.files, c.files);
+    EXPECT_EQ(got.new_template, c.new_template);
+    EXPECT_FALSE(got.sample);
+  }
+}
+
 TEST(Launch, RestoredGeometry) {
   const auto restore = [](const char* json, ui::toolkit::WindowOptions& options) {
     const base::Result<ui::UiState> state = ui::load_ui_state(json);

@@ -68,8 +68,9 @@ TEST_F(LongDocumentWindow, PagingToTheEndKeepsTheMemoryBoundedAndANewDocumentGiv
     EXPECT_LE(paged - opened, 150) << "after opening " << opened << " MiB, at the end " << paged << " MiB";
   }
 
-  // A new document: back near a fresh start.
-  keys("ctrl+n");
+  // A new document in its place (Ctrl+N would open it in a window of its own): back near a
+  // fresh start.
+  run("file.new");
   ASSERT_TRUE(eventually([&] { return page_count() == 1; })) << page_count();
   const double renewed = resident_mib();
   if (!test_build::kSanitized) {

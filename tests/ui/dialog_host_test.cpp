@@ -80,6 +80,7 @@ TEST(DialogKinds, TagsNamesAndTitles) {
   cases.push_back({Dialog{ui::EncryptPasswordDialog{}}, "encryptPassword", "encryptPassword", "Encrypt with Password"});
   cases.push_back({Dialog{ui::DefineListDialog{}}, "defineList", "defineList", "Define New Multilevel List"});
   cases.push_back({Dialog{ui::TrackOptionsDialog{}}, "trackOptions", "trackChangesOptions", "Track Changes Options"});
+  cases.push_back({Dialog{ui::SortDialog{}}, "sort", "sort", "Sort"});
   std::set<std::size_t> kinds;
   for (const Case& c : cases) {
     kinds.insert(c.dialog.kind.index());

@@ -157,7 +157,7 @@ TEST(DialogParams, InsertTableHoldsItsSize) {
 }
 
 TEST(DialogParams, LinkBookmarkAndSearchParameters) {
-  EXPECT_EQ(dialogs::link_params(ui::LinkDialog{"https://", ""}), (Json{{"url", "https://"}, {"text", ""}}));
+  EXPECT_EQ(dialogs::link_params(ui::LinkDialog{"https://", "", ""}), (Json{{"url", "https://"}, {"text", ""}}));
   // OK makes a link only once an address follows the scheme the dialog starts with.
   for (const char* bare : {"", "  ", "https://", "HTTP://", "mailto:", "file:///"}) EXPECT_FALSE(dialogs::names_an_address(bare)) << bare;
   for (const char* address : {"https://example.org", "mailto:a@b.org", "example.org", "#top", "C:\\notes.txt", ":x"}) {

@@ -312,8 +312,8 @@ TEST_F(FileDialogs, CompareAsksForTheRevisedDocumentThenCompares) {
 // main document's own file is refused.
 TEST_F(FileDialogs, FinishAndMergeWritesANewDocumentAndKeepsTheMainOne) {
   std::vector<fs::path> windows;
-  app.host.window_hook = [&](const fs::path& file) -> base::Status {
-    windows.push_back(file);
+  app.host.window_hook = [&](const ui::WindowStart& start) -> base::Status {
+    windows.push_back(start.file.value_or(fs::path()));
     return {};
   };
   ASSERT_TRUE(app.run_command("mailings.recipients", Json{{"csv", "FirstName\nAda\nBo\nCy\n"}}).has_value());

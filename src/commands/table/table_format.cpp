@@ -382,6 +382,13 @@ Reply sort(Session& s, const base::Json& params) {
   }
   const bool descending = optional_bool(params, "descending").value_or(false);
   const std::optional<bool> header = optional_bool(params, "header");
+  // "text", "number" or "date"; any other value keeps the mixed rule.
+  SortType type = SortType::Mixed;
+  if (const std::optional<std::string> named = optional_str(params, "type")) {
+    if (*named == "text") type = SortType::Text;
+    if (*named == "number") type = SortType::Number;
+    if (*named == "date") type = SortType::Date;
+  }
   // The rows move with their cells and paragraphs unchanged: what a moved paragraph's layout
   // depends on besides its own content (its width, the layers of the table style at its new
   // place) is in the layout cache's key, so its change stamp stays and no paragraph is copied.
@@ -390,7 +397,7 @@ Reply sort(Session& s, const base::Json& params) {
     const std::size_t h = header.value_or(t.rows.front().props.header) ? 1 : 0;
     if (t.rows.size() <= h + 1) return;
     // Each row's key is read once; the keys are sorted, then the rows moved into their order.
-    RowKeys keys;
+    RowKeys keys(type);
     std::vector<RowKeys::Key> keyed;
     keyed.reserve(t.rows.size() - h);
     for (std::size_t r = h; r < t.rows.size(); ++r) {

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "base/ascii.h"
+#include "base/dates.h"
 #include "base/unicode_case.h"
 #include "base/white_space.h"
 #include "doc/block.h"
@@ -120,7 +121,15 @@ RowKeys::Key RowKeys::add(const doc::Row& row, std::size_t column, std::uint32_t
   texts_.append(base::unicode_lowered(text));
   key.text_size = texts_.size() - key.text_at;
   key.row = index;
-  if (const std::optional<double> number = cell_number(text)) {
+  std::optional<double> number;
+  if (type_ == SortType::Date) {
+    if (const std::optional<std::int64_t> day = base::read_date(text)) number = static_cast<double>(*day);
+  } else if (type_ == SortType::Number) {
+    number = cell_number(std::string_view(strip_number_marks(text)));
+  } else if (type_ == SortType::Mixed) {
+    number = cell_number(text);
+  }
+  if (number) {
     key.number_order = total_order_key(*number);
     key.has_number = true;
   }
@@ -131,6 +140,8 @@ bool RowKeys::less(const Key& a, const Key& b, bool descending) const {
   std::strong_ordering order = std::strong_ordering::equal;
   if (a.has_number && b.has_number) {
     order = a.number_order <=> b.number_order;
+  } else if (a.has_number != b.has_number && type_ != SortType::Mixed) {
+    order = a.has_number ? std::strong_ordering::greater : std::strong_ordering::less;
   } else {
     const std::string_view at(texts_.data() + a.text_at, a.text_size);
     const std::string_view bt(texts_.data() + b.text_at, b.text_size);

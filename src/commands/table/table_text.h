@@ -18,15 +18,24 @@ namespace commands::table {
 // "inf", "infinity" or "nan" with an optional sign; none when it is not a number.
 std::optional<double> cell_number(std::string_view text);
 
+// What the table sort takes a column's cells for: numbers where both are (`Mixed`, the rule
+// without a choice), always text, numbers, or dates (`base::read_date`).
+enum class SortType : std::uint8_t { Mixed, Text, Number, Date };
+
 // The keys by which the table sort orders rows. A row's key is the text of its cell at the
 // sort's column (the empty text for a row without that cell), lower-cased, and the number it
-// stands for. Two keys that both hold numbers compare by the total order of 64-bit floats
-// (-NaN, -inf, negatives, -0, +0, positives, +inf, +NaN); any other pair compares the
-// lower-cased texts by bytes. Like the paragraph sort's, the order is for base::merge_sort,
-// never std::sort. A key is a few plain numbers, its text kept in the one buffer of the keys
-// that made it, so sorting keys moves few bytes.
+// stands for (read without "$" under `Number`; the day, for dates). Under `Mixed`, two keys
+// that both hold numbers compare by the total order of 64-bit floats (-NaN, -inf, negatives,
+// -0, +0, positives, +inf, +NaN); any other pair compares the lower-cased texts by bytes.
+// Under `Number` and `Date` a key without a number (or day) comes before every key with one,
+// and such keys compare as texts; under `Text` every pair compares as texts. Like the
+// paragraph sort's, the order is for base::merge_sort, never std::sort. A key is a few plain
+// numbers, its text kept in the one buffer of the keys that made it, so sorting keys moves
+// few bytes.
 class RowKeys {
  public:
+  explicit RowKeys(SortType type = SortType::Mixed) : type_(type) {}
+
   struct Key {
     std::uint64_t number_order = 0;  // the number's place in the total order, when it has one
     std::size_t text_at = 0;         // the lower-cased text, in the buffer
@@ -41,6 +50,7 @@ class RowKeys {
   bool less(const Key& a, const Key& b, bool descending) const;
 
  private:
+  SortType type_;
   std::string texts_;
 };
 

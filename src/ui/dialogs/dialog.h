@@ -1,5 +1,5 @@
 // The open modal dialog of the interface: at most one at a time, held in the `App`'s dialog
-// slot. `Dialog` is a tagged union of the 33 dialog kinds, each with its state record; it is
+// slot. `Dialog` is a tagged union of the 34 dialog kinds, each with its state record; it is
 // opened by name or by a command's reply, reported to the control channel as JSON and drawn
 // each frame by the host in ui/dialogs/dialogs.h. Interface thread only.
 #pragma once
@@ -44,6 +44,7 @@
 #include "ui/dialogs/recipient_list.h"
 #include "ui/dialogs/save_changes.h"
 #include "ui/dialogs/search_commands.h"
+#include "ui/dialogs/sort.h"
 #include "ui/dialogs/table_properties.h"
 #include "ui/dialogs/table_style.h"
 #include "ui/dialogs/tabs.h"
@@ -64,7 +65,7 @@ using DialogKind =
                  NewStyleDialog, ModifyStyleDialog, ManageStylesDialog, TableStyleDialog, CommandsDialog, InsertDialog,
                  PasteSpecialDialog, AboutDialog, SaveChangesDialog, RecipientListDialog, InsertMergeFieldDialog,
                  FindRecipientDialog, MergeRuleDialog, MatchFieldsDialog, CheckErrorsDialog, TablePropertiesDialog,
-                 PasswordDialog, EncryptPasswordDialog, DefineListDialog, TrackOptionsDialog>;
+                 PasswordDialog, EncryptPasswordDialog, DefineListDialog, TrackOptionsDialog, SortDialog>;
 inline constexpr std::size_t kDialogKinds = std::variant_size_v<DialogKind>;
 
 // The mail-merge reports that show a command's reply.
@@ -84,7 +85,7 @@ struct Dialog {
   // it; none when there is no such style.
   static std::optional<Dialog> modify_style_for(App& app, std::string_view style_id);
 
-  // The kind's tag ("font", "paragraph" ... "trackOptions").
+  // The kind's tag ("font", "paragraph" ... "trackOptions", "sort").
   std::string_view tag() const;
   // The word "ui.dialog" answers: the tag, except "replace" for Find in replace mode,
   // "newTableStyle"/"modifyTableStyle", "columns"/"symbol"/"field", "ruleIf"/"ruleSkipIf" and

@@ -60,6 +60,7 @@ constexpr KindText kKinds[] = {
     {"encryptPassword", "Encrypt with Password"},
     {"defineList", "Define New Multilevel List"},
     {"trackOptions", "Track Changes Options"},
+    {"sort", "Sort"},
 };
 static_assert(std::size(kKinds) == kDialogKinds);
 
@@ -155,7 +156,11 @@ Json members(const PageSetupDialog& d) {
               {"landscape", d.landscape}};
 }
 
-Json members(const LinkDialog& d) { return Json{{"url", d.url}, {"text", d.text}}; }
+Json members(const LinkDialog& d) {
+  Json out{{"url", d.url}, {"text", d.text}};
+  if (!d.message.empty()) out["message"] = d.message;
+  return out;
+}
 Json members(const BookmarkDialog& d) { return Json{{"name", d.name}}; }
 Json members(const WordCountDialog& d) { return Json{{"stats", kept_value(d.stats)}}; }
 Json members(const ZoomDialog& d) { return Json{{"percent", json_f32(d.percent)}}; }
@@ -228,6 +233,13 @@ Json members(const PasswordDialog& d) { return Json{{"name", d.file_name}, {"mes
 Json members(const EncryptPasswordDialog& d) { return Json{{"message", d.message}}; }
 Json members(const DefineListDialog& d) { return Json{{"form", d.form.to_json()}}; }
 Json members(const TrackOptionsDialog& d) { return Json{{"form", d.form.to_json()}}; }
+Json members(const SortDialog& d) {
+  return Json{{"column", json_u64(d.column)},
+              {"columns", strings(dialogs::sort_column_labels(d))},
+              {"descending", d.descending},
+              {"header", d.header},
+              {"type", std::string(dialogs::sort_kind_name(d.kind))}};
+}
 
 }  // namespace
 

@@ -52,7 +52,7 @@ const std::vector<NamedDialog>& named_dialogs() {
       {"insertTable", [](Opening&) { return std::optional<Dialog>(Dialog{InsertTableDialog{}}); }},
       {"link",
        [](Opening& o) {
-         return std::optional<Dialog>(Dialog{LinkDialog{"https://", dialogs::selected_fragment(o.app.session)}});
+         return std::optional<Dialog>(Dialog{LinkDialog{"https://", dialogs::selected_fragment(o.app.session), ""}});
        }},
       {"pageSetup", [](Opening& o) { return std::optional<Dialog>(Dialog{dialogs::open_page_setup(o.app.session)}); }},
       {"bookmark", [](Opening&) { return std::optional<Dialog>(Dialog{BookmarkDialog{}}); }},
@@ -109,6 +109,11 @@ const std::vector<NamedDialog>& named_dialogs() {
              Dialog::open_merge_dialog(MergeReport::CheckErrors, query(o.app, "mailings.checkErrors", nullptr)));
        }},
       {"tableProperties", [](Opening& o) { return dialogs::table_properties_state(o.app); }},
+      {"sort",
+       [](Opening& o) {
+         std::optional<SortDialog> sort = dialogs::open_sort(o.app.session);
+         return sort ? std::optional<Dialog>(Dialog{std::move(*sort)}) : std::nullopt;
+       }},
       {"encryptPassword", [](Opening&) { return std::optional<Dialog>(Dialog{EncryptPasswordDialog{}}); }},
       {"defineList",
        [](Opening& o) {

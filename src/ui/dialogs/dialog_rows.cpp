@@ -31,10 +31,11 @@ struct DialogRow {
   std::string_view member;
 };
 
-constexpr std::array<DialogRow, 17> kDialogCommands{{
+constexpr std::array<DialogRow, 18> kDialogCommands{{
     {"para.tabs", "tabs", DialogRule::AnyMember, ""},
     {"para.borders", "borders", DialogRule::AnyMember, ""},
     {"table.properties", "tableProperties", DialogRule::AnyMember, ""},
+    {"table.sort", "sort", DialogRule::AnyMember, ""},
     {"design.pageBorders", "pageBorders", DialogRule::AnyMember, ""},
     {"review.trackingOptions", "trackChangesOptions", DialogRule::AnyMember, ""},
     {"list.define", "defineList", DialogRule::HasMember, "levels"},

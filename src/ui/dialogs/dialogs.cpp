@@ -113,6 +113,13 @@ bool close_row(toolkit::Ui& ui) {
   return clicked || ui_input::escape_pressed(ui.context());
 }
 
+void error_message(toolkit::Ui& ui, const std::string& message) {
+  // The toolkit's error colour.
+  constexpr toolkit::Color kErrorColour{0xE0, 0x31, 0x31, 0xFF};
+  if (message.empty()) return;
+  ui.label(message, 11, toolkit::FontFamily::Proportional, false, kErrorColour);
+}
+
 void section_heading(toolkit::Ui& ui, std::string_view text) {
   ui.add_space(4);
   ui.label(i18n::tr(text), 12.5F, toolkit::FontFamily::Semibold);

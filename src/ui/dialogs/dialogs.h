@@ -64,6 +64,10 @@ toolkit::ButtonLook confirm_look(toolkit::Context& ctx);
 // stored, else white on #3B5BDB.
 toolkit::ButtonLook close_look(toolkit::Context& ctx);
 
+// The error line under a page's boxes, saying why OK did nothing: small, in the error colour;
+// nothing when the message is empty.
+void error_message(toolkit::Ui& ui, const std::string& message);
+
 // A small heading inside a page: 4 points of space, then the translated text in semibold 12.5.
 void section_heading(toolkit::Ui& ui, std::string_view text);
 

@@ -35,13 +35,19 @@ bool draw_page(App& app, toolkit::Ui& ui, LinkDialog& link) {
   (void)ui.text_field("text", link.text);
   ui.end_grid_row();
   ui.label(i18n::tr("Address:"));
+  const std::string before = link.url;
   (void)ui.text_field("url", link.url);
+  if (link.url != before) link.message.clear();
   ui.end_grid_row();
   ui.end_grid();
+  error_message(ui, link.message);
   const Confirmation answer = ok_cancel_buttons(ui, i18n::tr("OK"));
   if (!answer.ok) return answer.cancel;
-  // OK makes no link until an address is typed.
-  if (!names_an_address(link.url)) return false;
+  // OK makes no link until an address is typed, and says so beside the box.
+  if (!names_an_address(link.url)) {
+    link.message = i18n::tr("Type the address the link goes to.");
+    return false;
+  }
   (void)app.run_command("insert.link", link_params(link));
   return true;
 }

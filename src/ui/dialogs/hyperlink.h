@@ -15,6 +15,8 @@ class App;
 struct LinkDialog {
   std::string url = "https://";
   std::string text;
+  // Why OK made no link, shown under the address until it changes; reported when set.
+  std::string message;
 };
 
 }  // namespace ui
@@ -27,7 +29,8 @@ base::Json link_params(const LinkDialog& dialog);
 // not turn into a link.
 bool names_an_address(std::string_view url);
 
-// The page: the text and the address; OK sends "insert.link".
+// The page: the text and the address; OK sends "insert.link", or says under the address box
+// that an address is wanted when it names none.
 bool draw_page(App& app, toolkit::Ui& ui, LinkDialog& dialog);
 
 }  // namespace ui::dialogs

@@ -52,18 +52,6 @@ std::vector<CommandRow> dialogs::password_rows() {
 
 namespace ui::dialogs {
 
-namespace {
-
-// The error text style: small, in the toolkit's error colour.
-constexpr toolkit::Color kErrorColour{0xE0, 0x31, 0x31, 0xFF};
-
-}  // namespace
-
-void error_message(toolkit::Ui& ui, const std::string& message) {
-  if (message.empty()) return;
-  ui.label(message, 11, toolkit::FontFamily::Proportional, false, kErrorColour);
-}
-
 bool draw_page(App& app, toolkit::Ui& ui, PasswordDialog& password) {
   ui.wrapped_label(i18n::fill(i18n::tr("{name} is protected with a password."), {{"name", password.file_name}}));
   ui.add_space(4);

@@ -42,9 +42,6 @@ namespace ui::dialogs {
 // typed password. True when the dialog is to close; a wrong password empties the box and says
 // so, and the typed copy sent is wiped.
 bool confirm_password(App& app, PasswordDialog& password);
-// The error line under a password dialog's boxes: small, in the error colour; nothing when
-// the message is empty.
-void error_message(toolkit::Ui& ui, const std::string& message);
 // The page: the password box and the error line; OK retries the open.
 bool draw_page(App& app, toolkit::Ui& ui, PasswordDialog& dialog);
 

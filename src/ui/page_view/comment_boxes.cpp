@@ -6,6 +6,7 @@
 
 #include "base/ascii.h"
 #include "doc/walk.h"
+#include "engine/json/pos.h"
 #include "ui/i18n/i18n.h"
 #include "ui/ribbon/previews.h"
 #include "ui/shell/app.h"
@@ -27,6 +28,44 @@ std::uint64_t key_id(const std::string& key) { return toolkit::memory_id(key); }
 std::string edit_key(const App& app, std::uint32_t id) { return comment_box_key("comment_edit", app.session.doc_generation, id); }
 std::string reply_key(const App& app, std::uint32_t id) {
   return comment_box_key("comment_reply", app.session.doc_generation, id);
+}
+
+// Where the text a thread comments on ends: just after the end mark of the comment that
+// starts the thread (a reply has no marks of its own), else after its start mark; none when
+// the document marks neither.
+std::optional<doc::Pos> after_commented_text(const doc::Document& d, std::uint32_t id) {
+  if (const auto c = d.comments.find(id); c != d.comments.end() && c->second.parent && d.comments.contains(*c->second.parent)) {
+    id = *c->second.parent;
+  }
+  std::optional<doc::Pos> start;
+  std::vector<doc::StoryRef> stories{doc::StoryRef::body()};
+  for (const auto& [part, content] : d.parts) stories.push_back(doc::StoryRef::of_part(part));
+  for (const doc::StoryRef story : stories) {
+    for (const doc::Path& path : d.para_paths(story)) {
+      const doc::Paragraph* p = d.para_at(story, path);
+      if (p == nullptr || p->objects.empty()) continue;
+      std::optional<std::size_t> end_at;
+      doc::for_each_placeholder(*p, [&](std::size_t at, const doc::InlineObject* o) {
+        if (o == nullptr || end_at) return;
+        if (const auto* end = o->get_if<doc::InlineObject::CommentEnd>(); end != nullptr && end->id == id) end_at = at;
+        if (const auto* mark = o->get_if<doc::InlineObject::CommentStart>(); mark != nullptr && mark->id == id && !start) {
+          start = doc::Pos{story, path, at + doc::kObjectPlaceholder.size()};
+        }
+      });
+      if (end_at) return doc::Pos{story, path, *end_at + doc::kObjectPlaceholder.size()};
+    }
+  }
+  return start;
+}
+
+// Leaving a box gives the page a caret just after the commented text: the selection the
+// comment was made over would otherwise still be there, and the next key would type over the
+// text and take the thread with it.
+void caret_after_thread(App& app, std::uint32_t id) {
+  const std::optional<doc::Pos> after = after_commented_text(app.session.doc, id);
+  const doc::Pos at = after ? *after : app.session.selection.ordered().second;
+  if (app.session.selection.is_collapsed() && app.session.selection.focus == at) return;
+  (void)app.run_command("caret.set", base::Json{{"pos", json::to_value_pos(at)}});
 }
 
 // Types this frame's text into `text` and reports whether Enter or Escape was pressed, which
@@ -120,9 +159,15 @@ std::string kept_comment_text(App& app, toolkit::Context& ctx, std::uint32_t id)
 
 void focus_comment_edit(App& app, toolkit::Context& ctx, std::uint32_t id, std::string typed) {
   const std::string key = edit_key(app, id);
-  if (!typed.empty()) ui_memory::set_string(ctx, key_id(key), kept_comment_text(app, ctx, id) + typed);
   ui_memory::set_string(ctx, toolkit::memory_id(kFocusKey), key);
   ctx.memory().set<std::uint64_t>(toolkit::memory_id(kFocusFrameKey), ctx.frame_number());
+  // Text typed in the frame of the command that made the comment (all of it, when a busy
+  // machine hands the keys over in one go) is written into the comment at once, as the box
+  // writes what is typed into it.
+  if (!typed.empty()) {
+    ui_memory::set_string(ctx, key_id(key), kept_comment_text(app, ctx, id) + typed);
+    save_comment_edit(app, ctx, id);
+  }
 }
 
 std::string kept_reply_text(App& app, toolkit::Context& ctx, std::uint32_t id) {
@@ -143,7 +188,10 @@ float comment_edit_box(App& app, toolkit::Context& ctx, Point at, float width, s
     save_comment_edit(app, ctx, id);
   }
   if (comment_box_focused(ctx)) app.canvas.canvas_focused = false;
-  if (box.lost_focus) save_comment_edit(app, ctx, id);
+  if (box.lost_focus) {
+    save_comment_edit(app, ctx, id);
+    caret_after_thread(app, id);
+  }
   return box.height;
 }
 
@@ -157,7 +205,9 @@ ReplyBox comment_reply_box(App& app, toolkit::Context& ctx, Point at, float widt
   // The reply is part of the document from its first character on, as a comment is: the box
   // gives way to the reply's own edit box, which takes the keyboard while this one held it.
   if (box.changed || box.lost_focus) {
-    if (const std::optional<std::uint32_t> made = send_reply(app, ctx, id)) {
+    const std::optional<std::uint32_t> made = send_reply(app, ctx, id);
+    if (box.lost_focus) caret_after_thread(app, id);
+    if (made) {
       if (!box.lost_focus) {
         ui_memory::set_string(ctx, key_id(edit_key(app, *made)), std::move(text));
         focus_comment_edit(app, ctx, *made, {});

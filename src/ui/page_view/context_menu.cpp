@@ -6,6 +6,7 @@
 #include "base/utf8.h"
 #include "commands/objects/objects.h"
 #include "ui/i18n/i18n.h"
+#include "ui/page_view/copy_out.h"
 #include "ui/ribbon/previews.h"
 #include "ui/shell/app.h"
 #include "ui/toolkit/palette.h"
@@ -138,11 +139,7 @@ void text_menu(App& app, MenuArea& menu) {
   const auto clipboard_entry = [&](std::string_view label, std::string_view id, bool check_enabled) {
     const bool enabled = !check_enabled || app.is_command_enabled(id);
     if (!menu.row(MenuRow::Kind::Button, i18n::tr(label), app.shortcut_text(id), enabled)) return;
-    if (UiResult r = app.run_command(id, Json::object());
-        r && r->is_object() && r->contains("text") && (*r)["text"].is_string() &&
-        !(*r)["text"].get<std::string>().empty()) {
-      menu.ctx.copy_text((*r)["text"].get<std::string>());
-    }
+    copy_out::copy_or_cut(app, menu.ctx, id);
     menu.close = true;
   };
   clipboard_entry("Cut", "edit.cut", true);

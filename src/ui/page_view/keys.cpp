@@ -6,6 +6,7 @@
 
 #include "engine/json/pos.h"
 #include "ui/page_view/comment_boxes.h"
+#include "ui/page_view/copy_out.h"
 #include "ui/page_view/objects.h"
 #include "ui/page_view/paste_picture.h"
 #include "ui/shell/app.h"
@@ -92,15 +93,6 @@ void paste_event(App& app, const std::string& text, const toolkit::Modifiers& mo
     (void)app.run_command("edit.pasteSpecial", Json{{"text", text}});
   } else {
     (void)app.run_command("edit.paste", Json{{"text", text}});
-  }
-}
-
-void copy_or_cut(App& app, toolkit::Context& ctx, std::string_view command) {
-  const UiResult reply = app.run_command(command, Json::object());
-  if (!reply || !reply->is_object()) return;
-  const auto text = reply->find("text");
-  if (text != reply->end() && text->is_string() && !text->get_ref<const std::string&>().empty()) {
-    ctx.copy_text(text->get<std::string>());
   }
 }
 
@@ -256,9 +248,9 @@ void handle_canvas_keys(App& app, toolkit::Context& ctx) {
     if (const auto* paste = std::get_if<ev::Paste>(&e)) {
       paste_event(app, paste->text, current);
     } else if (std::holds_alternative<ev::Copy>(e)) {
-      copy_or_cut(app, ctx, "edit.copy");
+      copy_out::copy_or_cut(app, ctx, "edit.copy");
     } else if (std::holds_alternative<ev::Cut>(e)) {
-      copy_or_cut(app, ctx, "edit.cut");
+      copy_out::copy_or_cut(app, ctx, "edit.cut");
     } else if (const auto* text = std::get_if<ev::Text>(&e)) {
       if (std::exchange(canvas.alt_shortcut_key, std::nullopt)) continue;
       if (command_held(current) || text->text.empty() || has_control_character(text->text)) continue;
@@ -293,7 +285,7 @@ void handle_canvas_keys(App& app, toolkit::Context& ctx) {
         if (key->name == "V") {
           canvas.paste_key_down = true;
         } else {
-          copy_or_cut(app, ctx, key->name == "C" ? "edit.copy" : "edit.cut");
+          copy_out::copy_or_cut(app, ctx, key->name == "C" ? "edit.copy" : "edit.cut");
         }
         continue;
       }

@@ -11,6 +11,7 @@
 #include "commands/objects/objects.h"
 #include "engine/session.h"
 #include "ui/i18n/i18n.h"
+#include "ui/page_view/copy_out.h"
 #include "ui/ribbon/equation_gallery.h"
 #include "ui/ribbon/galleries.h"
 #include "ui/ribbon/ribbon_fields.h"
@@ -117,7 +118,7 @@ Point draw_item(toolkit::Context& ctx, App& app, Point at, const Item& item, con
       const bool enabled = item.rule == ItemRule::ToClipboard && command_enabled(app, item.command);
       const widgets::Response r =
           small_button(ctx, app, at, item.icon, shown, hover, item.command, item.parameters(), selected);
-      if (r.clicked && enabled && !app.session.clipboard_text.empty()) ctx.copy_text(app.session.clipboard_text);
+      if (r.clicked && enabled && !app.session.clipboard_text.empty()) ctx.copy_content(copy_out::copied_content(app.session));
       return Point{r.rect.width(), r.rect.height()};
     }
     case ItemKind::LargeDropdown:

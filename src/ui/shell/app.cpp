@@ -5,7 +5,9 @@
 #include <cmath>
 
 #include "base/ascii.h"
+#include "base/log_target.h"
 #include "base/short_text.h"
+#include "base/spdlog.h"
 #include "engine/io.h"
 #include "ui/i18n/i18n.h"
 #include "ui/ribbon/menus.h"
@@ -103,6 +105,25 @@ void App::restore_ui_state(UiState state) {
   session.read_aloud.set_speed(ui.read_aloud_rate);
   session.read_aloud.skip_citations = ui.read_aloud_skip_citations;
   session.view.darkMode = ui.dark_page;
+  say_missing_catalog();
+}
+
+void App::say_missing_catalog() {
+  const std::string_view named = base::trim_ascii_space(ui.language);
+  if (named.empty() || i18n::parse_language_setting(named)) return;
+  // Said in the language the interface falls back to.
+  const i18n::LanguageInfo& shown = i18n::language_or_default(named);
+  i18n::set_active_language(shown);
+  set_notice(i18n::fill(i18n::tr("The language \"{language}\" named in the settings has no translation: the "
+                                 "interface is in {shown}."),
+                        {{"language", base::shown_text(named)}, {"shown", shown.native_name}}));
+  try {
+    base::target_logger("scrivano::ui")
+        ->warn("the settings name the language \"{}\", which has no catalog; the interface is in {}",
+               base::short_prefix(base::shown_text(named)), shown.code);
+  } catch (...) {
+    // Logging never stops the start.
+  }
 }
 
 UiState App::ui_state() const {

@@ -86,14 +86,21 @@ struct SystemVisuals {
 };
 
 // The program shell's hand-over record.
+// What a window of its own starts with: the file, or else a new document made from the built-in
+// template of that id ("blank": an empty one).
+struct WindowStart {
+  std::optional<std::filesystem::path> file;
+  std::string template_id = "blank";
+};
+
 struct AppHost {
   std::optional<std::filesystem::path> templates_folder;
   BrandInfo product;
   // Hands the print PDF to the system's viewer; none where printing is not available.
   std::function<base::Status(std::span<const std::uint8_t>)> print_hook;
-  // Opens a file in a window of its own (another run of the program); none where the program
-  // cannot start another window.
-  std::function<base::Status(const std::filesystem::path&)> window_hook;
+  // Opens a file, or a new document, in a window of its own (another run of the program); none
+  // where the program cannot start another window.
+  std::function<base::Status(const WindowStart&)> window_hook;
   // Where file dialogs are shown.
   file_dialogs::DialogHost dialogs;
   // Asks a host that picks files itself for a recipient list (purpose "recipients").
@@ -309,6 +316,9 @@ class App {
 
   // ---- Settings ----
   void restore_ui_state(UiState state);
+  // A language the settings name that has no catalog is said once, in the status bar and the
+  // log, in the language shown instead.
+  void say_missing_catalog();
   UiState ui_state() const;
 
   // ---- Small services ----
@@ -374,5 +384,9 @@ std::string window_title_of(const App& app);
 // keeps of the document's file and the files the saves and exports write (app_files.cpp).
 std::vector<CommandRow> ui_query_rows();
 std::vector<CommandRow> app_file_rows();
+// New, Open and a new document from a template, asked for while the window holds a document
+// with content: the document they make opens in a window of its own, and this one stays as it
+// is (app_files.cpp). Before the Save Changes question, which they then never ask.
+std::vector<CommandRow> own_window_rows();
 
 }  // namespace ui

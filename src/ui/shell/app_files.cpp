@@ -94,7 +94,51 @@ void note_saved_file(App& app, Ran& ran) {
   }
 }
 
+// Whether the window holds a document worth keeping open: one with a file, with changes, or
+// with anything in it. A new document nobody has touched gives way to the one opened.
+bool has_content(const App& app) {
+  const doc::Document& d = app.session.doc;
+  if (app.session.path || app.session.dirty || !d.parts.empty() || !d.comments.empty() || d.body.size() != 1) return true;
+  const doc::Paragraph* only = d.body.front()->para();
+  return only == nullptr || !only->text.empty();
+}
+
+// The document a New, Open or template command makes goes to a window of its own while this
+// one holds a document with content; the command is then done here. A copy that Document
+// Recovery opens, a template given as bytes and the file this window already shows open here
+// as before.
+std::optional<UiResult> in_a_window_of_its_own(App& app, std::string_view id, const Json& params, std::uint32_t) {
+  if (!app.host.window_hook || app.recovery_opening || !has_content(app) || !app.is_command_enabled(id)) {
+    return std::nullopt;
+  }
+  WindowStart start;
+  if (id == "file.new") {
+    const Json* chosen = param(params, "template");
+    if (chosen != nullptr && chosen->is_string()) start.template_id = chosen->get<std::string>();
+  } else {
+    const Json* path = param(params, "path");
+    if (path == nullptr || !path->is_string() || param(params, "data") != nullptr) return std::nullopt;
+    start.file = std::filesystem::path(path->get<std::string>());
+    if (app.session.path && same_path(app.session.path->lexically_normal(), start.file->lexically_normal())) {
+      return std::nullopt;
+    }
+  }
+  if (const base::Status shown = app.host.window_hook(start); !shown) {
+    app.set_notice(shown.error().text);
+    return base::fail(shown.error().text);
+  }
+  return Json{{"window", "new"}};
+}
+
 }  // namespace
+
+std::vector<CommandRow> own_window_rows() {
+  return {
+      {.id = "file.new", .road = Road::Asked, .before = &in_a_window_of_its_own},
+      {.id = "file.open", .road = Road::Asked, .before = &in_a_window_of_its_own},
+      {.id = "file.newFromTemplate", .road = Road::Asked, .before = &in_a_window_of_its_own},
+  };
+}
 
 std::vector<CommandRow> app_file_rows() {
   return {
@@ -197,7 +241,7 @@ UiResult App::merge_into(base::Json params, const std::string& path) {
   const std::uint64_t count = records != nullptr && records->is_number_unsigned() ? records->get<std::uint64_t>() : 0;
   set_notice(i18n::fill(i18n::tr("Merged {count} records into {path}"), {{"count", std::to_string(count)}, {"path", path}}));
   if (host.window_hook) {
-    if (const base::Status shown = host.window_hook(chosen); !shown) set_notice(shown.error().text);
+    if (const base::Status shown = host.window_hook(WindowStart{chosen}); !shown) set_notice(shown.error().text);
   }
   return merged;
 }

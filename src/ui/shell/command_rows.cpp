@@ -26,10 +26,12 @@ using RowsFn = std::vector<CommandRow> (*)();
 constexpr RowsFn kOwners[] = {
     // Before the command on the interface's road: a template by its id (and the template
     // gallery's own commands on every road), the dialogs that collect
-    // parameters, the file and save prompts, the Save Changes question, a picture pasted.
+    // parameters, the file and save prompts, a window of its own for a new or opened
+    // document, the Save Changes question, a picture pasted.
     &template_gallery::command_rows,
     &dialogs::opening_rows,
     &file_dialogs::command_rows,
+    &own_window_rows,
     &dialogs::save_changes_rows,
     &paste_picture::command_rows,
     // After it: the Password prompt of a protected file, the new comment's box.

@@ -23,6 +23,7 @@
 #include "base/spdlog.h"
 #include "render/picture.h"
 #include "ui/toolkit/dialog_ui_imgui.h"
+#include "ui/shell/clipboard_owner.h"
 #include "ui/shell/program_icon.h"
 #include "ui/shell/system_appearance.h"
 #include "ui/toolkit/font_atlas.h"
@@ -728,7 +729,22 @@ class SdlContext : public Context {
                std::max(1, static_cast<int>(std::lround(rect.height() * zoom_)))};
     SDL_SetTextInputRect(&r);
   }
-  void copy_text(const std::string& text) override { SDL_SetClipboardText(text.c_str()); }
+  void copy_text(const std::string& text) override { copy_content(CopiedContent{text, {}, nullptr}); }
+  // On X the clipboard is served by an owner of our own, which offers every form; elsewhere
+  // (or without a connection to the X server) SDL's clipboard takes the text.
+  void copy_content(CopiedContent content) override {
+    if (!clipboard_owner_tried_) {
+      clipboard_owner_tried_ = true;
+      if (std::string_view(SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "") == "x11") {
+        clipboard_owner_ = ClipboardOwner::connect();
+      }
+    }
+    if (clipboard_owner_) {
+      clipboard_owner_->offer(std::move(content));
+    } else {
+      SDL_SetClipboardText(content.text.c_str());
+    }
+  }
   void hold_typing(std::string text) override {
     // The frame's characters are the caller's to hand over: the widget library's copy goes.
     ImGui::GetIO().InputQueueCharacters.resize(0);
@@ -916,6 +932,8 @@ class SdlContext : public Context {
   bool restore_shift_ = false;
   mutable std::uint32_t max_texture_side_ = 0;
   std::array<SDL_Cursor*, SDL_NUM_SYSTEM_CURSORS> cursors_{};
+  std::unique_ptr<ClipboardOwner> clipboard_owner_;
+  bool clipboard_owner_tried_ = false;
 
   bool listing_widgets_ = true;
   int modal_frames_ = 0;

@@ -166,6 +166,10 @@ class HeadlessContext : public Context {
   void set_cursor(Cursor cursor) override { this->cursor = cursor; }
   void set_text_input_rect(const Rect& rect) override { text_input_rect = rect; }
   void copy_text(const std::string& text) override { copied.push_back(text); }
+  void copy_content(CopiedContent content) override {
+    copied.push_back(content.text);
+    copied_content = std::move(content);
+  }
   void hold_typing(std::string text) override { held_typing += text; }
 
   // ---- Page-view services a test sets or reads ----
@@ -175,6 +179,7 @@ class HeadlessContext : public Context {
   Cursor cursor = Cursor::Default;
   std::optional<Rect> text_input_rect;
   std::vector<std::string> copied;
+  std::optional<CopiedContent> copied_content;  // the last content copied with its forms
   std::string held_typing;  // what `hold_typing` was given
   void record_widget(Widget widget) override { widgets_.push_back(std::move(widget)); }
   void start_window_move() override { ++window_moves; }

@@ -119,6 +119,16 @@ struct RawInput {
   double time = 0;  // seconds since the toolkit started
 };
 
+// What a copy puts on the system clipboard: its plain text, and the other forms other programs
+// may ask for by their MIME types ("text/html", "text/rtf"), each made by `make` when one is
+// first asked for, on the thread that serves the clipboard (so `make` holds what it needs and
+// may run on any thread); none when it cannot be made.
+struct CopiedContent {
+  std::string text;
+  std::vector<std::string> forms;
+  std::function<std::optional<std::string>(std::string_view form)> make;
+};
+
 // Per-id typed memory: an entry is found by its id and its value type together; reading with
 // another type finds nothing. Locked for every access.
 class Memory {
@@ -411,6 +421,9 @@ class Context : public Waker {
   virtual void set_text_input_rect(const Rect&) {}
   // Places the text on the system clipboard.
   virtual void copy_text(const std::string&) {}
+  // Places the content on the system clipboard, in every form it has where the system's
+  // clipboard takes more than text; its text alone elsewhere.
+  virtual void copy_content(CopiedContent content) { copy_text(content.text); }
   // Text typed while the keyboard moves to a text field that takes it in a later frame (a dialog
   // opening on its first text box): kept in place of the frame's other typing, with what is
   // typed meanwhile, and given to the first toolkit text field that takes the keyboard within
