@@ -127,6 +127,39 @@ TEST(QueryVerticalNeighbor, PrefersTheLineThatHoldsTheGoalColumn) {
   EXPECT_FALSE(b.layout.vertical_neighbor(body_pos(5, 0), false, 0, 1, 0).has_value());
 }
 
+TEST(QueryVerticalNeighbor, AnIndentedLineOrATableRowOnTheWayIsTheNextLine) {
+  HandLine indented = line(5, LineEnd::ParagraphEnd);
+  indented.left = 36;
+  PageBuilder b;
+  b.add_page();
+  b.place(0, block_paragraph(1), {.path = {0}, .x = 72, .y = 100});                           // x 72..122
+  b.place(0, hand_paragraph(text_clusters(5), {indented}), {.path = {1}, .x = 72, .y = 112});  // x 108..158
+  b.place(0, block_paragraph(1), {.path = {2, 0, 0, 0}, .x = 78, .y = 124});                  // a row: 78..128
+  b.place(0, block_paragraph(1), {.path = {2, 0, 1, 0}, .x = 140, .y = 124});                 // and 140..190
+  b.place(0, block_paragraph(1), {.path = {3}, .x = 72, .y = 136});
+  const doc::Pos first_cell{doc::StoryRef::body(), {2, 0, 0, 0}, 0};
+  const doc::Pos second_cell{doc::StoryRef::body(), {2, 0, 1, 0}, 1};
+  struct Case {
+    doc::Pos from;
+    bool goal_given;
+    float goal;
+    std::int32_t direction;
+    doc::Pos to;
+  } cases[] = {
+      {body_pos(0, 0), false, 0, 1, body_pos(1, 0)},  // the indented line, at its start
+      {body_pos(1, 0), true, 72, 1, first_cell},      // the row, in the cell nearest the goal
+      {body_pos(1, 0), true, 150, 1, second_cell},
+      {body_pos(3, 0), false, 0, -1, first_cell},     // upwards into the row
+      {first_cell, true, 72, -1, body_pos(1, 0)},
+      {body_pos(1, 2), true, 92, -1, body_pos(0, 2)},  // the line above holds the goal
+  };
+  for (const auto& c : cases) {
+    const auto moved = b.layout.vertical_neighbor(c.from, c.goal_given, c.goal, c.direction, 0);
+    ASSERT_TRUE(moved.has_value()) << c.from.fmt() << " " << c.direction;
+    EXPECT_EQ(moved->first, c.to) << c.from.fmt() << " " << c.direction;
+  }
+}
+
 TEST(QueryVerticalNeighbor, GoalSurvivesAShortLine) {
   HandLine short_line = line(2);
   short_line.right = 150;  // its box is wider than its text
