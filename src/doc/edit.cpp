@@ -188,9 +188,9 @@ EditResult<Pos> Document::insert_fragment(const Pos& pos, const Fragment& fragme
   if (!para_at(at.story, at.path)) return no_paragraph(pos.path);
 
   std::vector<Block> copies = fragment.blocks;
-  // The first and the last pasted paragraph join the paragraphs around them, which keep
-  // their own section breaks.
-  if (Paragraph* first = copies.front().para()) first->section.reset();
+  // The last pasted paragraph (the only one of a paste inside a paragraph) ends with the
+  // target's own paragraph mark, which keeps its section break; every paragraph before it
+  // brings its mark with the break it ends.
   if (Paragraph* last = copies.back().para()) last->section.reset();
   if (EditStatus adopted = adopt_pasted(copies, fragment); !adopted) return fail(adopted.error());
 

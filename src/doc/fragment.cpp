@@ -88,6 +88,8 @@ class Gathering {
   Gathering(const Document& source, Fragment& into) : source_(source), into_(into) {}
 
   void run() {
+    into_.styles.defaultChr = source_.styles.defaultChr;
+    into_.styles.defaultPara = source_.styles.defaultPara;
     for (const Block& b : into_.blocks) block(b, 0);
     in_copied_blocks_ = false;
     while (!pending_.empty()) {
@@ -189,7 +191,7 @@ class Gathering {
     if (!styles_seen_.insert(id).second) return;
     const Style* found = source_.styles.get(id);
     if (found == nullptr) return;
-    into_.styles.push_back(*found);
+    into_.styles.styles.push_back(*found);
     if (found->para.numbering) list(found->para.numbering->num);
     for (const auto* named : {&found->basedOn, &found->next, &found->linked}) {
       if (*named) style(**named);

@@ -29,9 +29,9 @@ struct Fragment {
   PartMap parts;
   // The comments marked in the blocks, with every reply under them.
   std::map<std::uint32_t, Comment> comments;
-  // The definitions of the styles the content names and of the styles those name (parents,
-  // next and linked styles), in the source's order.
-  std::vector<Style> styles;
+  // The source's style sheet cut to the styles the content names and the styles those name
+  // (parents, next and linked styles), with its document defaults.
+  StyleSheet styles;
   // The lists the content and those styles use, with their definitions.
   Numbering numbering;
   // The pictures the content shows, by media name.

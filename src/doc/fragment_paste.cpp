@@ -173,8 +173,20 @@ class Adoption {
     if (budgeted) --budget_;
     const PartKind kind = source->kind;
     Blocks copies = source->blocks;  // shared until changed below
+    if (!kind_in(kind, kNotes)) {
+      blocks(copies, depth + 1, 0);
+      return add_part(kind, std::move(copies));
+    }
+    // A note's text starts with its own reference mark: the copy's mark names the copy.
+    const std::optional<std::uint32_t> copy = add_part(kind, Blocks{});
+    if (!copy) return std::nullopt;
+    notes_open_.emplace_back(id, *copy);
     blocks(copies, depth + 1, 0);
-    return add_part(kind, std::move(copies));
+    notes_open_.pop_back();
+    if (EditStatus set = doc_.set_story_blocks(StoryRef::of_part(*copy), std::move(copies)); !set && status_) {
+      status_ = std::unexpected(set.error());
+    }
+    return copy;
   }
 
   std::optional<std::uint32_t> add_part(PartKind kind, Blocks blocks) {
@@ -187,8 +199,11 @@ class Adoption {
     return *id;
   }
 
-  // Each reference gets a note of its own: a copy of the one it named, else an empty note.
+  // Each reference gets a note of its own: a copy of the one it named, else an empty note; the
+  // mark inside a note being copied names its copy.
   std::uint32_t note_copy(const InlineObject::NoteRef& ref, std::size_t depth) {
+    const auto open = std::ranges::find(notes_open_, ref.id, &std::pair<std::uint32_t, std::uint32_t>::first);
+    if (open != notes_open_.end()) return open->second;
     if (std::optional<std::uint32_t> id = copy_story(ref.id, kNotes, depth)) return *id;
     const PartKind kind = ref.kind == NoteKind::Endnote ? PartKind::Endnote : PartKind::Footnote;
     return add_part(kind, Blocks{}).value_or(ref.id);
@@ -248,14 +263,36 @@ class Adoption {
   // this document's own style of that id wins.
   void style(const std::string& id) {
     if (!styles_seen_.insert(id).second || doc_.styles.get(id) != nullptr) return;
-    const auto it = std::ranges::find(from_.styles, id, &Style::id);
-    if (it == from_.styles.end()) return;
-    Style copy = *it;
+    const Style* source = from_.styles.get(id);
+    if (source == nullptr) return;
+    Style copy = *source;
+    if (copy.kind == StyleKind::Paragraph) keep_look(copy);
     if (copy.para.numbering) copy.para.numbering->num = list_id(copy.para.numbering->num);
     doc_.styles.set_style(copy);
     for (const auto* named : {&copy.basedOn, &copy.next, &copy.linked}) {
       if (*named) style(**named);
     }
+  }
+
+  // A paragraph style that comes without the style it builds on (this document has its own of
+  // that id, which wins) or onto other document defaults keeps the look it had: what those
+  // layers gave it in the source is laid under its own formatting.
+  void keep_look(Style& copy) const {
+    const std::optional<std::string>& parent = copy.basedOn;
+    if (parent && doc_.styles.get(*parent) == nullptr && from_.styles.get(*parent) != nullptr) return;  // it comes too
+    ParaProps para = from_.styles.defaultPara;
+    CharProps chr = from_.styles.defaultChr;
+    if (parent) from_.styles.apply_para_chain(*parent, para, chr);
+    ParaProps here_para = doc_.styles.defaultPara;
+    CharProps here_chr = doc_.styles.defaultChr;
+    if (parent) doc_.styles.apply_para_chain(*parent, here_para, here_chr);
+    if (para == here_para && chr == here_chr) return;
+    para.style.reset();
+    para.fmtChange.reset();
+    para.overlay(copy.para);
+    chr.overlay(copy.chr);
+    copy.para = std::move(para);
+    copy.chr = std::move(chr);
   }
 
   // The list the fragment's list of that id is here: the same id when this document has the
@@ -323,6 +360,7 @@ class Adoption {
   const Fragment& from_;
   EditStatus status_;
   std::size_t budget_ = kPasteBudget;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> notes_open_;  // (source id, copy id) being copied
   std::map<std::uint32_t, std::uint32_t> comment_ids_;
   std::optional<Replies> carried_replies_;
   std::optional<Replies> own_replies_;

@@ -316,7 +316,8 @@ TEST(DocEdit, PasteShapes) {
     EXPECT_EQ(texts(d.body), c.body) << c.name;
     EXPECT_EQ(f, before) << c.name;
     // The first paragraph keeps the target's properties; the target's section break ends
-    // up on the paragraph holding the tail; no pasted break but the middle one survives.
+    // up on the paragraph holding the tail; every pasted break but the last one's survives
+    // (the first pasted paragraph brings its mark).
     EXPECT_EQ(para_of(d, {0}).props.align, Align::Center) << c.name;
     const Paragraph& tail = para_of(d, {static_cast<std::uint32_t>(d.body.size() - 1)});
     ASSERT_TRUE(tail.section) << c.name;
@@ -326,7 +327,7 @@ TEST(DocEdit, PasteShapes) {
     }
     for (std::size_t i = 0; i + 1 < d.body.size(); ++i) {
       const Paragraph* mid = d.body[i]->para();
-      EXPECT_EQ(mid && mid->section.has_value(), mid && mid->text == "M") << c.name << i;
+      EXPECT_EQ(mid && mid->section.has_value(), mid && (mid->text == "M" || mid->text == "aP")) << c.name << i;
     }
   }
 }
@@ -441,7 +442,7 @@ struct Report {
     const std::uint32_t list = d.numbering.add_list(ListKind::of(ListKind::Kind::Number));
     picture = d.add_media(std::vector<std::uint8_t>{1, 2, 3}, "png");
 
-    d.parts[1] = Part{PartKind::Footnote, list_of({"the report's note"})};
+    d.parts[1] = Part{PartKind::Footnote, one(para_objs("|the report's note", {note_ref(1)}))};  // its own mark
     d.parts[2] = Part{PartKind::Comment, list_of({"check this"})};
     d.parts[3] = Part{PartKind::Comment, list_of({"done"})};
     d.comments[0] = Comment{"Ann", "A", "2024-01-01T00:00:00Z", std::nullopt, false, 2};
@@ -485,6 +486,8 @@ TEST(DocCopyBetweenDocuments, APasteBringsTheNotesCommentsStylesListsAndPictures
   EXPECT_NE(note.id, 1u);
   EXPECT_EQ(target.parts.at(note.id).kind, PartKind::Footnote);
   EXPECT_EQ(target.story_text(StoryRef::of_part(note.id)), "the report's note");
+  EXPECT_EQ(para_of(target, {0}, StoryRef::of_part(note.id)).objects.at(0).get_if<InlineObject::NoteRef>()->id, note.id);
+  EXPECT_EQ(std::ranges::count_if(target.parts, [](const auto& p) { return p.second.kind == PartKind::Footnote; }), 2);
 
   // The comment and its reply, under new ids, the reply still answering it.
   const Paragraph& body = para_of(target, {2});
@@ -498,12 +501,16 @@ TEST(DocCopyBetweenDocuments, APasteBringsTheNotesCommentsStylesListsAndPictures
   ASSERT_NE(reply, target.comments.end());
   EXPECT_EQ(target.story_text(StoryRef::of_part(reply->second.part)), "done");
 
-  // The styles it lacked come with their parents; its own Normal wins.
+  // The styles it lacked come with their parents; its own Normal wins, and the styles built
+  // on the report's Normal keep the look it gave them.
   EXPECT_EQ(para_of(target, {1}).props.style, "H23");
   ASSERT_NE(target.styles.get("H23"), nullptr);
   ASSERT_NE(target.styles.get("H1"), nullptr);
-  EXPECT_EQ(target.styles.resolve_para(para_of(target, {1}).props).spaceBefore, 24);
+  const EffectiveParaFormat pasted = target.styles.resolve_para(para_of(target, {1}).props);
+  EXPECT_EQ(pasted.spaceBefore, 24);
+  EXPECT_EQ(pasted.spaceAfter, 99);
   EXPECT_EQ(*target.styles.get("Normal"), normal);
+  EXPECT_NE(target.styles.resolve_para(para_of(target, {0}).props).spaceAfter, 99);
 
   // The list item is in a list of the report's kind, not in the target's bullets.
   const NumRef& item = *last_para(target).props.numbering;
