@@ -321,9 +321,11 @@ struct Document {
 
   // ---- Copying and text boxes (fragment.cpp) ----
 
-  // The content between the two positions, in either order. Never fails: what cannot be
-  // resolved is left out.
+  // The content between the two positions, in either order, with what it uses of this
+  // document (see Fragment). Never fails: what cannot be resolved is left out.
   Fragment copy_range(const Pos& anchor, const Pos& focus) const;
+  // Only the blocks of that content, for its text.
+  std::vector<Block> copy_blocks(const Pos& anchor, const Pos& focus) const;
 
   // The text-box parts that the blocks refer to, directly or through other text boxes.
   PartMap collect_textbox_parts(const std::vector<Block>& blocks) const;

@@ -329,13 +329,13 @@ bool NestGuard::enter(std::uint32_t id) {
 
 // ---- Copying ----
 
-Fragment Document::copy_range(const Pos& anchor, const Pos& focus) const {
+std::vector<Block> Document::copy_blocks(const Pos& anchor, const Pos& focus) const {
   // Only a position with an empty path is copied to be put in order.
-  if (anchor.path.empty() || focus.path.empty()) return copy_range(anchor.normalized(), focus.normalized());
+  if (anchor.path.empty() || focus.path.empty()) return copy_blocks(anchor.normalized(), focus.normalized());
   const bool in_order = anchor <= focus;
   const Pos& start = in_order ? anchor : focus;
   const Pos& end = in_order ? focus : anchor;
-  Fragment f;
+  std::vector<Block> out;
   // The blocks of one list are copied as blocks when every table at the range's ends is
   // taken whole (a selected table copies as a table); otherwise only paragraphs are.
   const std::size_t length = shared_list_length(start.path, end.path);
@@ -345,12 +345,12 @@ Fragment Document::copy_range(const Pos& anchor, const Pos& focus) const {
   if (same_list) {
     const PathView list_path = PathView(start.path).first(length);
     const Blocks* list = blocks_at(start.story, list_path);
-    if (!list) return f;
+    if (!list) return out;
     for (std::size_t i = start.path[length - 1]; i <= end.path[length - 1] && i < list->size(); ++i) {
       const Block* b = (*list)[i].get();
       if (!b) continue;
       if (b->is_table()) {
-        f.blocks.push_back(*b);
+        out.push_back(*b);
         continue;
       }
       const Paragraph& source = *b->para();
@@ -359,7 +359,7 @@ Fragment Document::copy_range(const Pos& anchor, const Pos& focus) const {
       cut_to_range(copy, path, start, end);
       // The break stays only when the copy reaches the paragraph's end.
       if (path == end.path && source.text.size() > end.off) copy.section.reset();
-      f.blocks.emplace_back(std::move(copy));
+      out.emplace_back(std::move(copy));
     }
   } else {
     for (const Path& path : para_paths_in_range(start, end)) {
@@ -368,9 +368,15 @@ Fragment Document::copy_range(const Pos& anchor, const Pos& focus) const {
       Paragraph copy = *source;
       cut_to_range(copy, path, start, end);
       copy.section.reset();
-      f.blocks.emplace_back(std::move(copy));
+      out.emplace_back(std::move(copy));
     }
   }
+  return out;
+}
+
+Fragment Document::copy_range(const Pos& anchor, const Pos& focus) const {
+  Fragment f;
+  f.blocks = copy_blocks(anchor, focus);
   Gathering(*this, f).run();
   return f;
 }

@@ -39,7 +39,10 @@ class EditingWindow : public control_test::ManagedProgram {
     ASSERT_TRUE(eventually([&] { return (caret = state()["caret"]).is_object(); }));
     const double x = caret["x"].get<double>() + 2;
     const double y = caret["y"].get<double>() + caret["h"].get<double>() / 2;
-    xdotool("mousemove --window " + window_ + " " + std::to_string(std::lround(x)) + " " + std::to_string(std::lround(y)) +
+    // A click well away first, so that the window system counts the three clicks from one
+    // (clicks at one place in quick succession add up).
+    const auto at = [&](double px) { return std::to_string(std::lround(px)) + " " + std::to_string(std::lround(y)); };
+    xdotool("mousemove --window " + window_ + " " + at(x + 120) + " click 1 mousemove --window " + window_ + " " + at(x) +
             " click --repeat 3 --delay 60 1");
     // The paragraph and its mark are selected: from its start to the next one's.
     ASSERT_TRUE(eventually([&] {
