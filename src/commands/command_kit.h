@@ -181,6 +181,10 @@ using base::set_fixed_clock;
 // Removes the selected content, or marks it deleted while tracking is on; collapses the
 // selection at the start of the former selection and answers that position.
 CommandResult<doc::Pos> delete_selection(Session& s);
+// The same for what then takes the selection's place (typing, a paste): a selection that ends
+// at the start of a later paragraph of its block list (a whole paragraph with its mark) keeps
+// that mark, so the text that replaces it stays a paragraph of its own before the next.
+CommandResult<doc::Pos> delete_selection_for_replacement(Session& s);
 // Marks the text between two positions of one story deleted (removing the author's own
 // tracked insertions outright); answers the start.
 CommandResult<doc::Pos> delete_range_tracked(Session& s, const doc::Pos& start,

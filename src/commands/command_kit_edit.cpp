@@ -279,6 +279,20 @@ CommandResult<doc::Pos> delete_selection(Session& s) {
   return at;
 }
 
+CommandResult<doc::Pos> delete_selection_for_replacement(Session& s) {
+  auto [start, end] = s.selection.ordered();
+  const doc::Pos first = start.normalized();
+  const doc::Pos last = end.normalized();
+  if (doc::Pos::reaches_only_start(first, last) && first.path.size() == last.path.size() &&
+      std::equal(first.path.begin(), first.path.end() - 1, last.path.begin())) {
+    const doc::Path before = doc::path_with_last(last.path, last.path.back() - 1);
+    if (const doc::Paragraph* p = s.doc.para_at(last.story, before)) {
+      s.selection = Selection{first, doc::Pos{last.story, before, p->text.size()}};
+    }
+  }
+  return delete_selection(s);
+}
+
 CommandResult<doc::Pos> delete_range_tracked(Session& s, const doc::Pos& start_at,
                                              const doc::Pos& end_at) {
   const doc::Pos start = start_at.normalized();

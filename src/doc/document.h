@@ -42,17 +42,6 @@ namespace doc {
 
 // ---- Side records ----
 
-struct Comment {
-  std::string author;
-  std::string initials;
-  std::string date;
-  std::optional<std::uint32_t> parent;  // the comment this one answers
-  bool resolved = false;
-  std::uint32_t part = 0;  // the part holding the comment's text
-
-  friend bool operator==(const Comment&, const Comment&) = default;
-};
-
 enum class RevisionKind : std::uint8_t { Insert, Delete, Format };
 template <>
 struct EnumNames<RevisionKind> {
@@ -332,9 +321,11 @@ struct Document {
 
   // ---- Copying and text boxes (fragment.cpp) ----
 
-  // The content between the two positions, in either order. Never fails: what cannot be
-  // resolved is left out.
+  // The content between the two positions, in either order, with what it uses of this
+  // document (see Fragment). Never fails: what cannot be resolved is left out.
   Fragment copy_range(const Pos& anchor, const Pos& focus) const;
+  // Only the blocks of that content, for its text.
+  std::vector<Block> copy_blocks(const Pos& anchor, const Pos& focus) const;
 
   // The text-box parts that the blocks refer to, directly or through other text boxes.
   PartMap collect_textbox_parts(const std::vector<Block>& blocks) const;
@@ -353,6 +344,16 @@ struct Document {
   // no part id is left.
   EditStatus adopt_textbox_parts(Paragraph& p, const PartMap& source,
                                  std::size_t depth, std::size_t& budget);
+
+  // Makes pasted blocks (copies of the fragment's) at home here: every note reference, text
+  // box, comment and section header or footer gets a copy of its story (from the fragment,
+  // else from this document) under a new id, comments with their replies; the styles they
+  // name that this document lacks are added from the fragment (its own style of an id wins),
+  // lists it does not hold as the same list are added under new ids, pictures it lacks are
+  // stored. Stories are copied at most 8 deep, and at most 4096 text boxes or stories inside
+  // pasted stories per paste; a text box beyond that is cleared, a note left empty. Fails
+  // only when no part id is left (fragment_paste.cpp).
+  EditStatus adopt_pasted(std::vector<Block>& blocks, const Fragment& from);
 
   // The position just after the object whose shape (or group member) has that text box.
   std::optional<Pos> textbox_anchor(std::uint32_t part_id) const;

@@ -7,9 +7,6 @@ namespace doc {
 
 namespace {
 
-// Pasting copies at most this many text boxes.
-constexpr std::size_t kPasteBudget = 4096;
-
 std::unexpected<EditError> fail(EditError e) { return std::unexpected(std::move(e)); }
 
 std::unexpected<EditError> no_paragraph(PathView path) {
@@ -102,6 +99,15 @@ EditResult<Pos> Document::delete_range(const Pos& anchor, const Pos& focus) {
     const std::size_t from = std::min<std::size_t>(start.path.back() + 1, blocks.size());
     const std::size_t to = std::min<std::size_t>(std::size_t{end.path.back()} + 1, blocks.size());
     if (from < to) blocks.erase(blocks.begin() + from, blocks.begin() + to);
+    if (head.text.empty()) {
+      // The range took the first paragraph whole with its mark, or it was empty: it goes, and
+      // the last keeps its style, alignment and list (and the first's section break when it
+      // has none of its own).
+      if (!rest.section) rest.section = std::move(head.section);
+      rest.touch();
+      head = std::move(rest);
+      return start;
+    }
     head.append(std::move(rest));
     return start;
   }
@@ -182,21 +188,14 @@ EditResult<Pos> Document::insert_fragment(const Pos& pos, const Fragment& fragme
   if (!para_at(at.story, at.path)) return no_paragraph(pos.path);
 
   std::vector<Block> copies = fragment.blocks;
-  if (has_textbox_refs(copies)) {
-    // Every pasted text box gets a part of its own, even when it came from this document.
-    std::size_t budget = kPasteBudget;
-    EditStatus status;
-    for (Block& b : copies) {
-      visit_paragraphs_mut(b, 0, [&](Paragraph& q) {
-        if (status) status = adopt_textbox_parts(q, fragment.parts, 0, budget);
-      });
-      if (!status) return fail(status.error());
-    }
-  }
+  // The last pasted paragraph (the only one of a paste inside a paragraph) ends with the
+  // target's own paragraph mark, which keeps its section break; every paragraph before it
+  // brings its mark with the break it ends.
+  if (Paragraph* last = copies.back().para()) last->section.reset();
+  if (EditStatus adopted = adopt_pasted(copies, fragment); !adopted) return fail(adopted.error());
 
   if (copies.size() == 1 && copies.front().is_para()) {
     Paragraph pasted = std::move(*copies.front().para());
-    pasted.section.reset();
     const std::size_t pasted_len = pasted.text.size();
     auto p = para_mut(at.story, at.path);
     if (!p) return fail(p.error());
@@ -222,7 +221,6 @@ EditResult<Pos> Document::insert_fragment(const Pos& pos, const Fragment& fragme
   std::size_t next = std::size_t{d} + 1;  // the tail's index
   if (Paragraph* first = copies.front().para()) {
     Paragraph& head = *blocks.make_mut(d).para();
-    first->section.reset();
     if (head.props.is_default()) head.props = first->props;
     head.append(std::move(*first));
   } else {
@@ -233,7 +231,6 @@ EditResult<Pos> Document::insert_fragment(const Pos& pos, const Fragment& fragme
     if (Paragraph* last = copies.back().para()) {
       // The last pasted paragraph takes the tail's place and the tail's section break.
       const std::size_t last_len = last->text.size();
-      last->section.reset();
       last->append(std::move(*blocks.make_mut(next).para()));
       blocks[next] = share_block(std::move(*last));
       return Pos{at.story, path_at(next), last_len};

@@ -1,7 +1,10 @@
 #include "doc/fragment.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <set>
+#include <span>
 
 #include "doc/document.h"
 
@@ -72,6 +75,190 @@ bool at_table_end(const Document& d, const Pos& pos, std::size_t length) {
   return p != nullptr && pos.off >= p->text.size();
 }
 
+constexpr std::array<PartKind, 1> kTextBoxes{PartKind::TextBox};
+constexpr std::array<PartKind, 2> kNotes{PartKind::Footnote, PartKind::Endnote};
+constexpr std::array<PartKind, 1> kCommentTexts{PartKind::Comment};
+constexpr std::array<PartKind, 2> kHeadersAndFooters{PartKind::Header, PartKind::Footer};
+
+// Collects into a fragment what its blocks use of the document they were copied from: the
+// stories they refer to (and what those refer to in turn), the comments marked in them with
+// their replies, the styles, the lists and the pictures. Each is taken once.
+class Gathering {
+ public:
+  Gathering(const Document& source, Fragment& into) : source_(source), into_(into) {}
+
+  void run() {
+    into_.styles.defaultChr = source_.styles.defaultChr;
+    into_.styles.defaultPara = source_.styles.defaultPara;
+    for (const Block& b : into_.blocks) block(b, 0);
+    in_copied_blocks_ = false;
+    while (!pending_.empty()) {
+      const std::uint32_t id = pending_.back();
+      pending_.pop_back();
+      const Blocks blocks = into_.parts.at(id).blocks;
+      for (const BlockPtr& b : blocks) {
+        if (b) block(*b, 0);
+      }
+    }
+    close_comment_ranges();
+  }
+
+ private:
+  void block(const Block& b, std::size_t depth) {
+    if (const Paragraph* p = b.para()) {
+      paragraph(*p);
+      return;
+    }
+    const Table* t = b.table();
+    if (t == nullptr || depth >= kMaxTableDepth) return;
+    if (t->props.style) style(*t->props.style);
+    for (const Row& row : t->rows) {
+      for (const Cell& cell : row.cells) {
+        for (const BlockPtr& cb : cell.blocks) {
+          if (cb) block(*cb, depth + 1);
+        }
+      }
+    }
+  }
+
+  void paragraph(const Paragraph& p) {
+    if (p.props.style) style(*p.props.style);
+    if (p.mark.style) style(*p.mark.style);
+    for (const Run& r : p.runs) {
+      if (r.props.style) style(*r.props.style);
+    }
+    if (p.props.numbering) list(p.props.numbering->num);
+    if (p.section) {
+      for (const HeaderSet* set : {&p.section->headers, &p.section->footers}) {
+        for (const auto& id : {set->default_, set->first, set->even}) {
+          if (id) story(*id, kHeadersAndFooters);
+        }
+      }
+    }
+    for (const InlineObject& o : p.objects) object(o, 0);
+  }
+
+  void object(const InlineObject& o, int depth) {
+    if (const auto* image = o.get_if<InlineObject::Image>()) {
+      picture(image->media);
+    } else if (const auto* graphic = o.get_if<InlineObject::Graphic>(); graphic != nullptr && graphic->graphic) {
+      for (const GraphicItem& item : graphic->graphic->items) {
+        if (const auto* in = std::get_if<GraphicItem::Image>(&item.value)) picture(in->media);
+      }
+    } else if (const auto* note = o.get_if<InlineObject::NoteRef>()) {
+      story(note->id, kNotes);
+    } else if (const auto* start = o.get_if<InlineObject::CommentStart>()) {
+      comment(start->id);
+      if (in_copied_blocks_) ++marks_[start->id].starts;
+    } else if (const auto* end = o.get_if<InlineObject::CommentEnd>()) {
+      comment(end->id);
+      if (in_copied_blocks_) ++marks_[end->id].ends;
+    } else if (const auto* shape = o.get_if<InlineObject::Shape>()) {
+      if (shape->story) story(*shape->story, kTextBoxes);
+    } else if (const auto* group = o.get_if<InlineObject::Group>(); group != nullptr && depth < kMaxGroupDepth) {
+      for (const GroupChild& child : group->children) object(child.obj, depth + 1);
+    }
+  }
+
+  void story(std::uint32_t id, std::span<const PartKind> kinds) {
+    if (into_.parts.contains(id)) return;
+    const auto it = source_.parts.find(id);
+    if (it == source_.parts.end() || std::ranges::find(kinds, it->second.kind) == kinds.end()) return;
+    into_.parts.emplace(id, it->second);
+    pending_.push_back(id);
+  }
+
+  // The comment and every reply under it.
+  void comment(std::uint32_t id) {
+    if (into_.comments.contains(id)) return;
+    const auto it = source_.comments.find(id);
+    if (it == source_.comments.end()) return;
+    into_.comments.emplace(id, it->second);
+    story(it->second.part, kCommentTexts);
+    if (!replies_) {
+      replies_.emplace();
+      for (const auto& [reply, c] : source_.comments) {
+        if (c.parent && *c.parent != reply) (*replies_)[*c.parent].push_back(reply);
+      }
+    }
+    if (const auto r = replies_->find(id); r != replies_->end()) {
+      for (const std::uint32_t reply : r->second) comment(reply);
+    }
+  }
+
+  // The style and the styles it names, when the source defines them.
+  void style(const std::string& id) {
+    if (!styles_seen_.insert(id).second) return;
+    const Style* found = source_.styles.get(id);
+    if (found == nullptr) return;
+    into_.styles.styles.push_back(*found);
+    if (found->para.numbering) list(found->para.numbering->num);
+    for (const auto* named : {&found->basedOn, &found->next, &found->linked}) {
+      if (*named) style(**named);
+    }
+  }
+
+  void list(std::uint32_t num_id) {
+    if (num_id == 0 || !lists_seen_.insert(num_id).second) return;
+    const Num* num = source_.numbering.num(num_id);
+    if (num == nullptr) return;
+    into_.numbering.nums.push_back(*num);
+    if (!abstracts_seen_.insert(num->abstractId).second) return;
+    if (const AbstractNum* def = source_.numbering.abstract_num(num->abstractId)) {
+      into_.numbering.abstracts.push_back(*def);
+    }
+  }
+
+  void picture(const std::string& media) {
+    if (into_.media.contains(media)) return;
+    if (const auto it = source_.media.find(media); it != source_.media.end()) into_.media.emplace(media, it->second);
+  }
+
+  // A comment whose range the copy cuts keeps the part it holds: a missing start goes before
+  // the first copied paragraph's text, a missing end after the last one's.
+  void close_comment_ranges() {
+    for (const auto& [id, seen] : marks_) {
+      if (!into_.comments.contains(id) || (seen.starts > 0) == (seen.ends > 0)) continue;
+      const bool start = seen.starts == 0;
+      Paragraph* p = edge_paragraph(start);
+      if (p == nullptr) continue;
+      const std::size_t at = start ? 0 : p->text.size();
+      if (start) {
+        (void)p->insert_object(at, InlineObject::CommentStart{id}, CharProps{});
+      } else {
+        (void)p->insert_object(at, InlineObject::CommentEnd{id}, CharProps{});
+      }
+    }
+  }
+
+  // The first or the last paragraph of the copied blocks.
+  Paragraph* edge_paragraph(bool first) {
+    Paragraph* found = nullptr;
+    for (std::size_t i = 0; i < into_.blocks.size() && found == nullptr; ++i) {
+      Block& b = into_.blocks[first ? i : into_.blocks.size() - 1 - i];
+      visit_paragraphs_mut(b, 0, [&](Paragraph& p) {
+        if (found == nullptr || !first) found = &p;
+      });
+    }
+    return found;
+  }
+
+  struct Marks {
+    std::size_t starts = 0;
+    std::size_t ends = 0;
+  };
+
+  const Document& source_;
+  Fragment& into_;
+  std::vector<std::uint32_t> pending_;
+  std::optional<std::map<std::uint32_t, std::vector<std::uint32_t>>> replies_;
+  std::map<std::uint32_t, Marks> marks_;  // in the copied blocks themselves
+  bool in_copied_blocks_ = true;
+  std::set<std::string, std::less<>> styles_seen_;
+  std::set<std::uint32_t> lists_seen_;
+  std::set<std::uint32_t> abstracts_seen_;
+};
+
 }  // namespace
 
 // ---- Fragments ----
@@ -113,7 +300,7 @@ Fragment Fragment::from_document(const Document& doc) {
   for (const BlockPtr& b : doc.body) {
     if (b) f.blocks.push_back(*b);
   }
-  f.parts = doc.collect_textbox_parts(f.blocks);
+  Gathering(doc, f).run();
   return f;
 }
 
@@ -142,13 +329,13 @@ bool NestGuard::enter(std::uint32_t id) {
 
 // ---- Copying ----
 
-Fragment Document::copy_range(const Pos& anchor, const Pos& focus) const {
+std::vector<Block> Document::copy_blocks(const Pos& anchor, const Pos& focus) const {
   // Only a position with an empty path is copied to be put in order.
-  if (anchor.path.empty() || focus.path.empty()) return copy_range(anchor.normalized(), focus.normalized());
+  if (anchor.path.empty() || focus.path.empty()) return copy_blocks(anchor.normalized(), focus.normalized());
   const bool in_order = anchor <= focus;
   const Pos& start = in_order ? anchor : focus;
   const Pos& end = in_order ? focus : anchor;
-  Fragment f;
+  std::vector<Block> out;
   // The blocks of one list are copied as blocks when every table at the range's ends is
   // taken whole (a selected table copies as a table); otherwise only paragraphs are.
   const std::size_t length = shared_list_length(start.path, end.path);
@@ -158,12 +345,12 @@ Fragment Document::copy_range(const Pos& anchor, const Pos& focus) const {
   if (same_list) {
     const PathView list_path = PathView(start.path).first(length);
     const Blocks* list = blocks_at(start.story, list_path);
-    if (!list) return f;
+    if (!list) return out;
     for (std::size_t i = start.path[length - 1]; i <= end.path[length - 1] && i < list->size(); ++i) {
       const Block* b = (*list)[i].get();
       if (!b) continue;
       if (b->is_table()) {
-        f.blocks.push_back(*b);
+        out.push_back(*b);
         continue;
       }
       const Paragraph& source = *b->para();
@@ -172,7 +359,7 @@ Fragment Document::copy_range(const Pos& anchor, const Pos& focus) const {
       cut_to_range(copy, path, start, end);
       // The break stays only when the copy reaches the paragraph's end.
       if (path == end.path && source.text.size() > end.off) copy.section.reset();
-      f.blocks.emplace_back(std::move(copy));
+      out.emplace_back(std::move(copy));
     }
   } else {
     for (const Path& path : para_paths_in_range(start, end)) {
@@ -181,10 +368,16 @@ Fragment Document::copy_range(const Pos& anchor, const Pos& focus) const {
       Paragraph copy = *source;
       cut_to_range(copy, path, start, end);
       copy.section.reset();
-      f.blocks.emplace_back(std::move(copy));
+      out.emplace_back(std::move(copy));
     }
   }
-  f.parts = collect_textbox_parts(f.blocks);
+  return out;
+}
+
+Fragment Document::copy_range(const Pos& anchor, const Pos& focus) const {
+  Fragment f;
+  f.blocks = copy_blocks(anchor, focus);
+  Gathering(*this, f).run();
   return f;
 }
 

@@ -9,23 +9,35 @@
 #include <vector>
 
 #include "doc/block.h"
+#include "doc/document_fwd.h"
+#include "doc/numbering.h"
 #include "doc/part.h"
 #include "doc/part_map.h"
+#include "doc/styles.h"
 
 namespace doc {
 
-struct Document;
-
-// Copied blocks with the text-box parts that shapes in them refer to, directly or through
-// other text boxes, under the ids they have in the source document. The blocks belong to
-// the fragment; the blocks inside copied tables and the parts' blocks stay shared with the
-// source and are copied on write by whoever changes them.
+// Copied blocks with what they use of the document they came from, so that a paste into any
+// document brings it along. The blocks belong to the fragment; the blocks inside copied
+// tables and the parts' blocks stay shared with the source and are copied on write by
+// whoever changes them. Ids are those of the source document.
 struct Fragment {
   std::vector<Block> blocks;
+  // The stories the blocks refer to, directly or through other such stories: text boxes,
+  // footnotes and endnotes, comment texts, and the headers and footers of copied section
+  // breaks.
   PartMap parts;
+  // The comments marked in the blocks, with every reply under them.
+  std::map<std::uint32_t, Comment> comments;
+  // The source's style sheet cut to the styles the content names and the styles those name
+  // (parents, next and linked styles), with its document defaults.
+  StyleSheet styles;
+  // The lists the content and those styles use, with their definitions.
+  Numbering numbering;
+  // The pictures the content shows, by media name.
+  std::map<std::string, SharedBytes> media;
 
-  // Another document's body as pasteable content: copies of its blocks and the text boxes
-  // they use.
+  // Another document's body as pasteable content: copies of its blocks and what they use.
   static Fragment from_document(const Document& doc);
 
   // The plain text of the blocks (paragraphs ended by LF, table cells joined by TAB) with

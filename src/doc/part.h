@@ -1,10 +1,12 @@
-// Side stories of a document (headers, footers, notes, comment texts, text boxes) and the
-// links from inline objects to them.
+// Side stories of a document (headers, footers, notes, comment texts, text boxes), the
+// comment records whose texts they hold, and the links from inline objects to them.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
@@ -29,6 +31,18 @@ struct Part {
   Blocks blocks;
 
   friend bool operator==(const Part&, const Part&) = default;
+};
+
+// A comment: who wrote it and when, the part that holds its text, and the comment it answers.
+struct Comment {
+  std::string author;
+  std::string initials;
+  std::string date;
+  std::optional<std::uint32_t> parent;  // the comment this one answers
+  bool resolved = false;
+  std::uint32_t part = 0;  // the part holding the comment's text
+
+  friend bool operator==(const Comment&, const Comment&) = default;
 };
 
 // A story that an inline object refers to, with the part kinds that the reference may name.

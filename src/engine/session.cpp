@@ -97,8 +97,7 @@ doc::CharProps Session::caret_char_props() const {
 }
 
 std::string Session::selected_text() const {
-  const doc::Fragment copied = doc.copy_range(selection.anchor, selection.focus);
-  return doc::blocks_text(copied.blocks);
+  return doc::blocks_text(doc.copy_blocks(selection.anchor, selection.focus));
 }
 
 void Session::stamp_save_properties() {

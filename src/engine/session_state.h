@@ -156,8 +156,7 @@ struct MailMergeState {
 
 // One Clipboard pane entry.
 struct ClipboardItem {
-  std::vector<doc::Block> blocks;
-  doc::PartMap parts;  // text-box stories of the copied shapes
+  doc::Fragment content;
   std::string text;
   std::uint64_t size = 0;  // estimated memory
 };

@@ -211,3 +211,61 @@ TEST(FormatPainter, TogglesStickinessAndTheParagraphRule) {
 }
 
 }  // namespace
+
+namespace {
+
+// "Ouch." with a footnote reference after it and "Ouch" commented, with a reply.
+doc::Document noted() {
+  doc::Document d = doc_of({"Ouch."});
+  d.parts[1] = doc::Part{doc::PartKind::Footnote, doc::Blocks{doc::share_block(para("A footnote."))}};
+  d.parts[2] = doc::Part{doc::PartKind::Comment, doc::Blocks{doc::share_block(para("Really?"))}};
+  d.parts[3] = doc::Part{doc::PartKind::Comment, doc::Blocks{doc::share_block(para("Yes."))}};
+  d.comments[0] = doc::Comment{"Ann", "A", "", std::nullopt, false, 2};
+  d.comments[1] = doc::Comment{"Bo", "B", "", 0u, false, 3};
+  doc::Paragraph& p = **d.para_mut(doc::StoryRef::body(), doc::Path{0});
+  (void)p.insert_object(5, doc::InlineObject::NoteRef{doc::NoteKind::Footnote, 1, ""}, {});
+  (void)p.insert_object(4, doc::InlineObject::CommentEnd{0}, {});
+  (void)p.insert_object(0, doc::InlineObject::CommentStart{0}, {});
+  return d;
+}
+
+// The texts of the notes the body's references point at, in order.
+std::vector<std::string> note_texts(const Session& s) {
+  std::vector<std::string> out;
+  for (const doc::Path& path : s.doc.para_paths(doc::StoryRef::body())) {
+    for (const doc::InlineObject& o : s.doc.para_at(doc::StoryRef::body(), path)->objects) {
+      if (const auto* note = o.get_if<doc::InlineObject::NoteRef>()) {
+        out.push_back(s.doc.story_text(doc::StoryRef::of_part(note->id)));
+      }
+    }
+  }
+  return out;
+}
+
+TEST(Clipboard, APasteIntoANewDocumentKeepsTheNotesAndComments) {
+  Session s(noted(), program_services());
+  run(s, "select.all");
+  run(s, "edit.copy");
+  run(s, "file.new");
+  ASSERT_TRUE(s.doc.parts.empty());
+  run(s, "edit.paste");
+  EXPECT_EQ(note_texts(s), std::vector<std::string>{"A footnote."});
+  ASSERT_EQ(s.doc.comments.size(), 2u);
+  const auto& [first_id, first] = *s.doc.comments.begin();
+  EXPECT_EQ(s.doc.story_text(doc::StoryRef::of_part(first.part)), "Really?");
+  EXPECT_EQ(std::next(s.doc.comments.begin())->second.parent, first_id);
+
+  // The Clipboard pane's item brings them too, and a second paste gives the new reference a
+  // note of its own.
+  run(s, "edit.pasteClipboardItem", Json{{"index", 0}});
+  EXPECT_EQ(note_texts(s), (std::vector<std::string>{"A footnote.", "A footnote."}));
+  std::vector<std::uint32_t> notes;
+  for (const doc::InlineObject& o : s.doc.para_at(doc::StoryRef::body(), doc::Path{0})->objects) {
+    if (const auto* note = o.get_if<doc::InlineObject::NoteRef>()) notes.push_back(note->id);
+  }
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_NE(notes[0], notes[1]);
+  EXPECT_EQ(s.doc.comments.size(), 4u);
+}
+
+}  // namespace

@@ -575,6 +575,43 @@ TEST_F(TempFiles, TextFromFile) {
   EXPECT_EQ(run_error(s, "insert.textFromFile", Json::object()), "bad parameters: `path` (string) is required");
 }
 
+// A file's notes come in as notes of their own, beside the host's note of the same number.
+TEST_F(TempFiles, TextFromFileBringsItsNotesAndStyles) {
+  doc::Document file = doc_of({"Inserted."});
+  file.parts[1] = doc::Part{doc::PartKind::Footnote, doc::Blocks{doc::share_block(para("INSERTED NOTE"))}};
+  doc::Paragraph& inserted = **file.para_mut(doc::StoryRef::body(), doc::Path{0});
+  (void)inserted.insert_object(9, doc::InlineObject::NoteRef{doc::NoteKind::Footnote, 1, ""}, {});
+  doc::Style own;
+  own.id = own.name = "SingleTxt";
+  own.para.indentLeft = 54;
+  file.styles.set_style(own);
+  inserted.props.style = "SingleTxt";
+  Session writer(std::move(file), program_services());
+  const std::string path = (folder_ / "noted.docx").string();
+  run_ok(writer, "file.save", Json{{"path", path}});
+
+  doc::Document host = doc_of({"Host.", "[]"});
+  host.parts[1] = doc::Part{doc::PartKind::Footnote, doc::Blocks{doc::share_block(para("HOST NOTE"))}};
+  (void)(**host.para_mut(doc::StoryRef::body(), doc::Path{0}))
+      .insert_object(5, doc::InlineObject::NoteRef{doc::NoteKind::Footnote, 1, ""}, {});
+  Session s(std::move(host), program_services());
+  s.selection = Selection::caret(at({1}, 1));
+  run_ok(s, "insert.textFromFile", Json{{"path", path}});
+
+  std::vector<std::string> notes;
+  for (const doc::Path& p : s.doc.para_paths(doc::StoryRef::body())) {
+    for (const doc::InlineObject& o : s.doc.para_at(doc::StoryRef::body(), p)->objects) {
+      if (const auto* note = o.get_if<doc::InlineObject::NoteRef>()) {
+        notes.push_back(s.doc.story_text(doc::StoryRef::of_part(note->id)));
+      }
+    }
+  }
+  EXPECT_EQ(notes, (std::vector<std::string>{"HOST NOTE", "INSERTED NOTE"}));
+  const doc::Style* style = s.doc.styles.get("SingleTxt");
+  ASSERT_NE(style, nullptr);
+  EXPECT_EQ(style->para.indentLeft, 54);
+}
+
 // ---- Headers, footers, page numbers, cover page ----
 
 TEST(InsertHeaderFooter, CreateFillAndReuse) {

@@ -552,3 +552,91 @@ TEST(TypingCommands, DeletionsThatTakeACommentNameItInTheirReply) {
 }
 
 }  // namespace
+
+namespace {
+
+// "First paragraph." / "Second paragraph." (Heading 1, centred, and in a list unless Backspace
+// at its start is to join it rather than end the item) / "Third.", the first empty when asked.
+Session heading_after(bool empty_first, bool listed = true) {
+  Session s(doc_of({empty_first ? "" : "First paragraph.", "Second paragraph.", "Third."}), program_services());
+  doc::Paragraph& second = para_mut(s, {1});
+  second.props.style = "Heading1";
+  second.props.align = doc::Align::Center;
+  if (listed) second.props.numbering = doc::NumRef{1, 0};
+  return s;
+}
+
+void expect_heading_first(const Session& s, std::string_view how, bool listed = true) {
+  EXPECT_EQ(texts(s), (std::vector<std::string>{"Second paragraph.", "Third."})) << how;
+  const doc::Paragraph* p = body_para(s, {0});
+  ASSERT_NE(p, nullptr) << how;
+  EXPECT_EQ(p->props.style, "Heading1") << how;
+  EXPECT_EQ(p->props.align, doc::Align::Center) << how;
+  if (listed) {
+    EXPECT_EQ(p->props.numbering, (doc::NumRef{1, 0})) << how;
+  }
+}
+
+TEST(RemovingAParagraph, TheNextKeepsItsFormatting) {
+  struct Case {
+    std::string_view how;
+    bool empty_first;
+    std::vector<std::pair<std::string_view, Json>> steps;
+    Selection from;
+    bool listed = true;
+  };
+  const Json none = Json::object();
+  const Case cases[] = {
+      {"text.delete over [0]:0 to [1]:0", false, {{"text.delete", none}}, Selection{at({0}, 0), at({1}, 0)}},
+      {"select.paragraph, then text.delete", false, {{"select.paragraph", none}, {"text.delete", none}},
+       Selection::caret(at({0}, 3))},
+      {"edit.cut", false, {{"select.paragraph", none}, {"edit.cut", none}}, Selection::caret(at({0}, 0))},
+      {"Delete in the empty paragraph", true, {{"text.delete", none}}, Selection::caret(at({0}, 0))},
+      {"Backspace at the heading's start", true, {{"text.backspace", none}}, Selection::caret(at({1}, 0)), false},
+  };
+  for (const Case& c : cases) {
+    Session s = heading_after(c.empty_first, c.listed);
+    s.selection = c.from;
+    for (const auto& [id, params] : c.steps) run(s, id, params);
+    expect_heading_first(s, c.how, c.listed);
+  }
+}
+
+TEST(RemovingAParagraph, AcceptingTheTrackedDeletionOfAnEmptyOneKeepsTheHeading) {
+  Session s = heading_after(true);
+  s.doc.settings.trackChanges = true;
+  s.selection = Selection::caret(at({0}, 0));
+  run(s, "text.delete");
+  EXPECT_EQ(texts(s), (std::vector<std::string>{"", "Second paragraph.", "Third."}));
+  ASSERT_TRUE(body_para(s, {0})->mark.del.has_value());
+  run(s, "review.acceptAll");
+  expect_heading_first(s, "accepted");
+}
+
+TEST(TypingOverASelectedParagraph, KeepsItsMarkAndTheNextParagraphsStyle) {
+  struct Case {
+    std::string_view how;
+    std::vector<std::pair<std::string_view, Json>> steps;
+    std::string typed;
+    std::optional<std::string> style;
+  };
+  const Case cases[] = {
+      {"typed", {{"text.insert", Json{{"text", "X"}}}}, "X", std::nullopt},
+      {"Heading 1 first", {{"para.style", Json{{"style", "Heading1"}}}, {"text.insert", Json{{"text", "Y"}}}}, "Y",
+       "Heading1"},
+      {"pasted", {{"edit.paste", Json{{"text", "Z"}}}}, "Z", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    Session s(doc_of({"Alpha line", "Bravo line", "Charlie line"}), program_services());
+    para_mut(s, {2}).props.style = "Quote";
+    s.selection = Selection::caret(at({1}, 2));
+    run(s, "select.paragraph");
+    ASSERT_EQ(s.selection, (Selection{at({1}, 0), at({2}, 0)}));
+    for (const auto& [id, params] : c.steps) run(s, id, params);
+    EXPECT_EQ(texts(s), (std::vector<std::string>{"Alpha line", c.typed, "Charlie line"})) << c.how;
+    EXPECT_EQ(body_para(s, {1})->props.style, c.style) << c.how;
+    EXPECT_EQ(body_para(s, {2})->props.style, "Quote") << c.how;
+  }
+}
+
+}  // namespace

@@ -68,7 +68,7 @@ TEST(CommandAvailability, EditNeedsASelectionOrClipboardItems) {
                  "caret, empty ring");
 
   s.selection = Selection{body_at({0}, 0), body_at({0}, 2)};
-  s.clipboard_ring.push_back(engine::session::ClipboardItem{{}, {}, "x", 1});
+  s.clipboard_ring.push_back(engine::session::ClipboardItem{{}, "x", 1});
   expect_reached(s, {"edit.cut", "edit.pasteClipboardItem", "edit.pasteAllClipboard", "edit.deleteClipboardItem"},
                  "range, one item");
 }

@@ -316,7 +316,8 @@ TEST(DocEdit, PasteShapes) {
     EXPECT_EQ(texts(d.body), c.body) << c.name;
     EXPECT_EQ(f, before) << c.name;
     // The first paragraph keeps the target's properties; the target's section break ends
-    // up on the paragraph holding the tail; no pasted break but the middle one survives.
+    // up on the paragraph holding the tail; every pasted break but the last one's survives
+    // (the first pasted paragraph brings its mark).
     EXPECT_EQ(para_of(d, {0}).props.align, Align::Center) << c.name;
     const Paragraph& tail = para_of(d, {static_cast<std::uint32_t>(d.body.size() - 1)});
     ASSERT_TRUE(tail.section) << c.name;
@@ -326,7 +327,7 @@ TEST(DocEdit, PasteShapes) {
     }
     for (std::size_t i = 0; i + 1 < d.body.size(); ++i) {
       const Paragraph* mid = d.body[i]->para();
-      EXPECT_EQ(mid && mid->section.has_value(), mid && mid->text == "M") << c.name << i;
+      EXPECT_EQ(mid && mid->section.has_value(), mid && (mid->text == "M" || mid->text == "aP")) << c.name << i;
     }
   }
 }
@@ -411,6 +412,199 @@ TEST(DocEdit, PastePassesOnWhenNoPartIdIsLeft) {
   d.parts[Document::kMaxPartId] = Part{PartKind::TextBox, list_of({"box"})};
   Fragment f = fragment_of({para_objs("|", {shape_with(Document::kMaxPartId)})});
   EXPECT_EQ(d.insert_fragment(at({0}, 1), f).error().text(), "too many parts");
+}
+
+}  // namespace
+}  // namespace doc
+
+namespace doc {
+namespace {
+
+// A report to copy from: a paragraph in style "H23" (built on "H1", built on "Normal") with a
+// footnote reference, a commented word with a reply, a picture, and a list item.
+struct Report {
+  Document d = Document::create();
+  std::string picture;
+
+  Report() {
+    Style h1;
+    h1.id = h1.name = "H1";
+    h1.basedOn = "Normal";
+    h1.para.spaceBefore = 24;
+    Style h23 = h1;
+    h23.id = h23.name = "H23";
+    h23.basedOn = "H1";
+    Style normal = *d.styles.get("Normal");
+    normal.para.spaceAfter = 99;  // a Normal of the report's own
+    d.styles.set_style(h1);
+    d.styles.set_style(h23);
+    d.styles.set_style(normal);
+    const std::uint32_t list = d.numbering.add_list(ListKind::of(ListKind::Kind::Number));
+    picture = d.add_media(std::vector<std::uint8_t>{1, 2, 3}, "png");
+
+    d.parts[1] = Part{PartKind::Footnote, one(para_objs("|the report's note", {note_ref(1)}))};  // its own mark
+    d.parts[2] = Part{PartKind::Comment, list_of({"check this"})};
+    d.parts[3] = Part{PartKind::Comment, list_of({"done"})};
+    d.comments[0] = Comment{"Ann", "A", "2024-01-01T00:00:00Z", std::nullopt, false, 2};
+    d.comments[1] = Comment{"Bo", "B", "2024-01-02T00:00:00Z", 0u, false, 3};  // the reply
+
+    InlineObject::Image image;
+    image.media = picture;
+    Paragraph heading = para_objs("Title|", {note_ref(1)});
+    heading.props.style = "H23";
+    Paragraph body = para_objs("a |word| |", {InlineObject::CommentStart{0}, InlineObject::CommentEnd{0}, image});
+    Paragraph item = text_para("item");
+    item.props.numbering = NumRef{list, 0};
+    d.body = one(std::move(heading));
+    d.body.push_back(share_block(std::move(body)));
+    d.body.push_back(share_block(std::move(item)));
+  }
+};
+
+const Paragraph& last_para(const Document& d) { return para_of(d, {static_cast<std::uint32_t>(d.body.size() - 1)}); }
+
+TEST(DocCopyBetweenDocuments, APasteBringsTheNotesCommentsStylesListsAndPictures) {
+  const Report report;
+  const Fragment f = report.d.copy_range(report.d.story_start(kBody), report.d.story_end(kBody));
+
+  // The target has a note, a comment, a list and a Normal of its own, under the same ids.
+  Document target = Document::create();
+  target.parts[1] = Part{PartKind::Footnote, list_of({"HOST NOTE"})};
+  target.parts[2] = Part{PartKind::Comment, list_of({"host comment"})};
+  target.comments[0] = Comment{"Host", "H", "", std::nullopt, false, 2};
+  target.body = one(para_objs("|host", {InlineObject::CommentStart{0}}));
+  target.body.push_back(pb(""));
+  target.numbering.add_list(ListKind::of(ListKind::Kind::Bullet));
+  const Style normal = *target.styles.get("Normal");
+  ASSERT_TRUE(target.insert_fragment(target.story_end(kBody), f));
+  ASSERT_EQ(texts(target.body), (std::vector<std::string>{U_FFFC + "host", "Title" + U_FFFC,
+                                                          "a " + U_FFFC + "word" + U_FFFC + " " + U_FFFC, "item"}));
+
+  // Its own note and comment stay; the pasted reference has a new note with the report's text.
+  EXPECT_EQ(target.story_text(StoryRef::of_part(1)), "HOST NOTE");
+  const auto& note = *para_of(target, {1}).objects.at(0).get_if<InlineObject::NoteRef>();
+  EXPECT_NE(note.id, 1u);
+  EXPECT_EQ(target.parts.at(note.id).kind, PartKind::Footnote);
+  EXPECT_EQ(target.story_text(StoryRef::of_part(note.id)), "the report's note");
+  EXPECT_EQ(para_of(target, {0}, StoryRef::of_part(note.id)).objects.at(0).get_if<InlineObject::NoteRef>()->id, note.id);
+  EXPECT_EQ(std::ranges::count_if(target.parts, [](const auto& p) { return p.second.kind == PartKind::Footnote; }), 2);
+
+  // The comment and its reply, under new ids, the reply still answering it.
+  const Paragraph& body = para_of(target, {2});
+  const std::uint32_t start = body.objects.at(0).get_if<InlineObject::CommentStart>()->id;
+  EXPECT_EQ(body.objects.at(1).get_if<InlineObject::CommentEnd>()->id, start);
+  ASSERT_EQ(target.comments.size(), 3u);
+  EXPECT_EQ(target.comments.at(0).author, "Host");
+  EXPECT_EQ(target.comments.at(start).author, "Ann");
+  EXPECT_EQ(target.story_text(StoryRef::of_part(target.comments.at(start).part)), "check this");
+  const auto reply = std::ranges::find_if(target.comments, [&](const auto& c) { return c.second.parent == start; });
+  ASSERT_NE(reply, target.comments.end());
+  EXPECT_EQ(target.story_text(StoryRef::of_part(reply->second.part)), "done");
+
+  // The styles it lacked come with their parents; its own Normal wins, and the styles built
+  // on the report's Normal keep the look it gave them.
+  EXPECT_EQ(para_of(target, {1}).props.style, "H23");
+  ASSERT_NE(target.styles.get("H23"), nullptr);
+  ASSERT_NE(target.styles.get("H1"), nullptr);
+  const EffectiveParaFormat pasted = target.styles.resolve_para(para_of(target, {1}).props);
+  EXPECT_EQ(pasted.spaceBefore, 24);
+  EXPECT_EQ(pasted.spaceAfter, 99);
+  EXPECT_EQ(*target.styles.get("Normal"), normal);
+  EXPECT_NE(target.styles.resolve_para(para_of(target, {0}).props).spaceAfter, 99);
+
+  // The list item is in a list of the report's kind, not in the target's bullets.
+  const NumRef& item = *last_para(target).props.numbering;
+  EXPECT_NE(item.num, 1u);
+  const Num* num = target.numbering.num(item.num);
+  ASSERT_NE(num, nullptr);
+  EXPECT_EQ(target.numbering.abstract_num(num->abstractId)->levels,
+            report.d.numbering.abstract_num(report.d.numbering.nums.at(0).abstractId)->levels);
+
+  // The picture's bytes are stored here.
+  const auto& image = *body.objects.at(2).get_if<InlineObject::Image>();
+  ASSERT_TRUE(target.media.contains(image.media));
+  EXPECT_EQ(*target.media.at(image.media), (std::vector<std::uint8_t>{1, 2, 3}));
+}
+
+TEST(DocCopyBetweenDocuments, APasteInTheSameDocumentGivesEachReferenceItsOwnNote) {
+  Report report;
+  Document& d = report.d;
+  const Fragment f = d.copy_range(at({0}, 0), at({2}, 4));
+  const std::size_t lists = d.numbering.nums.size();
+  const std::size_t styles = d.styles.styles.size();
+  ASSERT_TRUE(d.insert_fragment(d.story_end(kBody), f));
+
+  const auto note_of = [&](Path path) { return para_of(d, std::move(path)).objects.at(0).get_if<InlineObject::NoteRef>()->id; };
+  EXPECT_EQ(note_of({0}), 1u);
+  EXPECT_NE(note_of({2}), 1u);
+  EXPECT_EQ(d.story_text(StoryRef::of_part(note_of({2}))), "the report's note");
+  // The copied comment is a comment of its own with its reply; the list and styles are the same.
+  EXPECT_EQ(d.comments.size(), 4u);
+  EXPECT_EQ(d.numbering.nums.size(), lists);
+  EXPECT_EQ(d.styles.styles.size(), styles);
+  EXPECT_EQ(para_of(d, {4}).props.numbering->num, d.numbering.nums.at(0).id);
+}
+
+TEST(DocCopyBetweenDocuments, ACutCommentRangeAndACopiedSectionBreakComeWhole) {
+  Report report;
+  Document& d = report.d;
+  // From inside the commented word to the end: the copy closes the comment before its end.
+  const Fragment tail = d.copy_range(at({1}, 6), at({1}, 12));
+  ASSERT_EQ(tail.blocks.size(), 1u);
+  const Paragraph& cut = *tail.blocks[0].para();
+  ASSERT_FALSE(cut.objects.empty());
+  EXPECT_TRUE(cut.objects.front().is<InlineObject::CommentStart>());
+  EXPECT_TRUE(cut.objects.at(1).is<InlineObject::CommentEnd>());
+  EXPECT_TRUE(tail.comments.contains(0));
+  EXPECT_TRUE(tail.comments.contains(1));  // the reply comes with it
+
+  // A section break with a header of its own, pasted between two paragraphs.
+  d.parts[7] = Part{PartKind::Header, list_of({"chapter header"})};
+  SectionProps section;
+  section.headers.default_ = 7;
+  d.body.make_mut(1).para()->section = section;
+  const Fragment with_break = d.copy_range(at({0}, 0), at({2}, 4));
+  Document target = doc_of(list_of({"ab"}));
+  ASSERT_TRUE(target.insert_fragment(at({0}, 1), with_break));
+  const Paragraph& middle = para_of(target, {1});
+  ASSERT_TRUE(middle.section);
+  ASSERT_TRUE(middle.section->headers.default_);
+  EXPECT_EQ(target.story_text(StoryRef::of_part(*middle.section->headers.default_)), "chapter header");
+}
+
+TEST(DocEdit, RemovingAWholeOrEmptyParagraphKeepsTheNextOnesFormatting) {
+  struct Case {
+    std::string_view name;
+    std::string first;
+    Pos from, to;
+    std::vector<std::string> body;
+    bool heading_kept;
+  };
+  const Case cases[] = {
+      {"a whole paragraph with its mark", "First.", at({0}, 0), at({1}, 0), {"Second.", "Third."}, true},
+      {"an empty paragraph", "", at({0}, 0), at({1}, 0), {"Second.", "Third."}, true},
+      {"from the start into the next", "First.", at({0}, 0), at({1}, 3), {"ond.", "Third."}, true},
+      {"from inside the first", "First.", at({0}, 2), at({1}, 0), {"FiSecond.", "Third."}, false},
+  };
+  for (const Case& c : cases) {
+    Paragraph second = text_para("Second.");
+    second.props.style = "Heading1";
+    second.props.align = Align::Center;
+    second.props.numbering = NumRef{3, 1};
+    Paragraph first = text_para(c.first);
+    first.section = SectionProps{};
+    Blocks body = one(std::move(first));
+    body.push_back(share_block(std::move(second)));
+    body.push_back(pb("Third."));
+    Document d = doc_of(std::move(body));
+    ASSERT_TRUE(d.delete_range(c.from, c.to)) << c.name;
+    EXPECT_EQ(texts(d.body), c.body) << c.name;
+    const Paragraph& joined = para_of(d, {0});
+    EXPECT_EQ(joined.props.style == "Heading1", c.heading_kept) << c.name;
+    EXPECT_EQ(joined.props.align == Align::Center, c.heading_kept) << c.name;
+    EXPECT_EQ((joined.props.numbering == NumRef{3, 1}), c.heading_kept) << c.name;
+    EXPECT_TRUE(joined.section) << c.name;  // the first one's section break stays
+  }
 }
 
 }  // namespace

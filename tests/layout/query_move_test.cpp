@@ -2,6 +2,8 @@
 // up and down at a goal x, caret left and right in visual order, Home and End.
 #include <gtest/gtest.h>
 
+#include <span>
+
 #include "layout/query/caret.h"
 #include "layout/query/caret_move.h"
 #include "query_fixture.h"
@@ -93,6 +95,26 @@ TEST(QueryPositionAt, TurnedCellTextIsReachedThroughItsRectangle) {
 
 // ---- Caret up and down ----
 
+// A move up (-1) or down (+1), with the goal x given or the caret's own, and where it lands
+// with the goal it used.
+struct VerticalMove {
+  doc::Pos from;
+  bool goal_given;
+  float goal;
+  std::int32_t direction;
+  doc::Pos to;
+  float goal_used;
+};
+
+void expect_moves(const layout::DocumentLayout& layout, std::span<const VerticalMove> moves) {
+  for (const VerticalMove& m : moves) {
+    const auto moved = layout.vertical_neighbor(m.from, m.goal_given, m.goal, m.direction, 0);
+    ASSERT_TRUE(moved.has_value()) << m.from.fmt() << ":" << m.from.off << " " << m.direction;
+    EXPECT_EQ(moved->first, m.to) << m.from.fmt() << ":" << m.from.off << " " << m.direction;
+    EXPECT_FLOAT_EQ(moved->second, m.goal_used);
+  }
+}
+
 TEST(QueryVerticalNeighbor, PrefersTheLineThatHoldsTheGoalColumn) {
   PageBuilder b;
   b.add_page();
@@ -100,14 +122,7 @@ TEST(QueryVerticalNeighbor, PrefersTheLineThatHoldsTheGoalColumn) {
   b.place(0, block_paragraph(3), {.path = {0}, .x = 72, .y = 100});   // left column, tops 100, 112, 124
   b.place(0, block_paragraph(2), {.path = {1}, .x = 300, .y = 106});  // right column, tops 106, 118
   b.place(1, block_paragraph(2), {.path = {2}, .x = 72, .y = 72});
-  struct Case {
-    doc::Pos from;
-    bool goal_given;
-    float goal;
-    std::int32_t direction;
-    doc::Pos to;
-    float goal_used;
-  } cases[] = {
+  const VerticalMove moves[] = {
       {body_pos(0, 2), false, 0, 1, body_pos(0, 7), 92},    // the next line of the left column
       {body_pos(0, 2), true, 310, 1, body_pos(1, 1), 310},  // the goal lies in the right column
       {body_pos(0, 2), true, 200, 1, body_pos(1, 0), 200},  // no line holds it: the nearest below
@@ -116,15 +131,33 @@ TEST(QueryVerticalNeighbor, PrefersTheLineThatHoldsTheGoalColumn) {
       {body_pos(2, 7), false, 0, -1, body_pos(2, 2), 92},
       {body_pos(2, 2), false, 0, -1, body_pos(0, 12), 92},  // above the first: the previous page's lowest line
   };
-  for (const auto& c : cases) {
-    const auto moved = b.layout.vertical_neighbor(c.from, c.goal_given, c.goal, c.direction, 0);
-    ASSERT_TRUE(moved.has_value()) << c.from.off << " " << c.direction;
-    EXPECT_EQ(moved->first, c.to) << c.from.off << " " << c.direction;
-    EXPECT_FLOAT_EQ(moved->second, c.goal_used);
-  }
+  expect_moves(b.layout, moves);
   EXPECT_FALSE(b.layout.vertical_neighbor(body_pos(0, 2), false, 0, -1, 0).has_value());  // first line, first page
   EXPECT_FALSE(b.layout.vertical_neighbor(body_pos(2, 8), false, 0, 1, 0).has_value());   // last line, last page
   EXPECT_FALSE(b.layout.vertical_neighbor(body_pos(5, 0), false, 0, 1, 0).has_value());
+}
+
+TEST(QueryVerticalNeighbor, AnIndentedLineOrATableRowOnTheWayIsTheNextLine) {
+  HandLine indented = line(5, LineEnd::ParagraphEnd);
+  indented.left = 36;
+  PageBuilder b;
+  b.add_page();
+  b.place(0, block_paragraph(1), {.path = {0}, .x = 72, .y = 100});                           // x 72..122
+  b.place(0, hand_paragraph(text_clusters(5), {indented}), {.path = {1}, .x = 72, .y = 112});  // x 108..158
+  b.place(0, block_paragraph(1), {.path = {2, 0, 0, 0}, .x = 78, .y = 124});                  // a row: 78..128
+  b.place(0, block_paragraph(1), {.path = {2, 0, 1, 0}, .x = 140, .y = 124});                 // and 140..190
+  b.place(0, block_paragraph(1), {.path = {3}, .x = 72, .y = 136});
+  const doc::Pos first_cell{doc::StoryRef::body(), {2, 0, 0, 0}, 0};
+  const doc::Pos second_cell{doc::StoryRef::body(), {2, 0, 1, 0}, 1};
+  const VerticalMove moves[] = {
+      {body_pos(0, 0), false, 0, 1, body_pos(1, 0), 72},  // the indented line, at its start
+      {body_pos(1, 0), true, 72, 1, first_cell, 72},      // the row, in the cell nearest the goal
+      {body_pos(1, 0), true, 150, 1, second_cell, 150},
+      {body_pos(3, 0), false, 0, -1, first_cell, 72},  // upwards into the row
+      {first_cell, true, 72, -1, body_pos(1, 0), 72},
+      {body_pos(1, 2), true, 92, -1, body_pos(0, 2), 92},  // the line above holds the goal
+  };
+  expect_moves(b.layout, moves);
 }
 
 TEST(QueryVerticalNeighbor, GoalSurvivesAShortLine) {

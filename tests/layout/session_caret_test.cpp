@@ -65,6 +65,55 @@ TEST_F(CaretOnPages, UpAndDownKeepTheGoalColumn) {
   EXPECT_EQ(s.selection.focus, at({2}, 25));  // no line below: the story end
 }
 
+// Down from the margin onto an indented, bulleted or numbered paragraph lands at its start,
+// and Up from the line below at its start too; the lines are not jumped over.
+TEST_F(CaretOnPages, UpAndDownReachIndentedAndListParagraphs) {
+  for (const std::string_view kind : {"indented", "bulleted", "numbered"}) {
+    doc::Document d = document();
+    add(d, text("First paragraph."));
+    add(d, text("Second paragraph."));
+    add(d, text("Third."));
+    session::Session s(std::move(d), program_services());
+    s.selection = session::Selection::caret(at({1}, 0));
+    if (kind == "indented") ok(s, "para.indents", Json{{"left", 36}});
+    if (kind == "bulleted") ok(s, "para.bullets", Json::object());
+    if (kind == "numbered") ok(s, "para.numbering", Json{{"kind", "numbered"}});
+
+    s.selection = session::Selection::caret(at({0}, 0));
+    EXPECT_EQ(run(s, "caret.down").focus, at({1}, 0)) << kind;
+    s.selection = session::Selection::caret(at({0}, 0));
+    EXPECT_EQ(run(s, "caret.down", Json{{"extend", true}}), (session::Selection{at({0}, 0), at({1}, 0)})) << kind;
+    s.selection = session::Selection::caret(at({2}, 0));
+    s.goal_x.reset();
+    EXPECT_EQ(run(s, "caret.up").focus, at({1}, 0)) << kind;
+  }
+}
+
+// Down from the line above a table goes into its first row, Up from below into its last row,
+// each in the cell nearest the caret's column.
+TEST_F(CaretOnPages, UpAndDownGoIntoTables) {
+  doc::Document d = document();
+  add(d, text("Before table"));
+  doc::Table t = doc::Table::create(3, 3, 450);
+  set_text(t.rows[0].cells[1], text("b1"));
+  set_text(t.rows[2].cells[2], text("c3"));
+  add(d, std::move(t));
+  add(d, text(""));
+  session::Session s(std::move(d), program_services());
+  s.selection = session::Selection::caret(at({0}, 0));
+  EXPECT_EQ(run(s, "caret.down").focus, at({1, 0, 0, 0}, 0));
+  EXPECT_EQ(run(s, "caret.down").focus, at({1, 1, 0, 0}, 0));
+  s.selection = session::Selection::caret(at({2}, 0));
+  s.goal_x.reset();
+  EXPECT_EQ(run(s, "caret.up").focus, at({1, 2, 0, 0}, 0));
+  // With the caret's column over the second cell, Down lands in it.
+  const std::optional<layout::CaretRect> second = s.layout()->caret_at(at({1, 0, 1, 0}, 0), 0);
+  ASSERT_TRUE(second.has_value());
+  s.selection = session::Selection::caret(at({0}, 0));
+  s.goal_x = second->x + 3;
+  EXPECT_EQ(run(s, "caret.down").focus.path, (doc::Path{1, 0, 1, 0}));
+}
+
 TEST_F(CaretOnPages, HomeEndAndSelectLineFollowTheLaidOutLine) {
   doc::Document d = document();
   const std::string long_para = long_text();

@@ -413,7 +413,7 @@ TEST(ClipboardPane, CardsButtonsAndPreviews) {
     ASSERT_TRUE(p.app.run_command("select.all", Json::object()));
     ASSERT_TRUE(p.app.run_command("edit.copy", Json::object()));
   }
-  p.app.session.clipboard_ring.push_back(engine::session::ClipboardItem{{}, {}, "\xEF\xBF\xBC", 1});  // a picture
+  p.app.session.clipboard_ring.push_back(engine::session::ClipboardItem{{}, "\xEF\xBF\xBC", 1});  // a picture
   p.frame();
   EXPECT_TRUE(p.find("Clipboard", "text", "Click an item to paste it."));
   const std::vector<std::string> cards = [&] {

@@ -675,7 +675,7 @@ Reply text_from_file(Session& s, const base::Json& params) {
   if (!opened) return fail(CommandError::failed(opened.error().text));
   const doc::Fragment content = doc::Fragment::from_document(opened->doc);
   base::Json replaced = selection_contents(s);
-  CommandResult<doc::Pos> at = delete_selection(s);
+  CommandResult<doc::Pos> at = delete_selection_for_replacement(s);
   if (!at) return fail(std::move(at.error()));
   doc::EditResult<doc::Pos> after = s.doc.insert_fragment(*at, content);
   if (!after) return edit_failed(after.error());

@@ -43,9 +43,8 @@ Reply paste_format(Session& s, const base::Json& params);
 
 // The ring index of "index", or the bad-parameters error.
 CommandResult<std::size_t> clipboard_index_param(const base::Json& params, std::size_t ring_length);
-// "edit.paste" with the blocks and parts standing in for the clipboard, which is put back.
-Reply paste_clipboard_content(Session& s, std::vector<doc::Block> blocks,
-                              doc::PartMap parts);
+// "edit.paste" with the content standing in for the clipboard, which is put back.
+Reply paste_clipboard_content(Session& s, doc::Fragment content);
 // The text on one line: white space runs and object placeholders become one space; at most
 // 120 characters, then "…".
 std::string clip_item_preview(std::string_view text);

@@ -46,9 +46,9 @@ void remember_in_ring(Session& s, const doc::Fragment& f, const std::string& tex
   if (size > kItemLimit) return;
   if (!s.clipboard_ring.empty()) {
     const session::ClipboardItem& newest = s.clipboard_ring.front();
-    if (newest.text == text && newest.blocks == f.blocks && newest.parts == f.parts) return;
+    if (newest.text == text && newest.content == f) return;
   }
-  s.clipboard_ring.insert(s.clipboard_ring.begin(), session::ClipboardItem{f.blocks, f.parts, text, size});
+  s.clipboard_ring.insert(s.clipboard_ring.begin(), session::ClipboardItem{f, text, size});
   if (s.clipboard_ring.size() > kRingItems) s.clipboard_ring.resize(kRingItems);
   std::uint64_t total = 0;
   for (const session::ClipboardItem& item : s.clipboard_ring) total = saturating_add(total, item.size);
@@ -185,9 +185,9 @@ CommandResult<std::size_t> clipboard_index_param(const base::Json& params, std::
   return static_cast<std::size_t>(*index);
 }
 
-Reply paste_clipboard_content(Session& s, std::vector<doc::Block> blocks, doc::PartMap parts) {
+Reply paste_clipboard_content(Session& s, doc::Fragment content) {
   std::optional<doc::Fragment> previous = std::move(s.clipboard);
-  s.clipboard = doc::Fragment{std::move(blocks), std::move(parts)};
+  s.clipboard = std::move(content);
   Reply r = paste(s, base::Json::object());
   s.clipboard = std::move(previous);
   return r;
@@ -197,14 +197,14 @@ Reply paste_clipboard_item(Session& s, const base::Json& params) {
   CommandResult<std::size_t> index = clipboard_index_param(params, s.clipboard_ring.size());
   if (!index) return fail(std::move(index.error()));
   const session::ClipboardItem& item = s.clipboard_ring[*index];
-  return paste_clipboard_content(s, item.blocks, item.parts);
+  return paste_clipboard_content(s, item.content);
 }
 
 Reply paste_all_clipboard(Session& s, const base::Json&) {
   Reply last = selection_reply(s);
   for (std::size_t i = s.clipboard_ring.size(); i-- > 0;) {
     const session::ClipboardItem& item = s.clipboard_ring[i];
-    last = paste_clipboard_content(s, item.blocks, item.parts);
+    last = paste_clipboard_content(s, item.content);
     if (!last) return last;
   }
   return last;

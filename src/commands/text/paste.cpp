@@ -35,7 +35,7 @@ std::vector<doc::Block> owned_blocks(std::span<const doc::BlockPtr> blocks) {
 }
 
 CommandResult<void> paste_fragment(Session& s, doc::Fragment fragment) {
-  CommandResult<doc::Pos> at = delete_selection(s);
+  CommandResult<doc::Pos> at = delete_selection_for_replacement(s);
   if (!at) return fail(std::move(at.error()));
   if (s.doc.settings.trackChanges) {
     const std::uint32_t rev = s.revision_for(doc::RevisionKind::Insert);

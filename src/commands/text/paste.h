@@ -30,16 +30,14 @@ base::Json format_entries(std::span<const std::string_view> ids);
 // internal clipboard; none when the format is not on offer. "formatted" offers "".
 std::optional<std::string> content_for(const Session& s, const base::Json& params, std::string_view id);
 
-// An imported document as a fragment that fits the session's document: its pictures, lists
-// and new styles are merged in.
-doc::Fragment import_document(Session& s, const doc::Document& imported);
-
 // "edit.pasteSpecial": pastes in the form of "as", or lists the forms on offer and asks the
 // interface to open the Paste Special dialog.
 Reply paste_special(Session& s, const base::Json& params);
 
-// Inserts the fragment over the selection: the selection is removed first, the pasted runs
-// become tracked insertions while tracking is on, and the caret ends after the content.
+// Inserts the fragment over the selection: the selection is removed first (a selected
+// paragraph mark stays), the pasted runs become tracked insertions while tracking is on, what
+// the content uses of its source comes along (Document::adopt_pasted), and the caret ends
+// after the content.
 CommandResult<void> paste_fragment(Session& s, doc::Fragment fragment);
 
 }  // namespace commands::paste

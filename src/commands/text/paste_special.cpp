@@ -81,28 +81,6 @@ std::optional<std::string_view> format_of(std::string_view as) {
   return std::nullopt;
 }
 
-std::uint32_t next_id(std::uint32_t id) { return id == std::numeric_limits<std::uint32_t>::max() ? id : id + 1; }
-
-using IdMap = std::map<std::uint32_t, std::uint32_t>;
-
-// Appends the imported definitions after the document's own, numbered on from `first` and from
-// every id in use; `adjust` fixes each before it is added. Gives the old ids' new numbers.
-template <class Definition, class Adjust>
-IdMap append_renumbered(std::vector<Definition>& own, const std::vector<Definition>& imported,
-                        std::uint32_t first, Adjust adjust) {
-  IdMap ids;
-  std::uint32_t next = first;
-  for (const Definition& d : own) next = std::max(next, next_id(d.id));
-  for (Definition d : imported) {
-    ids.emplace(d.id, next);
-    d.id = next;
-    next = next_id(next);
-    adjust(d);
-    own.push_back(std::move(d));
-  }
-  return ids;
-}
-
 }  // namespace
 
 std::string crlf_to_lf(std::string_view text) {
@@ -145,46 +123,6 @@ std::optional<std::string> content_for(const Session& s, const base::Json& param
     return std::string();
   }
   return std::nullopt;
-}
-
-doc::Fragment import_document(Session& s, const doc::Document& imported) {
-  doc::Document& d = s.doc;
-  std::map<std::string, std::string> pictures;
-  for (const auto& [name, bytes] : imported.media) {
-    const std::size_t dot = name.rfind('.');
-    const std::string extension = dot == std::string::npos ? "png" : name.substr(dot + 1);
-    pictures[name] = d.add_media(bytes, extension);
-  }
-
-  const IdMap abstract_ids =
-      append_renumbered(d.numbering.abstracts, imported.numbering.abstracts, 0, [](doc::AbstractNum&) {});
-  const IdMap list_ids = append_renumbered(d.numbering.nums, imported.numbering.nums, 1, [&](doc::Num& n) {
-    if (auto it = abstract_ids.find(n.abstractId); it != abstract_ids.end()) n.abstractId = it->second;
-  });
-
-  for (const doc::Style& style : imported.styles.styles) {
-    if (d.styles.get(style.id) == nullptr) d.styles.set_style(style);
-  }
-
-  doc::Fragment out;
-  out.parts = imported.parts;
-  for (const doc::BlockPtr& b : imported.body) {
-    doc::Block block = b ? *b : doc::Block{doc::Paragraph()};
-    doc::visit_paragraphs_mut(block, 0, [&](doc::Paragraph& p) {
-      if (p.props.numbering && p.props.numbering->num != 0) {
-        auto it = list_ids.find(p.props.numbering->num);
-        p.props.numbering->num = it != list_ids.end() ? it->second : 0;
-      }
-      for (doc::InlineObject& o : p.objects) {
-        if (auto* image = std::get_if<doc::obj::Image>(&o.value)) {
-          if (auto it = pictures.find(image->media); it != pictures.end()) image->media = it->second;
-        }
-      }
-      p.touch();
-    });
-    out.blocks.push_back(std::move(block));
-  }
-  return out;
 }
 
 Reply paste_special(Session& s, const base::Json& params) {
@@ -244,8 +182,10 @@ Reply paste_special(Session& s, const base::Json& params) {
       if (!rtf) return fail(CommandError::failed("bad RTF: " + rtf.error().text));
       read = std::move(*rtf);
     }
-    doc::Fragment fragment = import_document(s, read);
-    if (CommandResult<void> r = paste_fragment(s, std::move(fragment)); !r) return fail(std::move(r.error()));
+    // The paste brings what the read document's body uses: its pictures, lists and styles.
+    if (CommandResult<void> r = paste_fragment(s, doc::Fragment::from_document(read)); !r) {
+      return fail(std::move(r.error()));
+    }
   }
   base::Json out = selection_reply(s);
   out["pastedAs"] = *format;

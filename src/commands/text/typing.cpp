@@ -54,7 +54,7 @@ CommandResult<void> type_text(Session& s, std::string_view text) {
     props.ins.reset();
   }
 
-  CommandResult<doc::Pos> start = delete_selection(s);
+  CommandResult<doc::Pos> start = delete_selection_for_replacement(s);
   if (!start) return fail(std::move(start.error()));
   doc::Pos at = std::move(*start);
 

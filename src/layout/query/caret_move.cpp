@@ -1,6 +1,7 @@
 // Point to position and caret movement on the laid-out lines of one story.
 #include "layout/query/caret_move.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -49,6 +50,31 @@ const LineBox* nearest_by_top(const std::vector<LineBox>& boxes, bool up, Pred t
     if (!take(b)) continue;
     if (best == nullptr || (up ? !query::total_less(b.top, best->top) : query::total_less(b.top, best->top))) {
       best = &b;
+    }
+  }
+  return best;
+}
+
+// The box of the caret's own line: of its paragraph, holding its middle height.
+const LineBox* own_line_box(const std::vector<LineBox>& boxes, const doc::Pos& pos, float middle) {
+  for (const LineBox& b : boxes) {
+    if (b.story == pos.story && std::ranges::equal(b.path, pos.path) && b.top <= middle && middle <= b.bottom) return &b;
+  }
+  return nullptr;
+}
+
+// Among the boxes `take` admits that share the row of `first` (their heights overlap), the
+// one nearest to x across (0 for a box that spans it; the first of equals).
+template <class Pred>
+const LineBox* nearest_in_row(const std::vector<LineBox>& boxes, const LineBox& first, float x, Pred take) {
+  const LineBox* best = &first;
+  float best_distance = std::numeric_limits<float>::max();
+  for (const LineBox& b : boxes) {
+    if (!take(b) || !(b.top < first.bottom && first.top < b.bottom)) continue;
+    const float d = x < b.left ? b.left - x : (x > b.right ? x - b.right : 0);
+    if (query::total_less(d, best_distance)) {
+      best = &b;
+      best_distance = d;
     }
   }
   return best;
@@ -161,6 +187,18 @@ std::optional<std::pair<doc::Pos, float>> DocumentLayout::vertical_neighbor(cons
   };
   const LineBox* chosen =
       nearest_by_top(boxes, up, [&](const LineBox& b) { return candidate(b) && b.left - 2 <= g && g <= b.right + 2; });
+  const LineBox* own = own_line_box(boxes, pos, m);
+  if (chosen != nullptr && own != nullptr) {
+    // A line of the caret's own column that lies nearer than the one holding the goal (an
+    // indented or list paragraph, a table's row) is the next line: reached at the place
+    // nearest the goal, in the cell nearest to it.
+    const LineBox& holding = *chosen;
+    const auto nearer = [&](const LineBox& b) {
+      return candidate(b) && (up ? query::total_less(holding.top, b.top) : query::total_less(b.top, holding.top)) &&
+             b.left < own->right && own->left < b.right;
+    };
+    if (const LineBox* next = nearest_by_top(boxes, up, nearer)) chosen = nearest_in_row(boxes, *next, g, nearer);
+  }
   if (chosen == nullptr) chosen = nearest_by_top(boxes, up, candidate);
   if (chosen == nullptr) {
     // Nothing further on this page: the story's last (or first) line of the page before (after).
