@@ -1,5 +1,5 @@
 // The kinds of content that not every file format can hold (notes, comments, headers and
-// footers, drawings, sections' layouts, fields, tracked changes) and which of them a document
+// footers, drawings, sections' layouts, rules, fields, tracked changes) and which of them a document
 // holds, found in one pass over its body, so that a save into a format that holds less can say
 // what it left out. Values and pure functions; any thread.
 #pragma once
@@ -24,6 +24,7 @@ enum class ContentKind : std::uint8_t {
   SectionSettings,
   // A section break that starts a new page without changing the page layout.
   SectionBreaks,
+  Rules,           // horizontal rules
   Fields,          // simple and complex fields
   TrackedChanges,  // tracked insertions, deletions and formatting changes
 };
@@ -55,7 +56,7 @@ class ContentKinds {
 };
 
 // The kinds the document holds: its body and the tables in it walked once for notes, comments,
-// drawings, pictures, fields and tracked changes; its parts for headers and footers; its
+// drawings, pictures, rules, fields and tracked changes; its parts for headers and footers; its
 // sections for their layouts.
 ContentKinds content_kinds(const Document& document);
 
