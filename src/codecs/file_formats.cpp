@@ -305,8 +305,8 @@ bool holds_web_page(ByteView bytes) {
 // comments, headers and footers, text boxes and drawings; fields become their text and tracked
 // changes are written as accepted). OpenDocument and RTF keep each section's page size,
 // orientation and margins, OpenDocument also a section that starts a new page with the same
-// ones; web pages, Markdown and LaTeX no page layout, and LaTeX writes pictures as their
-// descriptions.
+// ones; web pages, Markdown and LaTeX keep notes but no page layout (so no headers, footers or
+// comments on pages), and LaTeX writes pictures as their descriptions.
 using doc::ContentKind;
 constexpr doc::ContentKinds kBeyondInterchange{ContentKind::Notes,          ContentKind::Comments,
                                                ContentKind::HeadersFooters, ContentKind::Drawings,
@@ -317,7 +317,9 @@ constexpr doc::ContentKinds with(doc::ContentKinds kinds, std::initializer_list<
 }
 constexpr doc::ContentKinds kOpenDocument = with(kBeyondInterchange, {ContentKind::SectionSettings});
 constexpr doc::ContentKinds kRtf = with(kOpenDocument, {ContentKind::SectionBreaks});
-constexpr doc::ContentKinds kUnpagedInterchange = with(kBeyondInterchange, {ContentKind::PageLayouts});
+constexpr doc::ContentKinds kUnpagedInterchange{ContentKind::Comments,       ContentKind::HeadersFooters,
+                                                ContentKind::Drawings,       ContentKind::Fields,
+                                                ContentKind::TrackedChanges, ContentKind::PageLayouts};
 constexpr doc::ContentKinds kLatex = with(kUnpagedInterchange, {ContentKind::Pictures});
 
 }  // namespace

@@ -210,7 +210,8 @@ TEST(FileFormats, APathIsReadInPlace) {
 }
 
 // A save says once, in one line, what of the document its format does not hold; one that
-// holds all of it, or a document without such content, says nothing.
+// holds all of it, or a document without such content, says nothing. The web formats and
+// LaTeX hold notes and rules, plain text neither.
 TEST(FileFormats, ASaveSaysWhatItsFormatDoesNotHold) {
   doc::Document d = doc::Document::create();
   const std::uint32_t note = *d.add_part(doc::PartKind::Footnote, {});
@@ -219,6 +220,7 @@ TEST(FileFormats, ASaveSaysWhatItsFormatDoesNotHold) {
   doc::Paragraph first = doc::Paragraph::from_text("one", {});
   (void)first.insert_object(3, doc::InlineObject::NoteRef{doc::NoteKind::Footnote, note, ""}, {});
   (void)first.insert_object(0, doc::InlineObject::Field{"PAGE", "1", false}, {});
+  (void)first.insert_object(0, doc::InlineObject::Rule{}, {});
   first.section = d.lastSection;  // a new page of the same layout
   doc::Paragraph deleted = doc::Paragraph::from_text("two", {});
   deleted.runs.front().props.del = 1;
@@ -232,14 +234,16 @@ TEST(FileFormats, ASaveSaysWhatItsFormatDoesNotHold) {
   // OpenDocument keeps the new page of the second section, which has the first one's layout.
   const std::string odt = interchange.substr(0, interchange.size() - 2) + as_text + as_accepted;
   const std::string rtf = interchange + "section breaks that keep the page layout" + as_text + as_accepted;
-  const std::string unpaged = interchange + "sections' page layouts" + as_text + as_accepted;
+  const std::string unpaged =
+      "left out what the format cannot hold: comments, headers and footers, sections' page layouts" + as_text +
+      as_accepted;
   const struct {
     std::string_view name;
     std::string said;
   } cases[] = {
       {"a.odt", odt},     {"a.rtf", rtf},    {"a.html", unpaged}, {"a.md", unpaged},
       {"a.tex", unpaged}, {"a.docx", ""},      {"a.json", ""},
-      {"a.txt", interchange + "sections' page layouts" + as_text},
+      {"a.txt", interchange + "sections' page layouts, horizontal rules" + as_text},
   };
   std::string pattern = (fs::temp_directory_path() / "file-formats-XXXXXX").string();
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
