@@ -348,17 +348,22 @@ class ParagraphBuilder {
     next.align = current_.align;
     next.page_break_before = true;
     if (current_.inlines.empty()) {
-      next.list_kind = current_.list_kind;
-      next.list_level = current_.list_level;
-      next.list_number = current_.list_number;
-      next.outer_numbers = current_.outer_numbers;
-      next.list_id = current_.list_id;
-      next.list_format = std::move(current_.list_format);
-      next.list_label = std::move(current_.list_label);
+      carry_list(next);
     } else {
       out_(std::move(current_));
     }
     current_ = std::move(next);
+  }
+
+  // Moves the list membership of the paragraph being built, which has no text yet, to `next`.
+  void carry_list(ModelParagraph& next) {
+    next.list_kind = current_.list_kind;
+    next.list_level = current_.list_level;
+    next.list_number = current_.list_number;
+    next.outer_numbers = current_.outer_numbers;
+    next.list_id = current_.list_id;
+    next.list_format = std::move(current_.list_format);
+    next.list_label = std::move(current_.list_label);
   }
 
   // A horizontal rule stands as a paragraph of its own between what comes before and after it;
@@ -372,7 +377,9 @@ class ParagraphBuilder {
     next.heading_level = current_.heading_level;
     next.align = current_.align;
     if (is_blank_inlines(current_.inlines)) {
+      // Nothing came before the rule: what follows it is still the list item.
       rule.page_break_before = current_.page_break_before;
+      carry_list(next);
     } else {
       out_(std::move(current_));
     }

@@ -181,11 +181,13 @@ struct LatexWriter {
   std::size_t numbered_heading_depth = 0;
   ScriptNeeds scripts;
   CjkOrder cjk_order{CjkFamily::gbsn, CjkFamily::bsmi, CjkFamily::min};
-  // The model's notes; a reference writes its note's text in place, or only its mark where a
-  // note cannot stand (a table inside a cell, a heading), the text following the block in
-  // `deferred_notes`.
+  // The model's notes; a reference writes its note's text in place, in the title as "\thanks",
+  // or only its mark where a note cannot stand (a table inside a cell), the text following the
+  // block in `deferred_notes` under the number LaTeX's counter gave the mark: footnotes and
+  // endnotes written so far, shared by the writers of the cells.
   const std::vector<model::ModelNote>* notes = nullptr;
-  bool defer_notes = false;
+  std::array<std::uint32_t, 2>* notes_written = nullptr;
+  bool in_title = false;
   bool in_note = false;
   bool needs_endnotes = false;
   std::vector<std::string> deferred_notes;

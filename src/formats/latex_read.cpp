@@ -2,6 +2,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <set>
 #include <utility>
 
 #include "base/white_space.h"
@@ -20,6 +21,7 @@ using Slice = std::span<const LatexToken>;
 // readers of nested groups add to the same.
 struct ReadNotes {
   std::array<std::uint32_t, 2> counts{};
+  std::array<std::set<std::uint32_t>, 2> marks;  // the numbers of marks that await their text
   std::vector<ModelNote> notes;
 };
 thread_local ReadNotes* t_notes = nullptr;
@@ -494,6 +496,7 @@ bool LatexReader::note(const std::string& name) {
   if (!notes) return false;
   const doc::NoteKind kind = footnote ? doc::NoteKind::Footnote : doc::NoteKind::Endnote;
   std::uint32_t& count = notes->counts[footnote ? 0 : 1];
+  std::set<std::uint32_t>& marks = notes->marks[footnote ? 0 : 1];
   const std::optional<std::string> given = read_optional();
   std::uint32_t number = 0;
   if (given) (void)std::from_chars(given->data(), given->data() + given->size(), number);
@@ -501,7 +504,16 @@ bool LatexReader::note(const std::string& name) {
     number = number > 0 ? number : ++count;
     count = std::max(count, number);
     model::push_inline(para_.inlines, ModelInline::NoteRef{kind, number});
-    if (form == "mark") return true;
+    if (form == "mark") {
+      marks.insert(number);
+      return true;
+    }
+  } else if (!marks.erase(number > 0 ? number : count)) {
+    // A text for no mark the read has met stays in the text, as a note read as text.
+    add_text(" (");
+    styled_argument(Change::none);
+    add_text(")");
+    return true;
   } else if (number == 0) {
     number = count;
   }

@@ -321,10 +321,8 @@ void write_paragraph(LatexWriter& writer, const ModelParagraph& p, std::size_t i
     writer.output += "\\maketitle\n\n";
     return;
   }
-  // A note cannot stand in a heading's title, which moves into bookmarks.
-  writer.defer_notes = p.kind == ModelParaKind::heading || p.kind == ModelParaKind::title;
+  // A numbered heading's bookmark and contents entry take its short title, which holds no note.
   const std::string rendered = write_inlines(writer, p.inlines);
-  writer.defer_notes = false;
   const std::string_view text = base::trim_white_space(rendered);
   if (text.empty()) return;
   std::string& out = writer.output;
@@ -393,6 +391,7 @@ std::string cell_content(LatexWriter& writer, const ModelCell& cell, double widt
   inner.depth = writer.depth + 1;
   inner.in_table = true;
   inner.notes = writer.notes;
+  inner.notes_written = writer.notes_written;
   inner.text_width = width;
   inner.column_padding = padding;
   inner.cjk_order = writer.cjk_order;
@@ -735,10 +734,12 @@ std::string note_reference(LatexWriter& writer, const ModelInline::NoteRef& ref)
   }
   writer.in_table = in_table;
   writer.in_note = false;
+  if (writer.in_title) return "\\thanks{" + text + "}";
   // A note stands in a long table's cell, not in a table inside one. A mark steps its counter
-  // as a note does; the text after the block names its number.
-  if (writer.depth > 1 || writer.defer_notes) {
-    writer.deferred_notes.push_back(fmt::format("\\{}text[{}]{{{}}}", command, ref.number, text));
+  // as a note does; the text after the block names the number it gave.
+  const std::uint32_t number = writer.notes_written ? ++(*writer.notes_written)[endnote ? 1 : 0] : ref.number;
+  if (writer.depth > 1) {
+    writer.deferred_notes.push_back(fmt::format("\\{}text[{}]{{{}}}", command, number, text));
     return fmt::format("\\{}mark{{}}", command);
   }
   return fmt::format("\\{}{{{}}}", command, text);
@@ -799,7 +800,9 @@ void count_cjk(const std::vector<ModelBlock>& blocks, CjkPreference& preference)
 
 std::string write_latex_model(const model::ModelDoc& model, std::set<char32_t>* unset) {
   LatexWriter writer;
+  std::array<std::uint32_t, 2> notes_written{};
   writer.notes = &model.notes;
+  writer.notes_written = &notes_written;
   CjkPreference preference;
   count_cjk(model.blocks, preference);
   for (const model::ModelNote& note : model.notes) count_cjk(note.blocks, preference);
@@ -813,9 +816,9 @@ std::string write_latex_model(const model::ModelDoc& model, std::set<char32_t>* 
       return !text || !text->text.empty();
     });
     if (!has_content) continue;
-    writer.defer_notes = true;
+    writer.in_title = true;
     title = write_inlines(writer, p->inlines);
-    writer.defer_notes = false;
+    writer.in_title = false;
     writer.has_title = true;
     writer.title_index = i;
     break;

@@ -122,6 +122,7 @@ TEST(LatexRead, TextRules) {
       {"\\'ecole", "\u00E9cole"},
       {"\\cite{a, b,,c} \\cite{}", "[a, b, c] []"},
       {"word\\marginpar{n} word \\marginpar{m}", "word (n) word (m)"},
+      {"word\\footnotetext[3]{for no mark} word", "word (for no mark) word"},
       {"\\newcommand{\\foo}[1]{bar #1}\\def\\foo#1{bar}\\let\\a\\b\\usepackage[utf8]{inputenc}\\vspace{1em}x", "x"},
       {"\\unknowncmd[opt]{content}", "content"},
       {"\\LaTeXe", "LaTeX2\u03B5"},

@@ -141,14 +141,19 @@ TEST(Notes, EachFormatWritesNotesInItsOwnForm) {
     EXPECT_NE(tex.find(piece), std::string::npos) << piece << " in\n" << tex;
 }
 
-// Where a note cannot stand (a heading's title, a table inside a cell) LaTeX writes its mark,
-// and its text after the block under the mark's number.
+// In the document's title a note is LaTeX's \thanks; where a note cannot stand (a table inside
+// a cell) LaTeX writes its mark, and its text after the block under the number the mark got; a
+// heading holds its note.
 TEST(Notes, LatexDefersNotesItCannotSetInPlace) {
   ModelDoc m;
-  ModelParagraph heading = para("Title");
+  ModelParagraph title = para("Title");
+  title.kind = ModelParaKind::title;
+  title.inlines.push_back(ref(NoteKind::Footnote, 1));
+  m.blocks.emplace_back(title);
+  ModelParagraph heading = para("Heading");
   heading.kind = ModelParaKind::heading;
   heading.heading_level = 1;
-  heading.inlines.push_back(ref(NoteKind::Footnote, 1));
+  heading.inlines.push_back(ref(NoteKind::Footnote, 3));
   m.blocks.emplace_back(heading);
   ModelCell inner = cell("deep");
   inner.blocks[0].para()->inlines.push_back(ref(NoteKind::Footnote, 2));
@@ -159,13 +164,15 @@ TEST(Notes, LatexDefersNotesItCannotSetInPlace) {
   ModelTable table;
   table.rows = {{outer, cell("x")}};
   m.blocks.emplace_back(table);
-  m.notes = {{NoteKind::Footnote, 1, {para("On the title.")}}, {NoteKind::Footnote, 2, {para("Deep down.")}}};
+  m.notes = {{NoteKind::Footnote, 1, {para("On the title.")}},
+             {NoteKind::Footnote, 2, {para("Deep down.")}},
+             {NoteKind::Footnote, 3, {para("On the heading.")}}};
   const std::string tex = formats::latex::write_latex(to_document(m));
-  for (const char* piece : {"Title\\footnotemark{}}\n", "\\footnotetext[1]{On the title.}", "deep\\footnotemark{}",
-                            "\\end{longtable}\n\n\\footnotetext[2]{Deep down.}"})
+  for (const char* piece : {"\\title{Title\\thanks{On the title.}}", "\\section*{Heading\\footnote{On the heading.}}",
+                            "deep\\footnotemark{}", "\\end{longtable}\n\n\\footnotetext[2]{Deep down.}"})
     EXPECT_NE(tex.find(piece), std::string::npos) << piece << " in\n" << tex;
   EXPECT_EQ(notes_of(read_latex_text(tex)),
-            (std::vector<Note>{{NoteKind::Footnote, {"On the title."}}, {NoteKind::Footnote, {"Deep down."}}}));
+            (std::vector<Note>{{NoteKind::Footnote, {"On the heading."}}, {NoteKind::Footnote, {"Deep down."}}}));
 }
 
 // A reference whose label no definition gives is text; a definition's indented lines and the

@@ -46,6 +46,15 @@ inline void pandoc_inlines(const nlohmann::json& list, std::string& text, Quotes
   }
 }
 
+// The notes anywhere in a pandoc AST (its document, or any node of it).
+inline std::size_t pandoc_notes(const nlohmann::json& node) {
+  std::size_t n = 0;
+  if (node.is_object() && node.value("t", "") == "Note") ++n;
+  if (node.is_object() || node.is_array())
+    for (const auto& child : node) n += pandoc_notes(child);
+  return n;
+}
+
 inline void pandoc_blocks(const nlohmann::json& list, Outline& out, bool in_table, Quotes quotes);
 
 inline void pandoc_block(const nlohmann::json& node, Outline& out, bool in_table, Quotes quotes) {
