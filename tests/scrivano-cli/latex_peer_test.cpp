@@ -419,11 +419,10 @@ TEST_F(LatexPeers, NotesReachPandocAndThePdf) {
   EXPECT_EQ(notes_read("noted_out.tex", "latex"), 2u) << read_text_file(dir_.path / "noted_out.tex");
   const std::vector<std::string> errors = compile(dir_.path / "noted_out.tex");
   EXPECT_TRUE(errors.empty()) << join(errors);
-  const std::vector<std::string> words = pdf_words(dir_.path / "noted_out.pdf");
-  for (const std::vector<std::string>& note :
-       {std::vector<std::string>{"Use", "the", "rotor", "kit."}, {"Seven", "seals", "in", "a", "box."},
-        {"Frost", "splits", "the", "housing."}})
-    EXPECT_TRUE(in_order(note, words)) << join(note) << "\ngot: " << join(words);
+  // pdftotext joins a note's number to its first word.
+  const std::string text = join(pdf_words(dir_.path / "noted_out.pdf"));
+  for (const char* note : {"Use the rotor kit.", "Seven seals in a box.", "Frost splits the housing."})
+    EXPECT_NE(text.find(note), std::string::npos) << note << "\ngot: " << text;
 }
 
 // A word longer than a line (a made word, a hash, an address) breaks within the line width:

@@ -73,6 +73,12 @@ inline void pandoc_block(const nlohmann::json& node, Outline& out, bool in_table
   } else if (t == "CodeBlock") {
     add_words(node["c"][1].get<std::string>(), out.words);
   } else if (t == "BlockQuote" || t == "Div") {
+    // A page's notes section (a note's text, as pandoc's own note content) is no part of the
+    // text's structure.
+    if (t == "Div") {
+      for (const auto& c : node["c"][0][1])
+        if (c == "footnotes" || c == "endnotes") return;
+    }
     pandoc_blocks(t == "Div" ? node["c"][1] : node["c"], out, in_table, quotes);
   } else if (t == "BulletList" || t == "OrderedList") {
     for (const auto& item : (t == "BulletList" ? node["c"] : node["c"][1])) {
