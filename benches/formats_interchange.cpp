@@ -15,7 +15,7 @@
 #include "formats/markdown.h"
 #include "formats/markdown_read.h"
 #include "formats/model.h"
-#include "formats/rtf.h"
+#include "rtf/rtf.h"
 
 namespace {
 
@@ -175,9 +175,9 @@ void BM_WriteRtf(benchmark::State& state) {
   const doc::Document& d = document(static_cast<int>(state.range(0)));
   std::size_t bytes = 0;
   for (auto _ : state) {
-    const std::string rtf = formats::rtf::write_rtf(d);
-    bytes = rtf.size();
-    benchmark::DoNotOptimize(rtf.data());
+    const std::string text = rtf::write_rtf(d);
+    bytes = text.size();
+    benchmark::DoNotOptimize(text.data());
   }
   state.counters["MB"] = static_cast<double>(bytes) / 1e6;
   state.SetComplexityN(state.range(0));
@@ -187,18 +187,18 @@ BENCHMARK(BM_WriteRtf)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisec
 void BM_ReadRtf(benchmark::State& state) {
   static std::map<int, std::string> made;
   const int pages = static_cast<int>(state.range(0));
-  if (!made.contains(pages)) made[pages] = formats::rtf::write_rtf(document(pages));
-  const std::string& rtf = made[pages];
-  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(rtf.data()), rtf.size());
+  if (!made.contains(pages)) made[pages] = rtf::write_rtf(document(pages));
+  const std::string& text = made[pages];
+  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
   for (auto _ : state) {
-    auto d = formats::rtf::read_rtf(bytes);
+    auto d = rtf::read_rtf(bytes);
     if (!d) {
       state.SkipWithError("the written RTF did not read");
       break;
     }
     benchmark::DoNotOptimize(d);
   }
-  state.counters["MB"] = static_cast<double>(rtf.size()) / 1e6;
+  state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_ReadRtf)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->Complexity();

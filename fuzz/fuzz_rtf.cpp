@@ -1,13 +1,14 @@
-// RTF documents: the lexer, group state, destinations, tables, fields, pictures and the
-// information group, the document built from the model, and the writer over that document.
+// RTF documents: the lexer, group state, destinations (notes, headers, comments, fields,
+// lists, styles), tables, pictures and the information group, and the writer over the
+// document read.
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
-#include "formats/rtf.h"
+#include "rtf/rtf.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  auto document = formats::rtf::read_rtf(std::span<const std::uint8_t>(data, size));
-  if (document) (void)formats::rtf::write_rtf(*document);
+  auto document = rtf::read_rtf(std::span<const std::uint8_t>(data, size));
+  if (document) (void)rtf::write_rtf(*document);
   return 0;
 }

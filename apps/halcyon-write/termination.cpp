@@ -12,6 +12,7 @@
 #include "base/settings_folder.h"
 #include "base/utf8.h"
 #include "engine/io.h"
+#include "ui/shell/paths.h"
 
 namespace halcyon_write::termination {
 namespace {
@@ -93,7 +94,8 @@ base::Result<std::filesystem::path> private_temporary_folder() {
 }  // namespace
 
 base::Result<std::filesystem::path> keep_work(ui::App& app, const std::optional<std::filesystem::path>& settings_folder) {
-  if (app.autosave_on && !app.autosave_blocker() && app.session.path) {
+  if (app.autosave_on && !app.autosave_blocker() && app.session.path &&
+      ui::paths::save_keeps_whole(*app.session.services().codecs, *app.session.path, app.session.doc)) {
     if (engine::session::Reply saved = app.session.execute("file.save", base::Json::object()); saved) {
       return *app.session.path;
     }
@@ -114,7 +116,7 @@ base::Result<std::filesystem::path> keep_work(ui::App& app, const std::optional<
       return std::nullopt;
     }
     const std::filesystem::path path = *folder / name;
-    if (base::Status written = engine::io::save_path(*app.session.services().codecs, path, app.session.doc, password);
+    if (base::Result<engine::io::Saved> written = engine::io::save_path(*app.session.services().codecs, path, app.session.doc, password);
         !written) {
       note(written.error().text);
       return std::nullopt;

@@ -1,10 +1,14 @@
 #include "cli.h"
 
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -45,9 +49,18 @@ std::string build_usage() {
   u += "scrivano-cli \u2014 Scrivano from the command line\n\nUSAGE:\n";
   usage_line(u, "  scrivano-cli convert <in> <out>",
              "convert between formats (docx, doc [read], pdf, odt, rtf, html, md, tex, txt, json, png)");
-  usage_line(u, "  scrivano-cli info <file>", "pages, words, paragraphs, properties (JSON)");
-  usage_line(u, "  scrivano-cli text <file>", "plain text");
-  usage_line(u, "  scrivano-cli inspect <file>", "document structure (JSON)");
+  usage_line(u, "  scrivano-cli convert <in|-> <out|-> [--to F] [--from F]",
+             "- is standard input or output (--to names the output's");
+  usage_line(u, "", "format, --from the input's; else it is known by its bytes)");
+  usage_line(u, "  scrivano-cli convert --to F [--outdir D] <file|folder>…",
+             "many files at once, on every core: each to D/NAME.F");
+  usage_line(u, std::string(20, ' ') + "[--recursive] [--jobs N] [--overwrite]",
+             "(beside its input without --outdir); --json: a line a file");
+  usage_line(u, std::string(20, ' ') + "[--json] [--quiet]",
+             "exit status 0: all converted, 1: some not, 2: bad call");
+  usage_line(u, "  scrivano-cli info <file|-> [--from F]", "pages, words, paragraphs, properties (JSON)");
+  usage_line(u, "  scrivano-cli text <file|-> [--from F]", "plain text");
+  usage_line(u, "  scrivano-cli inspect <file|-> [--from F]", "document structure (JSON)");
   usage_line(u, "  scrivano-cli render <file> <out.png> [--page N] [--scale S]", "");
   usage_line(u,
              "  scrivano-cli run [--file F | --template T] --cmd 'id={json}' [--cmd \u2026] "
@@ -76,25 +89,16 @@ std::string build_usage() {
 
 bool is_option(std::string_view arg) { return arg.size() >= 2 && arg.starts_with("--"); }
 
-using SubCommand = base::Status (*)(const Services&, Rest, std::ostream&, std::ostream&);
-
-struct SubCommandEntry {
-  std::string_view name;
-  SubCommand run;
-};
-
-constexpr std::array<SubCommandEntry, 10> kSubCommands = {{
-    {"convert", &convert},
-    {"info", &info},
-    {"text", &text},
-    {"inspect", &inspect},
-    {"render", &render},
-    {"run", &run_script},
-    {"commands", &commands},
-    {"parity", &parity},
-    {"mcp", &mcp},
-    {"zotero", &zotero},
-}};
+// The sub-command's call as its row says it may be made: its options, its number of positional
+// arguments, its own rules.
+base::Status check_call(const Services& services, const SubCommand& sub, Rest rest) {
+  if (base::Status ok = check_options(rest, sub.name, sub.options); !ok) return ok;
+  const std::vector<std::string> given = positionals(rest, sub.options);
+  if (given.size() < sub.min_positional) return base::fail(with_usage("missing argument"));
+  if (base::Status ok = check_positional_count(rest, sub.name, sub.options, sub.max_positional); !ok) return ok;
+  if (sub.check != nullptr) return sub.check(services, rest);
+  return {};
+}
 
 }  // namespace
 
@@ -127,9 +131,8 @@ base::Status check_options(std::span<const std::string> rest, std::string_view s
   return {};
 }
 
-base::Status check_positional_count(std::span<const std::string> rest, std::string_view sub_command,
-                                    std::span<const OptionSpec> table, std::size_t count) {
-  std::size_t seen = 0;
+std::vector<std::string> positionals(std::span<const std::string> rest, std::span<const OptionSpec> table) {
+  std::vector<std::string> out;
   for (std::size_t i = 0; i < rest.size(); ++i) {
     const std::string& arg = rest[i];
     if (is_option(arg)) {
@@ -138,9 +141,16 @@ base::Status check_positional_count(std::span<const std::string> rest, std::stri
       }
       continue;
     }
-    if (++seen > count) {
-      return base::fail(with_usage(std::string(sub_command) + ": unexpected argument `" + arg + "`"));
-    }
+    out.push_back(arg);
+  }
+  return out;
+}
+
+base::Status check_positional_count(std::span<const std::string> rest, std::string_view sub_command,
+                                    std::span<const OptionSpec> table, std::size_t count) {
+  const std::vector<std::string> given = positionals(rest, table);
+  if (given.size() > count) {
+    return base::fail(with_usage(std::string(sub_command) + ": unexpected argument `" + clip(given[count]) + "`"));
   }
   return {};
 }
@@ -212,7 +222,7 @@ std::string clip(std::string_view text) {
   return std::string(text);
 }
 
-base::Status main(const Services& services, const Args& args, std::ostream& out, std::ostream& err) {
+Ended main(const Services& services, const Args& args, std::ostream& out, std::ostream& err) {
   if (args.empty()) {
     out << usage();
     return {};
@@ -226,21 +236,54 @@ base::Status main(const Services& services, const Args& args, std::ostream& out,
     out << kVersionLine << '\n';
     return {};
   }
-  for (const SubCommandEntry& sub : kSubCommands) {
-    if (first == sub.name) {
-      return sub.run(services, Rest(args).subspan(1), out, err);
-    }
+  for (const SubCommand& sub : sub_commands()) {
+    if (first != sub.name) continue;
+    const Rest rest = Rest(args).subspan(1);
+    if (base::Status ok = check_call(services, sub, rest); !ok) return {std::move(ok), true};
+    return {sub.run(services, rest, out, err)};
   }
-  return base::fail(with_usage("unknown command `" + first + "`"));
+  return {base::fail(with_usage("unknown command `" + first + "`")), true};
 }
 
+namespace {
+
+// All of standard input, within the limit a file has.
+base::Result<engine::io::Bytes> read_standard_input() {
+  engine::io::Bytes bytes;
+  std::array<std::uint8_t, 65536> chunk{};
+  for (;;) {
+    const ssize_t got = ::read(STDIN_FILENO, chunk.data(), chunk.size());
+    if (got == 0) return bytes;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return base::fail(std::string("standard input: ") + std::strerror(errno));
+    }
+    if (bytes.size() + static_cast<std::size_t>(got) > engine::io::kMaxFileBytes) {
+      return base::fail("standard input: it holds more than the 2 GB a file may");
+    }
+    bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + got);
+  }
+}
+
+}  // namespace
+
 base::Result<engine::session::Session> open_session(const Services& services, const std::string& path,
-                                                    std::ostream& err) {
-  base::Result<engine::io::OpenedFile> opened = engine::io::open_path(*services.codecs, path, std::nullopt);
+                                                    std::ostream& err, const std::optional<std::string>& from) {
+  const bool standard_input = path == "-";
+  base::Result<engine::io::OpenedFile> opened;
+  if (standard_input) {
+    base::Result<engine::io::Bytes> bytes = read_standard_input();
+    if (!bytes) return base::fail(std::move(bytes.error()));
+    // The name gives the format when the call names one; without, the bytes tell it.
+    const std::string name = from ? "standard input." + *from : std::string("standard input");
+    opened = engine::io::open_bytes(*services.codecs, name, *bytes, std::nullopt);
+  } else {
+    opened = engine::io::open_path(*services.codecs, path, std::nullopt);
+  }
   if (!opened) return base::fail(std::move(opened.error()));
-  for (const std::string& warning : opened->warnings) err << path << ": " << warning << '\n';
+  for (const std::string& warning : opened->warnings) err << (standard_input ? "standard input" : path) << ": " << warning << '\n';
   engine::session::Session session(std::move(opened->doc), services);
-  session.path = std::filesystem::path(path);
+  if (!standard_input) session.path = std::filesystem::path(path);
   return session;
 }
 
@@ -347,9 +390,10 @@ std::string parity_report(const base::Json& report) {
 }
 
 int run(const Services& services, const Args& args, std::ostream& out, std::ostream& err) {
-  base::Status status;
+  Ended ended;
+  base::Status& status = ended.status;
   try {
-    status = main(services, args, out, err);
+    ended = main(services, args, out, err);
   } catch (const std::bad_alloc&) {
     // Opening answers its own failed allocations; this catches those of laying out, painting
     // and writing, whose memory is given back by the time the message is written.
@@ -362,7 +406,7 @@ int run(const Services& services, const Args& args, std::ostream& out, std::ostr
   if (!status) {
     err << "scrivano-cli: " << status.error().text << '\n';
     err.flush();
-    return 1;
+    return ended.usage ? kExitUsage : kExitFailed;
   }
   return 0;
 }

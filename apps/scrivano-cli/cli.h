@@ -28,6 +28,12 @@ struct OptionSpec {
 
 inline constexpr std::string_view kVersionLine = "scrivano-cli 0.5.0";
 
+// The program's exit statuses besides 0: the work failed (in a batch, some of its files), or
+// the call itself was not understood (an unknown option, a missing or extra argument, a bad
+// option value), which nothing was done for.
+inline constexpr int kExitFailed = 1;
+inline constexpr int kExitUsage = 2;
+
 // Runs the program on the process arguments (argv[0] is the program name) and returns
 // the exit status. Errors are written to standard error after "scrivano-cli: ".
 int run_main(int argc, char** argv);
@@ -36,9 +42,16 @@ int run_main(int argc, char** argv);
 // streams.
 int run(const engine::session::Services& services, const Args& args, std::ostream& out, std::ostream& err);
 
-// Dispatches on the first argument; an error text comes back as the failure.
-base::Status main(const engine::session::Services& services, const Args& args, std::ostream& out,
-                  std::ostream& err);
+// What a call came to: done, or a failure with its text, which is the call's own (a usage
+// error) when `usage` is set.
+struct Ended {
+  base::Status status;
+  bool usage = false;
+};
+
+// Dispatches on the first argument: the sub-command's call is checked (its options, its
+// positional arguments, its own rules), then run.
+Ended main(const engine::session::Services& services, const Args& args, std::ostream& out, std::ostream& err);
 
 // The usage text; every line ends with a line feed.
 const std::string& usage();
@@ -59,8 +72,11 @@ base::Result<std::optional<std::uint64_t>> page_option(std::span<const std::stri
 base::Result<std::optional<double>> scale_option(std::span<const std::string> rest);
 
 // The first (n = 0) or second (n = 1) positional argument; "missing argument" and the
-// usage text when there is none.
+// usage text when there is none. Option values count as positional arguments here.
 base::Result<std::string> positional(std::span<const std::string> rest, std::size_t n);
+// The positional arguments in order: the arguments that are neither options nor the values of
+// the table's options that take one (as check_options reads them).
+std::vector<std::string> positionals(std::span<const std::string> rest, std::span<const OptionSpec> table);
 
 // The argument after the first one equal to `name`, whatever it is.
 std::optional<std::string> option_value(std::span<const std::string> rest, std::string_view name);
@@ -70,9 +86,12 @@ std::string clip(std::string_view text);
 
 // A session on the file (no password), with the file as the document's path; the reader's
 // error text unchanged. What the reader changed to keep the file's content within the model's
-// limits goes to `err`, a line "{path}: {warning}" each.
+// limits goes to `err`, a line "{path}: {warning}" each. The path `-` reads standard input, as
+// the format of the extension `from` when given, else as the bytes show; the document then has
+// no path.
 base::Result<engine::session::Session> open_session(const engine::session::Services& services, const std::string& path,
-                                                    std::ostream& err);
+                                                    std::ostream& err,
+                                                    const std::optional<std::string>& from = std::nullopt);
 
 // At the end of a sub-command that the program itself runs (run_main), hands the session's
 // document and kept layout to the end of the process instead of taking them apart piece by

@@ -16,6 +16,7 @@
 #include "base/json_parse.h"
 #include "base/json_text.h"
 #include "cli.h"
+#include "convert.h"
 #include "engine/catalog.h"
 #include "engine/interface_commands.h"
 #include "engine/io.h"
@@ -39,6 +40,7 @@ constexpr std::array<OptionSpec, 8> kRunOptions{{{"--file", true},
                                                   {"--print", false},
                                                   {"--author", true}}};
 constexpr std::array<OptionSpec, 2> kRenderOptions{{{"--page", true}, {"--scale", true}}};
+constexpr std::array<OptionSpec, 1> kFileOptions{{{"--from", true}}};
 constexpr std::array<OptionSpec, 1> kCommandsOptions{{{"--json", false}}};
 constexpr std::array<OptionSpec, 1> kParityOptions{{{"--markdown", false}}};
 constexpr std::array<OptionSpec, 2> kMcpOptions{{{"--connect", true}, {"--author", true}}};
@@ -49,12 +51,6 @@ bool has_arg(Rest rest, std::string_view arg) {
     if (a == arg) return true;
   }
   return false;
-}
-
-// The path's format is a page picture, which "file.exportPng" writes (with its page and scale).
-bool is_page_picture(const Services& services, std::string_view path) {
-  const engine::io::FileFormat* format = engine::io::file_format(*services.codecs, engine::io::extension_of(path));
-  return format && format->page_picture;
 }
 
 // The command's reply, or its error text alone.
@@ -80,24 +76,52 @@ base::Status run_step(Session& s, const std::string& value, bool print, std::ost
   return {};
 }
 
-// A file-reading sub-command without options: the session on its one file.
-base::Result<Session> session_for_file(const Services& services, Rest rest, std::string_view name, std::ostream& err) {
-  if (base::Status ok = check_options(rest, name, {}); !ok) return base::fail(std::move(ok.error()));
-  if (base::Status ok = check_positional_count(rest, name, {}, 1); !ok) return base::fail(std::move(ok.error()));
-  base::Result<std::string> file = positional(rest, 0);
-  if (!file) return base::fail(std::move(file.error()));
-  return open_session(services, *file, err);
+// The format `--from` names for standard input (only `-` reads it).
+base::Result<std::optional<std::string>> from_option(const Services& services, Rest rest) {
+  const std::optional<std::string> from = option_value(rest, "--from");
+  if (!from) return std::optional<std::string>();
+  std::string ext = engine::io::extension_of("." + *from);
+  const engine::io::FileFormat* format = engine::io::file_format(*services.codecs, ext);
+  if (format == nullptr || format->read == nullptr) {
+    return base::fail("--from names no format this program reads: `" + clip(*from) + "`");
+  }
+  return std::optional<std::string>(std::move(ext));
 }
 
-base::Status print_reply(const Services& services, Rest rest, std::string_view name, std::string_view command,
-                         std::ostream& out, std::ostream& err) {
-  base::Result<Session> s = session_for_file(services, rest, name, err);
+// The rules of a file-reading sub-command beside its table: `--from` names a format it reads,
+// for standard input only.
+base::Status check_file_call(const Services& services, Rest rest) {
+  base::Result<std::optional<std::string>> from = from_option(services, rest);
+  if (!from) return base::fail(std::move(from.error()));
+  if (*from && positionals(rest, kFileOptions).front() != "-") {
+    return base::fail("--from names the format of standard input (-), which the call does not read");
+  }
+  return {};
+}
+
+// A file-reading sub-command: the session on its one file, or standard input for `-`.
+base::Result<Session> session_for_file(const Services& services, Rest rest, std::ostream& err) {
+  base::Result<std::optional<std::string>> from = from_option(services, rest);
+  if (!from) return base::fail(std::move(from.error()));
+  return open_session(services, positionals(rest, kFileOptions).front(), err, *from);
+}
+
+base::Status print_reply(const Services& services, Rest rest, std::string_view command, std::ostream& out,
+                         std::ostream& err) {
+  base::Result<Session> s = session_for_file(services, rest, err);
   if (!s) return base::fail(std::move(s.error()));
   base::Result<base::Json> reply = execute(*s, command, base::Json::object());
   release_at_exit(*s);
   if (!reply) return base::fail(std::move(reply.error()));
   out << base::to_pretty(*reply) << '\n';
   return {};
+}
+
+}  // namespace
+
+bool is_page_picture(const Services& services, std::string_view path) {
+  const engine::io::FileFormat* format = engine::io::file_format(*services.codecs, engine::io::extension_of(path));
+  return format && format->page_picture;
 }
 
 base::Status save_with(Session& s, const std::string& target, base::Json params, std::string_view command,
@@ -115,35 +139,29 @@ base::Status save_with(Session& s, const std::string& target, base::Json params,
   return {};
 }
 
-}  // namespace
+namespace {
 
-base::Status convert(const Services& services, Rest rest, std::ostream&, std::ostream& err) {
-  if (base::Status ok = check_options(rest, "convert", {}); !ok) return ok;
-  if (base::Status ok = check_positional_count(rest, "convert", {}, 2); !ok) return ok;
-  base::Result<std::string> in = positional(rest, 0);
-  if (!in) return base::fail(std::move(in.error()));
-  base::Result<std::string> target = positional(rest, 1);
-  if (!target) return base::fail(std::move(target.error()));
-  base::Result<Session> s = open_session(services, *in, err);
-  if (!s) return base::fail(std::move(s.error()));
-  base::Json params = base::Json::object();
-  const bool picture = is_page_picture(services, *target);
-  if (picture) params["page"] = base::json_u64(1);
-  base::Status saved = save_with(*s, *target, std::move(params), picture ? "file.exportPng" : "file.save", err);
-  release_at_exit(*s);
-  return saved;
+// The page and scale options read as their values must be.
+base::Status check_page_options(const Services&, Rest rest) {
+  if (base::Result<std::optional<std::uint64_t>> page = page_option(rest); !page) return base::fail(page.error());
+  if (base::Result<std::optional<double>> scale = scale_option(rest); !scale) return base::fail(scale.error());
+  return {};
 }
 
+base::Status check_zotero_call(const Services&, Rest rest);
+
+}  // namespace
+
 base::Status info(const Services& services, Rest rest, std::ostream& out, std::ostream& err) {
-  return print_reply(services, rest, "info", "file.info", out, err);
+  return print_reply(services, rest, "file.info", out, err);
 }
 
 base::Status inspect(const Services& services, Rest rest, std::ostream& out, std::ostream& err) {
-  return print_reply(services, rest, "inspect", "document.inspect", out, err);
+  return print_reply(services, rest, "document.inspect", out, err);
 }
 
 base::Status text(const Services& services, Rest rest, std::ostream& out, std::ostream& err) {
-  base::Result<Session> s = session_for_file(services, rest, "text", err);
+  base::Result<Session> s = session_for_file(services, rest, err);
   if (!s) return base::fail(std::move(s.error()));
   out << engine::io::plain_text(s->doc) << '\n';
   release_at_exit(*s);
@@ -151,12 +169,9 @@ base::Status text(const Services& services, Rest rest, std::ostream& out, std::o
 }
 
 base::Status render(const Services& services, Rest rest, std::ostream& out, std::ostream& err) {
-  if (base::Status ok = check_options(rest, "render", kRenderOptions); !ok) return ok;
-  if (base::Status ok = check_positional_count(rest, "render", kRenderOptions, 2); !ok) return ok;
-  base::Result<std::string> file = positional(rest, 0);
-  if (!file) return base::fail(std::move(file.error()));
-  base::Result<std::string> target = positional(rest, 1);
-  if (!target) return base::fail(std::move(target.error()));
+  const std::vector<std::string> files = positionals(rest, kRenderOptions);
+  const std::string* const file = &files[0];
+  const std::string* const target = &files[1];
   const base::Result<std::optional<std::uint64_t>> page = page_option(rest);
   if (!page) return base::fail(page.error());
   const base::Result<std::optional<double>> scale = scale_option(rest);
@@ -176,8 +191,6 @@ base::Status render(const Services& services, Rest rest, std::ostream& out, std:
 }
 
 base::Status run_script(const Services& services, Rest rest, std::ostream& out, std::ostream& err) {
-  if (base::Status ok = check_options(rest, "run", kRunOptions); !ok) return ok;
-  if (base::Status ok = check_positional_count(rest, "run", kRunOptions, 0); !ok) return ok;
   const base::Result<std::optional<std::uint64_t>> page = page_option(rest);
   if (!page) return base::fail(page.error());
   const base::Result<std::optional<double>> scale = scale_option(rest);
@@ -224,8 +237,6 @@ base::Status run_script(const Services& services, Rest rest, std::ostream& out, 
 }
 
 base::Status commands(const Services& services, Rest rest, std::ostream& out, std::ostream&) {
-  if (base::Status ok = check_options(rest, "commands", kCommandsOptions); !ok) return ok;
-  if (base::Status ok = check_positional_count(rest, "commands", kCommandsOptions, 0); !ok) return ok;
   const engine::session::CommandRegistry& registry = *services.registry;
   // The registry's commands, then the desktop program's own, which no session runs.
   const std::span<const engine::interface_commands::InterfaceCommand> interface = engine::interface_commands::listing();
@@ -268,8 +279,6 @@ base::Status commands(const Services& services, Rest rest, std::ostream& out, st
 }
 
 base::Status parity(const Services& services, Rest rest, std::ostream& out, std::ostream&) {
-  if (base::Status ok = check_options(rest, "parity", kParityOptions); !ok) return ok;
-  if (base::Status ok = check_positional_count(rest, "parity", kParityOptions, 0); !ok) return ok;
   const base::Json report = engine::catalog::parity_report(*services.registry);
   if (has_arg(rest, "--markdown")) {
     out << parity_report(report);
@@ -333,8 +342,6 @@ base::Result<std::unique_ptr<mcp::backend::BridgeBackend>> open_waiting(const Se
 }
 
 base::Status mcp(const Services& services, Rest rest, std::ostream&, std::ostream& err) {
-  if (base::Status ok = check_options(rest, "mcp", kMcpOptions); !ok) return ok;
-  if (base::Status ok = check_positional_count(rest, "mcp", kMcpOptions, 0); !ok) return ok;
   const std::optional<std::string> author = option_value(rest, "--author");
   const std::optional<std::string> connect = option_value(rest, "--connect");
   mcp::server::McpServer server;
@@ -365,16 +372,35 @@ base::Result<base::Json> trace_call(ZoteroContext& context, const zotero::Zotero
   return reply;
 }
 
+namespace {
+
+base::Status check_zotero_call(const Services&, Rest rest) {
+  const std::string command = positionals(rest, kZoteroOptions).front();
+  if (zotero::command_index(command) == 255) return base::fail(with_usage("unknown Zotero command `" + command + "`"));
+  return {};
+}
+
+constexpr std::array<SubCommand, 10> kSubCommands = {{
+    {"convert", &convert, kConvertOptions, 1, kAnyNumber, &check_convert},
+    {"info", &info, kFileOptions, 1, 1, &check_file_call},
+    {"text", &text, kFileOptions, 1, 1, &check_file_call},
+    {"inspect", &inspect, kFileOptions, 1, 1, &check_file_call},
+    {"render", &render, kRenderOptions, 2, 2, &check_page_options},
+    {"run", &run_script, kRunOptions, 0, 0, &check_page_options},
+    {"commands", &commands, kCommandsOptions},
+    {"parity", &parity, kParityOptions},
+    {"mcp", &mcp, kMcpOptions},
+    {"zotero", &zotero, kZoteroOptions, 2, 2, &check_zotero_call},
+}};
+
+}  // namespace
+
+std::span<const SubCommand> sub_commands() { return kSubCommands; }
+
 base::Status zotero(const Services& services, Rest rest, std::ostream& out, std::ostream& err) {
-  if (base::Status ok = check_options(rest, "zotero", kZoteroOptions); !ok) return ok;
-  if (base::Status ok = check_positional_count(rest, "zotero", kZoteroOptions, 2); !ok) return ok;
-  base::Result<std::string> command = positional(rest, 0);
-  if (!command) return base::fail(std::move(command.error()));
-  const std::uint8_t index = zotero::command_index(*command);
-  if (index == 255) return base::fail(with_usage("unknown Zotero command `" + *command + "`"));
-  base::Result<std::string> file = positional(rest, 1);
-  if (!file) return base::fail(std::move(file.error()));
-  base::Result<Session> s = open_session(services, *file, err);
+  const std::vector<std::string> given = positionals(rest, kZoteroOptions);
+  const std::uint8_t index = zotero::command_index(given[0]);
+  base::Result<Session> s = open_session(services, given[1], err);
   if (!s) return base::fail(std::move(s.error()));
 
   for (std::size_t i = 0; i + 1 < rest.size(); ++i) {

@@ -11,7 +11,6 @@
 #include "docx/template_check.h"
 #include "engine/io_codecs.h"
 #include "formats/html_read.h"
-#include "formats/rtf.h"
 #include "layout/display_list.h"
 #include "layout/document_layout.h"
 #include "layout/engine_adapter.h"
@@ -21,6 +20,7 @@
 #include "render/page.h"
 #include "render/picture.h"
 #include "render/png.h"
+#include "rtf/rtf.h"
 
 namespace codecs {
 namespace {
@@ -35,7 +35,7 @@ auto with_failure(A... args) {
 
 base::Result<doc::Document> read_rtf_clipboard(std::string_view rtf) {
   return base::within_read_budget([rtf] {
-    return formats::rtf::read_rtf(std::span(reinterpret_cast<const std::uint8_t*>(rtf.data()), rtf.size()));
+    return rtf::read_rtf(std::span(reinterpret_cast<const std::uint8_t*>(rtf.data()), rtf.size()));
   });
 }
 

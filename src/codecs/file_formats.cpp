@@ -1,5 +1,5 @@
-// The one table of file formats: for each format its extensions, its Export page label,
-// whether it keeps everything, its reader and writer, and how a file is known to hold it.
+// The one table of file formats: for each format its extensions, its Export page label, what
+// of a document it cannot hold, its reader and writer, and how a file is known to hold it.
 // Plain text and the JSON document form are the engine's own, and their rows come from it.
 #include <algorithm>
 #include <filesystem>
@@ -25,6 +25,7 @@
 #include "layout/engine_adapter.h"
 #include "layout/result.h"
 #include "pdf/export.h"
+#include "rtf/rtf.h"
 
 namespace codecs {
 namespace {
@@ -112,10 +113,21 @@ base::Result<OpenedFile> read_opendocument_in_place(const FileToRead& file) {
   return opened(formats::read_opendocument(container::zip::Source(file.file)));
 }
 
+// ---- RTF ----
+
+base::Result<OpenedFile> read_rtf_file(const FileToRead& file) {
+  return opened(base::within_read_budget([&] { return rtf::read_rtf(file.bytes); }));
+}
+
 // RTF opens with "{\rtf" after white space: first bytes that are only white space say nothing yet.
 base::Result<OpenedFile> read_rtf_in_place(const FileToRead& file) {
   const bool blank = base::trim_ascii_space_start(text_of(file.bytes), base::kHtmlSpace).empty();
-  return read_whole_when<&read_interchange<formats::Format::rtf>>(blank || holds_rtf(file.bytes), file);
+  return read_whole_when<&read_rtf_file>(blank || holds_rtf(file.bytes), file);
+}
+
+base::Result<Bytes> write_rtf_file(const doc::Document& d, std::string_view) {
+  const std::string text = rtf::write_rtf(d);
+  return Bytes(text.begin(), text.end());
 }
 
 template <formats::Format F>
@@ -170,7 +182,7 @@ base::Result<OpenedFile> read_markdown_file(const FileToRead& file) {
 // beside it). The pictures go first, each replaced safely, then the text; on a failure the
 // picture files this save created (and the folder, when it made it) are removed again, and
 // the Markdown file is left as it was.
-base::Status save_markdown(const std::filesystem::path& path, const doc::Document& given) {
+base::Status save_markdown_files(const std::filesystem::path& path, const doc::Document& given) {
   namespace fs = std::filesystem;
   // Markdown viewers show raster pictures only: metafiles go in drawn.
   const std::optional<doc::Document> drawn = with_drawn_metafiles(given);
@@ -212,6 +224,13 @@ base::Status save_markdown(const std::filesystem::path& path, const doc::Documen
   return {};
 }
 
+// The Markdown file and its pictures' folder, as a format row saves them: no pages.
+base::Result<std::optional<std::uint64_t>> save_markdown(const std::filesystem::path& path, const doc::Document& given) {
+  base::Status saved = save_markdown_files(path, given);
+  if (!saved) return base::fail(std::move(saved.error()));
+  return std::optional<std::uint64_t>();
+}
+
 // ---- PDF and the page picture ----
 
 // Every page in order with the default export options.
@@ -220,17 +239,22 @@ base::Result<Bytes> write_pdf(const doc::Document& d, std::string_view name) {
   return base::to_result(pdf::export_pdf(d, pdf::PdfExportOptions{}, pdf_services()));
 }
 
-// The same written into the file piece by piece as pages are finished.
-base::Status save_pdf(const std::filesystem::path& path, const doc::Document& d) {
-  if (base::Status fits = engine::io::check_layout_size(engine::io::path_text(path), d); !fits) return fits;
-  return base::write_file_atomic_streamed(path, [&](const base::ContentWriter& writer) -> base::Status {
+// The same written into the file piece by piece as pages are finished; answers its pages.
+base::Result<std::optional<std::uint64_t>> save_pdf(const std::filesystem::path& path, const doc::Document& d) {
+  if (base::Status fits = engine::io::check_layout_size(engine::io::path_text(path), d); !fits) {
+    return base::fail(std::move(fits.error()));
+  }
+  std::uint64_t pages = 0;
+  base::Status written = base::write_file_atomic_streamed(path, [&](const base::ContentWriter& writer) -> base::Status {
     const pdf::PdfSink sink{
         [&](std::string_view piece) {
           return writer.write(std::span(reinterpret_cast<const std::uint8_t*>(piece.data()), piece.size()));
         },
-        writer.restart};
+        writer.restart, [&](std::size_t count) { pages = count; }};
     return base::to_result(pdf::export_pdf_to(d, pdf::PdfExportOptions{}, pdf_services(), sink));
   });
+  if (!written) return base::fail(std::move(written.error()));
+  return std::optional<std::uint64_t>(pages);
 }
 
 // The first page at 2 pixels per point.
@@ -302,24 +326,27 @@ bool holds_web_page(ByteView bytes) {
 }
 
 // What the interchange writers do not hold: what the interchange model leaves behind (notes,
-// comments, headers and footers, text boxes and drawings; fields become their text and tracked
-// changes are written as accepted). OpenDocument and RTF keep each section's page size,
-// orientation and margins, OpenDocument also a section that starts a new page with the same
-// ones; web pages, Markdown and LaTeX keep notes but no page layout (so no headers, footers or
-// comments on pages), and LaTeX writes pictures as their descriptions.
+// comments, headers and footers, text boxes and drawings, the styles and much of the
+// formatting; fields become their text and tracked changes are written as accepted).
+// OpenDocument keeps each section's page size, orientation and margins and a section that starts
+// a new page with the same ones; web pages, Markdown and LaTeX keep notes but no page layout (so
+// no headers, footers or comments on pages), and LaTeX writes pictures as their descriptions.
 using doc::ContentKind;
 constexpr doc::ContentKinds kBeyondInterchange{ContentKind::Notes,          ContentKind::Comments,
                                                ContentKind::HeadersFooters, ContentKind::Drawings,
-                                               ContentKind::Fields,         ContentKind::TrackedChanges};
+                                               ContentKind::Fields,         ContentKind::TrackedChanges,
+                                               ContentKind::Formatting};
 constexpr doc::ContentKinds with(doc::ContentKinds kinds, std::initializer_list<ContentKind> more) {
   for (const ContentKind kind : more) kinds.add(kind);
   return kinds;
 }
 constexpr doc::ContentKinds kOpenDocument = with(kBeyondInterchange, {ContentKind::SectionSettings});
-constexpr doc::ContentKinds kRtf = with(kOpenDocument, {ContentKind::SectionBreaks});
+// RTF holds all of the document but its drawings and its horizontal rules.
+constexpr doc::ContentKinds kRtf{ContentKind::Drawings, ContentKind::Rules};
 constexpr doc::ContentKinds kUnpagedInterchange{ContentKind::Comments,       ContentKind::HeadersFooters,
                                                 ContentKind::Drawings,       ContentKind::Fields,
-                                                ContentKind::TrackedChanges, ContentKind::PageLayouts};
+                                                ContentKind::TrackedChanges, ContentKind::Formatting,
+                                                ContentKind::PageLayouts};
 constexpr doc::ContentKinds kLatex = with(kUnpagedInterchange, {ContentKind::Pictures});
 
 }  // namespace
@@ -330,7 +357,6 @@ std::vector<FileFormat> file_formats() {
       {.extensions = {"pdf"}, .label = "PDF document (*.pdf)", .write = &write_pdf, .save = &save_pdf},
       {.extensions = {"docx", "docm", "dotx", "dotm"},
        .label = "Word document (*.docx)",
-       .keeps_everything = true,
        .read = &read_package,
        .read_in_place = &read_package_in_place,
        .write = &write_package,
@@ -344,7 +370,6 @@ std::vector<FileFormat> file_formats() {
        .holds = &holds_compound_file},
       {.extensions = {"odt"},
        .label = "OpenDocument Text (*.odt)",
-       .keeps_everything = true,
        .leaves_out = kOpenDocument,
        .read = &read_interchange<Format::odt>,
        .read_in_place = &read_opendocument_in_place,
@@ -352,11 +377,10 @@ std::vector<FileFormat> file_formats() {
        .holds = &holds_opendocument_text},
       {.extensions = {"rtf"},
        .label = "Rich Text Format (*.rtf)",
-       .keeps_everything = true,
        .leaves_out = kRtf,
-       .read = &read_interchange<Format::rtf>,
+       .read = &read_rtf_file,
        .read_in_place = &read_rtf_in_place,
-       .write = &write_interchange<Format::rtf>,
+       .write = &write_rtf_file,
        .holds = &holds_rtf},
       {.extensions = {"html", "htm", "xhtml"},
        .label = "Web page (*.html)",

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/utf8.h"
+#include "base/white_space.h"
 #include "doc/block.h"
 #include "doc/document.h"
 
@@ -66,13 +68,59 @@ void add_block_kinds(const Blocks& blocks, ContentKinds& out) {
   }
 }
 
+// An object that shows on the page by itself: every kind but the marks around a range (a
+// bookmark's or a comment's ends, a field's end, which show nothing).
+bool shows_something(const InlineObject& object) {
+  using IO = InlineObject;
+  return !(object.is<IO::BookmarkStart>() || object.is<IO::BookmarkEnd>() || object.is<IO::CommentStart>() ||
+           object.is<IO::CommentEnd>() || object.is<IO::FieldEnd>());
+}
+
+// Text other than white space and object placeholders.
+bool has_visible_text(std::string_view text) {
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const base::utf8::Decoded decoded = base::utf8::decode_lossy(text, at);
+    if (decoded.scalar != 0xFFFC && !base::is_white_space(decoded.scalar)) return true;
+    at += decoded.length;
+  }
+  return false;
+}
+
+// The blocks hold something a reader would see: text, a picture, a field, a drawing.
+bool holds_something(const Blocks& blocks) {
+  for (const BlockPtr& block : blocks) {
+    if (!block) continue;
+    if (const Paragraph* p = block->para()) {
+      if (has_visible_text(p->text) || std::ranges::any_of(p->objects, shows_something)) return true;
+    } else if (const Table* t = block->table()) {
+      for (const Row& row : t->rows) {
+        for (const Cell& cell : row.cells) {
+          if (holds_something(cell.blocks)) return true;
+        }
+      }
+    }
+  }
+  return false;
+}
+
+// A header or footer that holds something: one of only empty paragraphs is no loss.
+bool has_header_or_footer_content(const Document& document) {
+  return std::ranges::any_of(document.parts, [](const auto& entry) {
+    const Part& part = entry.second;
+    return (part.kind == PartKind::Header || part.kind == PartKind::Footer) && holds_something(part.blocks);
+  });
+}
+
 }  // namespace
 
 ContentKinds content_kinds(const Document& document) {
   ContentKinds out;
+  // Every document has its styles, formatting and page.
+  out.add(ContentKind::Formatting);
   add_block_kinds(document.body, out);
   if (!document.comments.empty()) out.add(ContentKind::Comments);
-  if (document.has_header_or_footer()) out.add(ContentKind::HeadersFooters);
+  if (has_header_or_footer_content(document)) out.add(ContentKind::HeadersFooters);
   if (document.lastSection.fmtChange) out.add(ContentKind::TrackedChanges);
 
   std::vector<const SectionProps*> sections;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "doc/word_num_format.h"
+
 namespace docbin {
 namespace {
 
@@ -11,24 +13,6 @@ constexpr std::size_t kMaxInstances = 2000;
 constexpr std::size_t kMaxTextUnits = 64;
 constexpr std::uint32_t kMaxStart = 32767;
 constexpr std::uint64_t kLost = std::numeric_limits<std::uint64_t>::max() / 2;
-
-constexpr std::uint8_t kBulletFormat = 23;
-
-doc::NumFormat format_of(std::uint8_t code) {
-  switch (code) {
-    case 1: return doc::NumFormat::UpperRoman;
-    case 2: return doc::NumFormat::LowerRoman;
-    case 3: return doc::NumFormat::UpperLetter;
-    case 4: return doc::NumFormat::LowerLetter;
-    case 5: return doc::NumFormat::Ordinal;
-    case 6: return doc::NumFormat::CardinalText;
-    case 7: return doc::NumFormat::OrdinalText;
-    case 22: return doc::NumFormat::DecimalZero;
-    case kBulletFormat: return doc::NumFormat::Bullet;
-    case 255: return doc::NumFormat::None;
-    default: return doc::NumFormat::Decimal;
-  }
-}
 
 // A bullet's character: the usual one for a symbol-font bullet stored as a letter or as the
 // font's code in the private range (U+F000 plus the code), else the character as stored (a
@@ -85,7 +69,7 @@ doc::Level convert_level(const LvlRecord& lvl, std::size_t index, const FontName
       text.push_back(static_cast<char>('1' + unit));
     } else {
       // A number's text keeps its letters.
-      append_utf8(text, lvl.format == kBulletFormat ? bullet_char(unit) : char32_t{unit});
+      append_utf8(text, doc::num_format_of_word_code(lvl.format) == doc::NumFormat::Bullet ? bullet_char(unit) : char32_t{unit});
     }
   }
   level.text = text.empty() ? "\u2022" : std::move(text);
@@ -94,7 +78,7 @@ doc::Level convert_level(const LvlRecord& lvl, std::size_t index, const FontName
   level.indent = std::clamp(para.indentLeft.value_or(static_cast<float>(index + 1) * 18.0f), 0.0f, 1000.0f);
   level.hanging = para.indentFirst ? std::clamp(-*para.indentFirst, 0.0f, 1000.0f) : 18.0f;
   apply_char_sprms(level.chr, lvl.char_sprms, fonts);
-  level.format = format_of(lvl.format);
+  level.format = doc::num_format_of_word_code(lvl.format);
   level.align = lvl.align == 1 ? doc::Align::Center : (lvl.align == 2 ? doc::Align::Right : doc::Align::Left);
   level.suffix = lvl.follow == 1 ? doc::LevelSuffix::Space
                                  : (lvl.follow == 2 ? doc::LevelSuffix::Nothing : doc::LevelSuffix::Tab);

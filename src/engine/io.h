@@ -103,10 +103,22 @@ base::Result<Bytes> serialize(const Codecs& codecs, std::string_view name, const
 // serialize, then encryption with a password where the format takes one (others ignore it).
 base::Result<Bytes> save_bytes(const Codecs& codecs, std::string_view name, const doc::Document& doc,
                                std::optional<std::string_view> password);
+// What a save kept of the document.
+struct Saved {
+  // The kinds of the document's content its format does not hold, which the save noted.
+  doc::ContentKinds left_out;
+  // The file holds the whole document, so it may become the document's home: the format
+  // writes and reads it back and nothing was left out.
+  bool whole = false;
+  // The pages the file holds, where its format is one of pages and says so.
+  std::optional<std::uint64_t> pages;
+};
+// What a file of the format written from the document would keep of it.
+Saved what_a_save_keeps(const FileFormat& format, const doc::Document& doc);
 // The format's own save where it has one (the password is then ignored), else save_bytes,
 // then write_path.
-base::Status save_path(const Codecs& codecs, const std::filesystem::path& path, const doc::Document& doc,
-                       std::optional<std::string_view> password);
+base::Result<Saved> save_path(const Codecs& codecs, const std::filesystem::path& path, const doc::Document& doc,
+                              std::optional<std::string_view> password);
 // The bytes to a unique temporary file beside the target, synced and renamed over it, so the
 // target holds its old content or the whole new one. A link at the target is replaced, not
 // followed. A failure reads "{path}: {system's reason}", naming the target, never the

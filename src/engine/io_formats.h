@@ -58,10 +58,9 @@ struct FileFormat {
   // Its button on the Export page ("PDF document (*.pdf)"); empty for a format the page does
   // not offer.
   std::string_view label = {};
-  // A save in it keeps everything the document holds, so it may become the document's home.
-  bool keeps_everything = false;
   // What of a document the format does not hold (left out, or written as text or as accepted
-  // changes): a save says which of these the document held.
+  // changes): a save says which of these the document held, and a file of a format that reads
+  // back what it writes becomes the document's home only when the document held none of them.
   doc::ContentKinds leaves_out = {};
   // One page as a picture: written by "file.exportPng" (which takes the page and the scale)
   // where a user or an agent asks for a file of it.
@@ -79,8 +78,9 @@ struct FileFormat {
   // kind where a format has several. None: the program only reads the format.
   base::Result<Bytes> (*write)(const doc::Document&, std::string_view name) = nullptr;
   // Saves to the path itself where the file is written as it is made or has files beside it
-  // (used in place of `write` for a path). None: the writer's bytes are the file.
-  base::Status (*save)(const std::filesystem::path&, const doc::Document&) = nullptr;
+  // (used in place of `write` for a path), answering the pages the file holds where the
+  // format is one of pages. None: the writer's bytes are the file.
+  base::Result<std::optional<std::uint64_t>> (*save)(const std::filesystem::path&, const doc::Document&) = nullptr;
   // The written bytes protected with a save password. None: the format takes no password.
   base::Result<Bytes> (*encrypt)(ByteView, std::string_view password, std::uint32_t spin_count) = nullptr;
   // Whether the bytes are this format's by what they hold (a signature, a package's parts, an

@@ -97,7 +97,7 @@ base::Result<Bytes> write_json_file(const doc::Document& doc, std::string_view) 
 
 FileFormat json_format() {
   static const FileFormat kJson{
-      .extensions = {"json"}, .keeps_everything = true, .read = &read_json_file, .write = &write_json_file,
+      .extensions = {"json"}, .read = &read_json_file, .write = &write_json_file,
       .holds = &holds_json};
   return kJson;
 }

@@ -31,7 +31,8 @@ base::Result<const FileFormat*> writer_for(const Codecs& codecs, std::string_vie
 }
 
 // What a save says of each kind of content its format does not hold, in ContentKind's order:
-// the kinds left out by name, and how fields and tracked changes were written instead.
+// the kinds left out by name, and how fields and tracked changes were written instead. The
+// formatting the text formats carry only in part goes unsaid: every save in them loses some.
 constexpr std::array<std::string_view, 9> kLeftOutNames{
     "footnotes and endnotes", "comments", "headers and footers", "text boxes and drawings", "pictures",
     "sections' page layouts", "sections' layout beyond page size and margins",
@@ -54,14 +55,23 @@ std::string left_out_text(doc::ContentKinds kinds) {
   return out;
 }
 
-// Notes for whoever saves (base::WriteNotes) what of the document the format does not hold.
-void note_left_out(const FileFormat& format, const doc::Document& doc) {
-  if (format.leaves_out.empty()) return;
-  const std::string text = left_out_text(doc::content_kinds(doc) & format.leaves_out);
+// Notes for whoever saves (base::WriteNotes) what of the document the format does not hold,
+// and answers what the file keeps.
+Saved note_left_out(const FileFormat& format, const doc::Document& doc) {
+  Saved saved = what_a_save_keeps(format, doc);
+  const std::string text = left_out_text(saved.left_out);
   if (!text.empty()) base::note_write_change(text);
+  return saved;
 }
 
 }  // namespace
+
+Saved what_a_save_keeps(const FileFormat& format, const doc::Document& doc) {
+  Saved saved;
+  if (!format.leaves_out.empty()) saved.left_out = doc::content_kinds(doc) & format.leaves_out;
+  saved.whole = format.read != nullptr && format.write != nullptr && saved.left_out.empty();
+  return saved;
+}
 
 base::Status check_layout_size(std::string_view name, const doc::Document& doc) {
   std::uint64_t total = text_bytes(doc.body);
@@ -76,26 +86,42 @@ base::Result<Bytes> serialize(const Codecs& codecs, std::string_view name, const
   return (*format)->write(doc, name);
 }
 
+namespace {
+
+// The file's bytes in the format, encrypted with the password where the format takes one.
+base::Result<Bytes> written_bytes(const FileFormat& format, std::string_view name, const doc::Document& doc,
+                                  std::optional<std::string_view> password) {
+  base::Result<Bytes> bytes = format.write(doc, name);
+  if (!bytes || !password || !format.encrypt) return bytes;
+  return format.encrypt(*bytes, *password, kSaveSpinCount);
+}
+
+}  // namespace
+
 base::Result<Bytes> save_bytes(const Codecs& codecs, std::string_view name, const doc::Document& doc,
                                std::optional<std::string_view> password) {
   base::Result<const FileFormat*> format = writer_for(codecs, name);
   if (!format) return base::fail(std::move(format.error()));
   note_left_out(**format, doc);
-  base::Result<Bytes> bytes = (*format)->write(doc, name);
-  if (!bytes || !password || !(*format)->encrypt) return bytes;
-  return (*format)->encrypt(*bytes, *password, kSaveSpinCount);
+  return written_bytes(**format, name, doc, password);
 }
 
-base::Status save_path(const Codecs& codecs, const std::filesystem::path& path, const doc::Document& doc,
-                       std::optional<std::string_view> password) {
+base::Result<Saved> save_path(const Codecs& codecs, const std::filesystem::path& path, const doc::Document& doc,
+                              std::optional<std::string_view> password) {
   const std::string shown = path_text(path);
-  if (const FileFormat* format = file_format(codecs, extension_of(shown)); format && format->save) {
-    note_left_out(*format, doc);
-    return format->save(path, doc);
+  base::Result<const FileFormat*> format = writer_for(codecs, shown);
+  if (!format) return base::fail(std::move(format.error()));
+  Saved saved = note_left_out(**format, doc);
+  if ((*format)->save) {
+    base::Result<std::optional<std::uint64_t>> done = (*format)->save(path, doc);
+    if (!done) return base::fail(std::move(done.error()));
+    saved.pages = *done;
+    return saved;
   }
-  base::Result<Bytes> bytes = save_bytes(codecs, shown, doc, password);
+  base::Result<Bytes> bytes = written_bytes(**format, shown, doc, password);
   if (!bytes) return base::fail(std::move(bytes.error()));
-  return write_path(path, *bytes);
+  if (base::Status done = write_path(path, *bytes); !done) return base::fail(std::move(done.error()));
+  return saved;
 }
 
 base::Status write_path(const std::filesystem::path& path, ByteView bytes) {

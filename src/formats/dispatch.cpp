@@ -10,7 +10,6 @@
 #include "formats/markdown_read.h"
 #include "formats/model.h"
 #include "formats/odt.h"
-#include "formats/rtf.h"
 
 namespace formats {
 namespace {
@@ -25,11 +24,6 @@ base::Result<doc::Document> read_unchecked(Format format, std::span<const std::u
     case Format::odt: {
       auto document = odt::read_odt(bytes);
       if (!document) return std::unexpected(std::move(document.error()));
-      return std::move(*document);
-    }
-    case Format::rtf: {
-      auto document = rtf::read_rtf(bytes);
-      if (!document) return std::unexpected(document.error());
       return std::move(*document);
     }
   }
@@ -48,7 +42,6 @@ base::Result<std::vector<std::uint8_t>> write_format(Format format, const doc::D
       if (!package) return std::unexpected(std::move(package.error()));
       return std::move(*package);
     }
-    case Format::rtf: return utf8_bytes(rtf::write_rtf(document));
   }
   return base::fail("unknown interchange format");
 }

@@ -1,4 +1,4 @@
-// The interchange formats, each read and written through one entry: the Markdown, HTML, RTF,
+// The interchange formats, each read and written through one entry: the Markdown, HTML,
 // OpenDocument and LaTeX readers and writers as the format table reaches them. Which file
 // extensions name which format is the format table's business, not this module's. Stateless;
 // any thread.
@@ -14,7 +14,7 @@
 
 namespace formats {
 
-enum class Format : std::uint8_t { markdown, html, rtf, odt, latex };
+enum class Format : std::uint8_t { markdown, html, odt, latex };
 
 // The file's bytes written by the format's writer. The text writers produce UTF-8 without a
 // byte-order mark.

@@ -390,7 +390,11 @@ BuildOutcome build_pdf_document(const doc::Document& document, const layout::Doc
 
   if (tagged) out.set_structure(structure.finish());
   auto finished = out.finish();
-  if (finished) return {std::move(*finished)};
+  if (finished) {
+    BuildOutcome done{std::move(*finished)};
+    done.pages = out_page;
+    return done;
+  }
   const gen::FinishError& error = finished.error();
   if (error.font) {
     if (const fonts::fontdb::Face* face = shared.face(error.font_key)) {

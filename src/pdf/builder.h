@@ -30,6 +30,7 @@ struct BuildOutcome {
   };
 
   std::variant<std::vector<std::uint8_t>, FinalFailure, FontFailure, PdfExportError> value;
+  std::size_t pages = 0;  // the pages the finished file holds
 };
 
 // The output page i shows layout page selection[i]; links find their bookmarks' places in

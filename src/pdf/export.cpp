@@ -61,7 +61,10 @@ PdfResult build_with_retries(const doc::Document& document, const layout::Docume
     const std::unique_ptr<PageFeed> feed = make_feed ? make_feed(selection, !first) : nullptr;
     BuildOutcome outcome = build_pdf_document(document, layout, options, selection, outline_faces, services,
                                               std::move(pieces), feed.get());
-    if (auto* bytes = std::get_if<std::vector<std::uint8_t>>(&outcome.value)) return std::move(*bytes);
+    if (auto* bytes = std::get_if<std::vector<std::uint8_t>>(&outcome.value)) {
+      if (sink != nullptr && sink->finished) sink->finished(outcome.pages);
+      return std::move(*bytes);
+    }
     if (auto* error = std::get_if<PdfExportError>(&outcome.value)) return std::unexpected(std::move(*error));
     if (auto* final_failure = std::get_if<BuildOutcome::FinalFailure>(&outcome.value)) {
       return failed(std::move(final_failure->message));

@@ -93,6 +93,8 @@ PdfResult export_pdf(const doc::Document& document, const PdfExportOptions& opti
 struct PdfSink {
   std::function<bool(std::string_view)> write;
   std::function<bool()> restart;
+  // Told how many pages the file holds once it is whole (optional).
+  std::function<void(std::size_t pages)> finished = {};
 };
 
 using PdfStatus = std::expected<void, PdfExportError>;

@@ -6,7 +6,7 @@
 #include "base/utf8.h"
 #include "doc/block.h"
 #include "formats/html_read.h"
-#include "formats/rtf.h"
+#include "rtf/rtf.h"
 #include "zotero/log.h"
 #include "zotero/walk.h"
 
@@ -89,7 +89,7 @@ doc::Fragment insert_rich_text(std::string_view text, bool rich, const doc::Char
     paragraphs = plain_paragraphs(text, base);
   } else if (trimmed.size() > 4 && trimmed.starts_with("{\\rtf")) {
     const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(trimmed.data()), trimmed.size());
-    base::Result<doc::Document> read = formats::rtf::read_rtf(bytes);
+    base::Result<doc::Document> read = rtf::read_rtf(bytes);
     if (read) {
       paragraphs = document_to_paragraphs(read->body, base);
     } else {

@@ -32,7 +32,7 @@ TEST(FileFormats, WhatEachExtensionReadsWritesAndKeeps) {
     std::string_view extension;
     bool reads;
     bool writes;
-    bool keeps_everything;
+    bool keeps_plain_document;
     bool takes_password;
     bool page_picture;
   };
@@ -40,7 +40,7 @@ TEST(FileFormats, WhatEachExtensionReadsWritesAndKeeps) {
       {"docx", true, true, true, true, false},    {"DOCM", true, true, true, true, false},
       {"dotx", true, true, true, true, false},    {"dotm", true, true, true, true, false},
       {"doc", true, false, false, false, false},  {"dot", true, false, false, false, false},
-      {"odt", true, true, true, false, false},    {"rtf", true, true, true, false, false},
+      {"odt", true, true, false, false, false},   {"rtf", true, true, true, false, false},
       {"json", true, true, true, false, false},   {"html", true, true, false, false, false},
       {"htm", true, true, false, false, false},   {"xhtml", true, true, false, false, false},
       {"md", true, true, false, false, false},    {"markdown", true, true, false, false, false},
@@ -54,7 +54,9 @@ TEST(FileFormats, WhatEachExtensionReadsWritesAndKeeps) {
     ASSERT_TRUE(format) << c.extension;
     EXPECT_EQ(format->read != nullptr, c.reads) << c.extension;
     EXPECT_EQ(format->write != nullptr, c.writes) << c.extension;
-    EXPECT_EQ(format->keeps_everything, c.keeps_everything) << c.extension;
+    // A file that holds all of a document of plain paragraphs may become its home.
+    EXPECT_EQ(engine::io::what_a_save_keeps(*format, doc::Document::from_text("plain")).whole, c.keeps_plain_document)
+        << c.extension;
     EXPECT_EQ(format->encrypt != nullptr, c.takes_password) << c.extension;
     EXPECT_EQ(format->page_picture, c.page_picture) << c.extension;
   }
@@ -215,7 +217,11 @@ TEST(FileFormats, APathIsReadInPlace) {
 TEST(FileFormats, ASaveSaysWhatItsFormatDoesNotHold) {
   doc::Document d = doc::Document::create();
   const std::uint32_t note = *d.add_part(doc::PartKind::Footnote, {});
-  (void)d.add_part(doc::PartKind::Header, {});
+  doc::Blocks header;
+  header.push_back(doc::share_block(doc::Paragraph::from_text("Club header", {})));
+  (void)d.add_part(doc::PartKind::Header, std::move(header));
+  // A footer of an empty paragraph holds nothing to lose.
+  (void)d.add_part(doc::PartKind::Footer, {});
   d.comments.emplace(1, doc::Comment{});
   doc::Paragraph first = doc::Paragraph::from_text("one", {});
   (void)first.insert_object(3, doc::InlineObject::NoteRef{doc::NoteKind::Footnote, note, ""}, {});
@@ -233,7 +239,6 @@ TEST(FileFormats, ASaveSaysWhatItsFormatDoesNotHold) {
   const std::string as_accepted = "; tracked changes written as accepted";
   // OpenDocument keeps the new page of the second section, which has the first one's layout.
   const std::string odt = interchange.substr(0, interchange.size() - 2) + as_text + as_accepted;
-  const std::string rtf = interchange + "section breaks that keep the page layout" + as_text + as_accepted;
   const std::string unpaged =
       "left out what the format cannot hold: comments, headers and footers, sections' page layouts" + as_text +
       as_accepted;
@@ -241,7 +246,8 @@ TEST(FileFormats, ASaveSaysWhatItsFormatDoesNotHold) {
     std::string_view name;
     std::string said;
   } cases[] = {
-      {"a.odt", odt},     {"a.rtf", rtf},    {"a.html", unpaged}, {"a.md", unpaged},
+      // RTF holds notes, comments, headers and footers, section breaks, fields and tracked changes.
+      {"a.odt", odt},     {"a.rtf", "left out what the format cannot hold: horizontal rules"},     {"a.html", unpaged}, {"a.md", unpaged},
       {"a.tex", unpaged}, {"a.docx", ""},      {"a.json", ""},
       {"a.txt", interchange + "sections' page layouts, horizontal rules" + as_text},
   };
@@ -252,13 +258,24 @@ TEST(FileFormats, ASaveSaysWhatItsFormatDoesNotHold) {
   for (const auto& c : cases) {
     for (const doc::Document* document : {static_cast<const doc::Document*>(&d), &plain}) {
       const base::WriteNotes notes;
-      const base::Status saved = engine::io::save_path(*program_services().codecs, dir / c.name, *document, std::nullopt);
+      const auto saved = engine::io::save_path(*program_services().codecs, dir / c.name, *document, std::nullopt);
       ASSERT_TRUE(saved) << c.name << ": " << saved.error().text;
       const bool says = document == &d && !c.said.empty();
       EXPECT_EQ(notes.changes(), says ? std::vector<std::string>{c.said} : std::vector<std::string>{})
           << c.name << (document == &d ? "" : " (plain)");
     }
   }
+  // Headers and footers of empty paragraphs, or of only a bookmark, are nothing to lose.
+  doc::Document empty_headers = doc::Document::from_text("plain");
+  doc::Paragraph marked = doc::Paragraph::from_text("  ", {});
+  (void)marked.insert_object(0, doc::InlineObject::BookmarkStart{"_top"}, {});
+  doc::Blocks marked_blocks;
+  marked_blocks.push_back(doc::share_block(std::move(marked)));
+  empty_headers.lastSection.headers.default_ = *empty_headers.add_part(doc::PartKind::Header, {});
+  empty_headers.lastSection.footers.default_ = *empty_headers.add_part(doc::PartKind::Footer, std::move(marked_blocks));
+  const base::WriteNotes notes;
+  ASSERT_TRUE(engine::io::save_path(*program_services().codecs, dir / "b.md", empty_headers, std::nullopt));
+  EXPECT_EQ(notes.changes(), std::vector<std::string>{});
   fs::remove_all(dir);
 }
 

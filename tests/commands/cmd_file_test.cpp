@@ -200,14 +200,19 @@ TEST(FileTemplates, DotxFlowsAndLimits) {
 
 class FileSave : public ::testing::Test {
  protected:
+  static base::Result<engine::io::OpenedFile> read_nothing(const engine::io::FileToRead&) {
+    return base::fail("not read in these tests");
+  }
+
   ScratchDir dir{"cmd_file_save"};
   Session s = blank();
 
   void SetUp() override {
     Codecs c = engine_rows();
-    // An OpenDocument writer stand-in: the body's text.
+    // An OpenDocument stand-in: the body's text, without the comments.
     c.formats.push_back({.extensions = {"odt"},
-                         .keeps_everything = true,
+                         .leaves_out = {doc::ContentKind::Comments},
+                         .read = &read_nothing,
                          .write = [](const doc::Document& d, std::string_view) -> base::Result<Bytes> {
                            return bytes_of(d.story_text(doc::StoryRef::body()));
                          }});
@@ -216,7 +221,7 @@ class FileSave : public ::testing::Test {
          .write = [](const doc::Document&, std::string_view) -> base::Result<Bytes> { return bytes_of("%PDF-"); }});
     // A writer that changes what the document holds to fit its format, and says so.
     c.formats.push_back({.extensions = {"rtf"},
-                         .keeps_everything = true,
+                         .read = &read_nothing,
                          .write = [](const doc::Document&, std::string_view) -> base::Result<Bytes> {
                            base::note_write_change("tables were flattened");
                            base::note_write_change("tables were flattened");
@@ -224,7 +229,7 @@ class FileSave : public ::testing::Test {
                          }});
     // The package takes a password, but its writer is missing.
     c.formats.push_back({.extensions = {"docx"},
-                         .keeps_everything = true,
+                         .read = &read_nothing,
                          .encrypt = [](ByteView b, std::string_view, std::uint32_t) -> base::Result<Bytes> {
                            return Bytes(b.begin(), b.end());
                          }});
@@ -277,10 +282,22 @@ TEST_F(FileSave, KeptFormatsBecomeTheHomeExportsDoNot) {
 
   EXPECT_EQ(s.doc.core.revision, 1u);
 
+  // A save that leaves something out writes the file and says so, but the document keeps its
+  // home and its unsaved work, so that New, Open and Close still ask.
+  s.doc.comments.emplace(1, doc::Comment{});
+  s.dirty = true;
+  const std::string lossy = (dir / "lossy.odt").string();
+  const Json left_out = run_ok(s, "file.saveAs", Json{{"path", lossy}});
+  EXPECT_EQ(base::to_compact(left_out["warnings"]), R"(["left out what the format cannot hold: comments"])");
+  EXPECT_EQ(read_file(lossy), "changed");
+  EXPECT_EQ(s.path, odt);
+  EXPECT_TRUE(s.dirty);
+  s.doc.comments.clear();
+
   // A writer that is missing is a failure after the stamp.
   const std::string docx = (dir / "out.docx").string();
   EXPECT_EQ(run_error(s, "file.save", Json{{"path", docx}}), docx + ": can't save as `.docx`");
-  EXPECT_EQ(s.doc.core.revision, 2u);
+  EXPECT_EQ(s.doc.core.revision, 3u);
   EXPECT_FALSE(fs::exists(docx));
 }
 

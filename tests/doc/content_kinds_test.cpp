@@ -61,6 +61,21 @@ TEST(ContentKinds, WhatTheDocumentHoldsOfEachKind) {
          return d;
        },
        {K::HeadersFooters}},
+      {"headers of empty paragraphs and of bookmarks only",
+       [] {
+         Document d = doc_of(list_of({"a"}));
+         (void)d.add_part(PartKind::Header, list_of({"", " "}));
+         (void)d.add_part(PartKind::Footer, one(para_objs(" | ", {InlineObject::BookmarkStart{"_top"}})));
+         return d;
+       },
+       {}},
+      {"a footer of a page number",
+       [] {
+         Document d = doc_of(list_of({"a"}));
+         (void)d.add_part(PartKind::Footer, one(para_objs("|", {InlineObject::FieldStart{"PAGE", false}})));
+         return d;
+       },
+       {K::HeadersFooters}},
       {"a text box", [] { return with_object(shape_with(std::nullopt)); }, {K::Drawings}},
       {"a drawing", [] { return with_object(InlineObject::Graphic{}); }, {K::Drawings}},
       {"a picture", [] { return with_object(InlineObject::Image{}); }, {K::Pictures}},
@@ -97,7 +112,12 @@ TEST(ContentKinds, WhatTheDocumentHoldsOfEachKind) {
        },
        {K::PageLayouts, K::SectionSettings}},
   };
-  for (const Case& c : cases) EXPECT_EQ(content_kinds(c.make()), c.want) << c.name;
+  for (const Case& c : cases) {
+    // Every document has formatting, which the text formats carry only in part.
+    ContentKinds want = c.want;
+    want.add(K::Formatting);
+    EXPECT_EQ(content_kinds(c.make()), want) << c.name;
+  }
 }
 
 }  // namespace

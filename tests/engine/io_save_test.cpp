@@ -170,11 +170,16 @@ TEST_F(IoSavePath, AFormatsOwnSaveTakesThePath) {
   c.formats.push_back(
       {.extensions = {"pdf"},
        .write = [](const doc::Document&, std::string_view) -> base::Result<Bytes> { return bytes_of("whole"); },
-       .save = [](const fs::path& path, const doc::Document&) -> base::Status {
+       .save = [](const fs::path& path, const doc::Document&) -> base::Result<std::optional<std::uint64_t>> {
          saved.push_back(path.filename().string());
-         return engine::io::write_path(path, bytes_of("streamed"));
+         if (base::Status written = engine::io::write_path(path, bytes_of("streamed")); !written) {
+           return base::fail(std::move(written.error()));
+         }
+         return std::optional<std::uint64_t>(3);
        }});
-  ASSERT_TRUE(engine::io::save_path(c, dir / "a.PDF", doc, "ignored"));
+  const base::Result<engine::io::Saved> done = engine::io::save_path(c, dir / "a.PDF", doc, "ignored");
+  ASSERT_TRUE(done);
+  EXPECT_EQ(done->pages, 3u);
   EXPECT_EQ(read_file(dir / "a.PDF"), "streamed");
   EXPECT_EQ(saved, std::vector<std::string>{"a.PDF"});
   EXPECT_EQ(as_text(*engine::io::save_bytes(c, "a.pdf", doc, std::nullopt)), "whole");

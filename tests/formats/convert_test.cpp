@@ -11,7 +11,6 @@
 #include "formats/markdown_read.h"
 #include "formats/model.h"
 #include "formats/odt.h"
-#include "formats/rtf.h"
 #include "odt_package.h"
 #include "reader_fixtures.h"
 
@@ -428,16 +427,6 @@ TEST(ToDocument, ReadersSeparateListsShareADefinition) {
   EXPECT_EQ(reader_fixtures::labelled_lines(*odt),
             (std::vector<std::string>{"1.\tx", "2.\ty", "1.\tx", "2.\ty", "1.\tx", "2.\ty", "1.\tx", "2.\ty", "3.\tz"}));
   EXPECT_EQ(odt->numbering.abstracts.size(), 1u);
-
-  std::string rtf = "{\\rtf1{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0\\levelstartat1"
-                    "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}}\\listid1}}{\\*\\listoverridetable";
-  for (int k = 1; k <= 3; ++k) rtf += "{\\listoverride\\listid1\\listoverridecount0\\ls" + std::to_string(k) + "}";
-  rtf += "}\\pard\\ls1 a\\par\\pard\\ls2 b\\par\\pard\\ls1 c\\par\\pard\\ls3 d\\par\\pard\\ls2 e\\par}";
-  const auto read = formats::rtf::read_rtf(odt_fixtures::bytes_of(rtf));
-  ASSERT_TRUE(read);
-  EXPECT_EQ(reader_fixtures::labelled_lines(*read),
-            (std::vector<std::string>{"1.\ta", "1.\tb", "2.\tc", "1.\td", "2.\te"}));
-  EXPECT_EQ(read->numbering.abstracts.size(), 1u);
 }
 
 // Definitions that cannot be shared spend the read's budget, and stop being made once it is spent.
@@ -752,11 +741,6 @@ TEST(FromDocument, ParagraphStyleFormattingForFixedStylesheets) {
   const auto from_odt = formats::odt::read_model(*odt);
   ASSERT_TRUE(from_odt);
   EXPECT_TRUE(bold_of_first(*from_odt));
-  const std::string rtf = formats::rtf::write_rtf(d);
-  const auto from_rtf =
-      formats::rtf::read_model({reinterpret_cast<const std::uint8_t*>(rtf.data()), rtf.size()});
-  ASSERT_TRUE(from_rtf);
-  EXPECT_TRUE(bold_of_first(*from_rtf));
 }
 
 // A heading's style formatting is carried too: the fixed Heading styles of .odt and .rtf no
@@ -785,16 +769,6 @@ TEST(FromDocument, HeadingStyleFormattingForFixedStylesheets) {
   EXPECT_EQ(look(*from_odt, 0), look(m, 0));
   // The built-in Heading 2 looks like the package's own Heading 2 (16 pt, its colour).
   EXPECT_EQ(look(*from_odt, 1), SpanStyle{});
-
-  const std::string rtf = formats::rtf::write_rtf(d);
-  const auto from_rtf =
-      formats::rtf::read_model({reinterpret_cast<const std::uint8_t*>(rtf.data()), rtf.size()});
-  ASSERT_TRUE(from_rtf);
-  // The .rtf heading style is bold itself; size and colour are the text's.
-  EXPECT_EQ(look(*from_rtf, 0).size, std::optional<float>(14));
-  EXPECT_EQ(look(*from_rtf, 0).color, look(m, 0).color);
-  // The built-in Heading 2's 16 pt is the .rtf heading style's: no run repeats it.
-  EXPECT_EQ(rtf.find("{\\fs32"), std::string::npos) << rtf;
 }
 
 // A list that counts from 0 keeps its 0 in every writer, and the RTF reader reads its own
@@ -812,15 +786,6 @@ TEST(Writers, AListCountingFromZeroKeepsItsZero) {
   for (doc::AbstractNum& abstract : nested.numbering.abstracts) abstract.levels[1].start = 0;
   holds(formats::markdown::write_markdown(nested), "1. zero\n\n    0. inner\n");
   holds(formats::latex::write_latex(d), "\\setcounter{enumi}{-1}\n  \\item zero\n  \\item one\n");
-  const std::string rtf = formats::rtf::write_rtf(d);
-  const base::Result<doc::Document> back =
-      formats::rtf::read_rtf(std::span(reinterpret_cast<const std::uint8_t*>(rtf.data()), rtf.size()));
-  ASSERT_TRUE(back);
-  const doc::Paragraph* first = back->body.front()->para();
-  ASSERT_TRUE(first && first->props.numbering);
-  const doc::Num* num = back->numbering.num(first->props.numbering->num);
-  ASSERT_TRUE(num);
-  EXPECT_EQ(back->numbering.abstract_num(num->abstractId)->levels[0].start, 0u);
 }
 
 }  // namespace

@@ -18,18 +18,6 @@ TEST(Dispatch, TextWritersAreTheFormatsOwn) {
   EXPECT_EQ(as_text(*formats::write_format(Format::html, d)), formats::html::write_html(d));
 }
 
-TEST(Dispatch, RtfBothWaysWithTheReadersErrorUnchanged) {
-  const auto written = formats::write_format(Format::rtf, doc::Document::create());
-  ASSERT_TRUE(written);
-  EXPECT_EQ(std::string(written->begin(), written->begin() + 6), "{\\rtf1");
-  const auto read = formats::read_format(Format::rtf, *written);
-  ASSERT_TRUE(read);
-  EXPECT_FALSE(read->body.empty());
-  const auto bad = formats::read_format(Format::rtf, std::vector<std::uint8_t>{'a'});
-  ASSERT_FALSE(bad);
-  EXPECT_EQ(bad.error().text, "not an RTF document (it doesn't start with {\\rtf)");
-}
-
 TEST(Dispatch, LatexBothWays) {
   const auto written = formats::write_format(Format::latex, doc::Document::create());
   ASSERT_TRUE(written);

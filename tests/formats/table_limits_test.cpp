@@ -55,23 +55,6 @@ std::string markdown_table(const std::vector<std::vector<std::string>>& rows) {
   return out + "\nafter\n";
 }
 
-std::string rtf_table(const std::vector<std::vector<std::string>>& rows) {
-  std::string out = "{\\rtf1\\ansi ";
-  for (const auto& row : rows) {
-    out += "\\trowd";
-    for (std::size_t k = 0; k < row.size(); ++k) out += "\\cellx" + std::to_string(100 * (k + 1));
-    for (const std::string& c : row) out += "\\pard\\intbl " + c + "\\cell ";
-    out += "\\row\n";
-  }
-  return out + "\\pard after\\par}";
-}
-
-// RTF nests tables one level only: the inner table's paragraphs stay in the outer cell.
-std::string rtf_nested(std::size_t) {
-  return "{\\rtf1\\ansi \\trowd\\cellx2000\\pard\\intbl\\itap2 deep\\nestcell"
-         "{\\*\\nesttableprops\\trowd\\cellx1000\\nestrow}\\pard\\intbl\\cell\\row\n\\pard after\\par}";
-}
-
 std::string odt_body(const std::vector<std::vector<std::string>>& rows) {
   std::string out = "<table:table>";
   for (const auto& row : rows) {
@@ -125,7 +108,7 @@ struct FormatCase {
 
 const FormatCase kCases[] = {
     {"html", Format::html, html_table, html_nested},     {"markdown", Format::markdown, markdown_table, nullptr},
-    {"rtf", Format::rtf, rtf_table, rtf_nested},         {"odt", Format::odt, odt_table, odt_nested},
+    {"odt", Format::odt, odt_table, odt_nested},
     {"latex", Format::latex, latex_table, latex_nested},
 };
 
@@ -226,9 +209,7 @@ TEST(TableLimits, TablesNestedTooDeepGiveTheirCellsParagraphs) {
     ASSERT_EQ(got.changes.size(), 1u);
     EXPECT_TRUE(got.changes[0].ends_with("were read as the paragraphs of their cells")) << got.changes[0];
     // Within the depth nothing is said.
-    if (c.format != Format::rtf) {
-      EXPECT_TRUE(read(c.format, c.nested(2)).changes.empty());
-    }
+    EXPECT_TRUE(read(c.format, c.nested(2)).changes.empty());
   }
 }
 

@@ -83,8 +83,8 @@ struct Writer {
   const char* name;
   Format format;
 };
-constexpr Writer kWriters[] = {{"odt", Format::odt},     {"markdown", Format::markdown}, {"html", Format::html},
-                               {"rtf", Format::rtf},     {"latex", Format::latex}};
+constexpr Writer kWriters[] = {{"odt", Format::odt}, {"markdown", Format::markdown}, {"html", Format::html},
+                               {"latex", Format::latex}};
 
 std::vector<std::string> ragged_texts(std::size_t rows) {
   std::vector<std::string> out;

@@ -163,8 +163,8 @@ TEST_F(CliBinary, OpeningErrors) {
       {{"convert", "big.docx", "out.json"}, "big.docx: file is larger than 2 GB"},
       {{"convert", "pipe.docx", "out.json"}, "pipe.docx: not a regular file"},
       {{"info", "/dev/zero"}, "/dev/zero: not a regular file"},
-      // Option values count as positionals: "2" is the file to open.
-      {{"render", "--page", "2", "a.docx", "out.png"}, "2: No such file or directory"},
+      // An option's value is not a file: "a.docx" is the file to open.
+      {{"render", "--page", "2", "a.docx", "out.png"}, "a.docx: No such file or directory"},
       {{"zotero", "refresh", "data.xyz"}, "data.xyz: unsupported format `.xyz`"},
   };
   for (const auto& [args, error] : cases) {

@@ -41,7 +41,7 @@ TEST(CliEntry, VersionForms) {
 
 TEST(CliEntry, UnknownCommandGivesErrorAndUsageOnStandardError) {
   Outcome o = run({"frobnicate", "x"});
-  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.status, cli::kExitUsage);
   EXPECT_EQ(o.out, "");
   EXPECT_EQ(o.err, "scrivano-cli: unknown command `frobnicate`\n\n" + cli::usage() + "\n");
   // Dispatch is case-sensitive.
@@ -64,7 +64,7 @@ TEST(CliEntry, OptionTablesPerSubCommand) {
   };
   for (const auto& [args, error] : cases) {
     Outcome o = run(args);
-    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.status, cli::kExitUsage);
     EXPECT_EQ(o.err, "scrivano-cli: " + error + "\n") << args[0];
   }
   EXPECT_EQ(run({"convert", "only.docx"}).err, "scrivano-cli: missing argument\n\n" + cli::usage() + "\n");
@@ -90,7 +90,7 @@ TEST(CliEntry, BadValuesAndExtraArguments) {
   };
   for (const auto& [args, error] : cases) {
     Outcome o = run(args);
-    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.status, cli::kExitUsage);
     EXPECT_EQ(o.err, "scrivano-cli: " + error + "\n") << args.back();
   }
   const std::pair<cli::Args, std::string> extra[] = {
@@ -104,7 +104,7 @@ TEST(CliEntry, BadValuesAndExtraArguments) {
   };
   for (const auto& [args, error] : extra) {
     Outcome o = run(args);
-    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.status, cli::kExitUsage);
     EXPECT_EQ(o.err, "scrivano-cli: " + error + "\n\n" + cli::usage() + "\n") << args[0];
   }
 }

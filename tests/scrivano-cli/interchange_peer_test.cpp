@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "doc/block.h"
+#include "doc/walk.h"
 #include "docx/peer_test_util.h"
 #include "docx/read.h"
 #include "engine/io.h"
@@ -20,6 +21,7 @@
 #include "scrivano-cli/pandoc_outline.h"
 #include "scrivano-cli/peer_sources.h"
 #include "program_services.h"
+#include "rtf/rtf.h"
 
 namespace {
 
@@ -391,9 +393,15 @@ TEST_F(InterchangePeers, RtfFromPeersOpensWithTheirText) {
   for (const fs::path& file : made) {
     ASSERT_TRUE(fs::exists(file)) << file;
     const std::string bytes = read_text_file(file);
-    const auto read = formats::read_format(
-        formats::Format::rtf, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    auto read = rtf::read_rtf(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
     ASSERT_TRUE(read) << file;
+    // LibreOffice's plain text keeps the text of tracked deletions (LibreOffice's .rtf of
+    // handmade_review.docx marks "deleted" with \deleted): ours is counted with it too.
+    for (doc::BlockPtr& block : read->body) {
+      doc::visit_paragraphs_mut(doc::make_mut(block), 0, [](doc::Paragraph& p) {
+        for (doc::Run& r : p.runs) r.props.del.reset();
+      });
+    }
     Outline ours;
     outline_blocks(formats::model::from_document(*read).blocks, ours);
     ASSERT_FALSE(ours.words.empty()) << file;

@@ -9,7 +9,6 @@
 #include "docx/peer_test_util.h"
 #include "engine/io.h"
 #include "formats/model.h"
-#include "formats/rtf.h"
 #include "program_services.h"
 
 namespace {
@@ -52,14 +51,11 @@ TEST(RtfCli, AGifIsWrittenAsPng) {
       << out;
 
   // Bytes no decoder reads are left out without a message.
-  formats::model::ModelImage broken = *image;
-  broken.data = std::make_shared<const std::vector<std::uint8_t>>(std::vector<std::uint8_t>{'G', 'I', 'F', '8'});
-  formats::model::ModelParagraph q;
-  q.inlines.push_back(broken);
-  formats::rtf::RtfWriter w;
-  std::string body;
-  formats::rtf::write_paragraph(w, q, false, std::nullopt, "\\par", body);
-  EXPECT_EQ(body, "\\pard\\plain\\ql \\par\n");
+  doc::Document broken = formats::model::to_document(m);
+  for (auto& [name, data] : broken.media) data = std::make_shared<const std::vector<std::uint8_t>>(std::vector<std::uint8_t>{'G', 'I', 'F', '8'});
+  const auto left_out = engine::io::serialize(*program_services().codecs, "pictures.rtf", broken);
+  ASSERT_TRUE(left_out);
+  EXPECT_EQ(std::string(left_out->begin(), left_out->end()).find("\\pict"), std::string::npos);
 }
 
 }  // namespace

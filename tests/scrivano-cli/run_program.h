@@ -1,8 +1,11 @@
 // Runs the real command-line program in a folder, capturing its output, under optional hard
-// guards: a cap on the size of files it writes, on its address space and on its run time.
+// guards: a cap on the size of files it writes, on its address space and on its run time; its
+// standard input may come from a file, and its standard error may be a terminal.
 #pragma once
 
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -32,6 +35,12 @@ struct Guards {
   unsigned seconds = 0;             // wall-clock time before SIGALRM ends it
 };
 
+// Where the program's standard streams lead besides the captured files.
+struct Streams {
+  std::filesystem::path in;      // its standard input (none: /dev/null)
+  bool error_on_terminal = false;  // its standard error a terminal, read as `err`
+};
+
 inline std::string read_file(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
@@ -40,16 +49,21 @@ inline std::string read_file(const std::filesystem::path& p) {
 // Runs SCRIVANO_CLI_PATH with the arguments in `dir`; its output is captured in files under
 // `dir`/.io, which must exist.
 inline Outcome run_program(const std::filesystem::path& dir, const std::vector<std::string>& args,
-                           const Guards& guards = {}) {
+                           const Guards& guards = {}, const Streams& streams = {}) {
   const std::filesystem::path out = dir / ".io" / "out";
   const std::filesystem::path err = dir / ".io" / "err";
+  int terminal = -1;
+  int terminal_side = -1;
+  if (streams.error_on_terminal && ::openpty(&terminal, &terminal_side, nullptr, nullptr, nullptr) != 0) return {};
   struct timespec start {};
   ::clock_gettime(CLOCK_MONOTONIC, &start);
   const pid_t child = ::fork();
   if (child == 0) {
     if (::chdir(dir.c_str()) != 0) ::_exit(126);
+    const int i = ::open(streams.in.empty() ? "/dev/null" : streams.in.c_str(), O_RDONLY);
     const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int e = terminal_side >= 0 ? terminal_side : ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(i, 0);
     ::dup2(o, 1);
     ::dup2(e, 2);
     if (guards.file_bytes > 0) {
@@ -73,14 +87,33 @@ inline Outcome run_program(const std::filesystem::path& dir, const std::vector<s
   }
   int status = 0;
   struct rusage usage {};
-  ::wait4(child, &status, 0, &usage);
+  std::string from_terminal;
+  if (terminal >= 0) {
+    // The terminal is read while the program runs, so that it never waits on a full one.
+    ::close(terminal_side);
+    for (;;) {
+      struct pollfd ready {terminal, POLLIN, 0};
+      if (::poll(&ready, 1, 200) > 0) {
+        char chunk[4096];
+        const ssize_t got = ::read(terminal, chunk, sizeof chunk);
+        if (got > 0) {
+          from_terminal.append(chunk, static_cast<std::size_t>(got));
+          continue;
+        }
+      }
+      if (::wait4(child, &status, WNOHANG, &usage) == child) break;
+    }
+    ::close(terminal);
+  } else {
+    ::wait4(child, &status, 0, &usage);
+  }
   struct timespec end {};
   ::clock_gettime(CLOCK_MONOTONIC, &end);
   Outcome result;
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   result.out = read_file(out);
-  result.err = read_file(err);
+  result.err = terminal >= 0 ? from_terminal : read_file(err);
   result.peak_kib = static_cast<std::uint64_t>(usage.ru_maxrss);
   result.seconds = static_cast<double>(end.tv_sec - start.tv_sec) + static_cast<double>(end.tv_nsec - start.tv_nsec) / 1e9;
   return result;

@@ -13,18 +13,18 @@ TEST(Paths, ExtensionRules) {
   struct Case {
     const char* path;
     bool dotx;
-    bool keeps;
+    bool home;
   };
   const Case cases[] = {
       {"/home/u/Letter.DOTX", true, true}, {".dotx", true, true},            {"/a/.dotx", true, true},
       {"Letter.dotx.bak", false, false},   {"Notes.RTF", false, true},        {"data.Json", false, true},
       {"page.html", false, false},         {"old.doc", false, false},         {"book.odt.tmp", false, false},
-      {"book.odt", false, true},           {"name.", false, false},           {"..", false, false},
+      {"book.odt", false, false},          {"name.", false, false},           {"..", false, false},
       {"", false, false},                  {"/dir.docx/file", false, false},  {"Report.docm", false, true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ui::paths::is_dotx(c.path), c.dotx) << c.path;
-    EXPECT_EQ(ui::paths::keeps_everything(*program_services().codecs, c.path), c.keeps) << c.path;
+    EXPECT_EQ(ui::paths::can_be_home(*program_services().codecs, c.path), c.home) << c.path;
   }
   EXPECT_EQ(ui::file_dialogs::done_reply(nullptr), (base::Json{{"done", true}, {"result", nullptr}}));
 }

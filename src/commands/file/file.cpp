@@ -51,12 +51,6 @@ bool takes_password(const Session& s, std::string_view ext) {
   return format && format->encrypt;
 }
 
-// A save in the format of the extension keeps everything the document holds.
-bool keeps_everything(const Session& s, std::string_view ext) {
-  const io::FileFormat* format = io::file_format(*s.services().codecs, ext);
-  return format && format->keeps_everything;
-}
-
 // Why a save password is refused, or none.
 std::optional<std::string> password_problem(const Session& s, std::string_view password) {
   base::Status ok = s.services().codecs->check_password(password);
@@ -164,11 +158,13 @@ Reply save_to(Session& s, const std::string& target, const base::Json& params) {
   std::optional<std::string_view> password;
   if (s.password) password = s.password->view();
   const base::WriteNotes notes;
-  base::Status saved = io::save_path(*s.services().codecs, std::filesystem::path(target), s.doc, password);
+  base::Result<io::Saved> saved = io::save_path(*s.services().codecs, std::filesystem::path(target), s.doc, password);
   if (!saved) return fail(CommandError::failed(std::move(saved.error().text)));
 
   const bool encrypted = s.password.has_value() && takes_password(s, layer_ext);
-  if (keeps_everything(s, io::extension_of(target))) {
+  // Only a file that holds the whole document becomes its home; after a save that left
+  // something out the document still holds unsaved work.
+  if (saved->whole) {
     s.path = std::filesystem::path(target);
     s.dirty = false;
   }
@@ -176,6 +172,7 @@ Reply save_to(Session& s, const std::string& target, const base::Json& params) {
   reply["encrypted"] = encrypted;
   reply["path"] = target;
   reply["saved"] = true;
+  if (saved->pages) reply["pages"] = base::json_u64(*saved->pages);
   // What the format's writer changed to fit it.
   tell_warnings(s, notes.changes(), reply);
   return reply;
@@ -360,10 +357,11 @@ Reply export_pdf(Session& s, const base::Json& params) {
     if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
   }
   if (!lower.ends_with(".pdf")) target += ".pdf";
-  base::Status saved = io::save_path(*s.services().codecs, std::filesystem::path(target), s.doc, std::nullopt);
+  base::Result<io::Saved> saved = io::save_path(*s.services().codecs, std::filesystem::path(target), s.doc, std::nullopt);
   if (!saved) return fail(CommandError::failed(std::move(saved.error().text)));
   base::Json reply = base::Json::object();
   reply["path"] = target;
+  if (saved->pages) reply["pages"] = base::json_u64(*saved->pages);
   return reply;
 }
 

@@ -62,7 +62,7 @@ Reply save_template(Session& s, const base::Json& params) {
   if (!path) return fail(std::move(path.error()));
   std::string target = std::move(*path);
   if (!target.ends_with(".dotx")) target += ".dotx";
-  if (base::Status saved = io::save_path(*s.services().codecs, std::filesystem::path(target), s.doc, std::nullopt); !saved) {
+  if (base::Result<io::Saved> saved = io::save_path(*s.services().codecs, std::filesystem::path(target), s.doc, std::nullopt); !saved) {
     return fail(CommandError::failed(std::move(saved.error().text)));
   }
   base::Json reply = base::Json::object();

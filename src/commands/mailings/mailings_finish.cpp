@@ -515,7 +515,7 @@ Reply finish(Session& s, const base::Json& params) {
   doc::ensure_trailing_paragraphs(out);
 
   if (const std::optional<std::string> path = optional_str(params, "path")) {
-    if (base::Status saved = io::save_path(*s.services().codecs, *path, out, std::nullopt); !saved) {
+    if (base::Result<io::Saved> saved = io::save_path(*s.services().codecs, *path, out, std::nullopt); !saved) {
       return fail(CommandError::failed(saved.error().text));
     }
     return base::Json{{"path", *path}, {"records", count}};

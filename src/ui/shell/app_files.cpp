@@ -136,7 +136,7 @@ void App::say_what_was_not_kept() {
 
 std::optional<AutosaveProblem> App::autosave_blocker() const {
   if (!session.path) return AutosaveProblem{AutosaveBlocker::NeverSaved, {}};
-  if (paths::keeps_everything(*session.services().codecs, *session.path)) {
+  if (paths::can_be_home(*session.services().codecs, *session.path)) {
     if (saved_here()) return std::nullopt;
     return AutosaveProblem{AutosaveBlocker::OnlyOpened, {}};
   }

@@ -11,6 +11,7 @@
 #include "ui/i18n/i18n.h"
 #include "ui/page_view/read_aloud.h"
 #include "ui/shell/app.h"
+#include "ui/shell/paths.h"
 #include "ui/toolkit/interface_fonts.h"
 #include "ui/toolkit/palette.h"
 #include "ui/toolkit/ui_memory.h"
@@ -39,6 +40,14 @@ struct AppliedLook {
 void log_warning(const std::string& text) {
   try {
     base::target_logger("scrivano::ui")->warn("{}", text);
+  } catch (...) {
+    // Logging must never end a frame.
+  }
+}
+
+void log_info(const std::string& text) {
+  try {
+    base::target_logger("scrivano::ui")->info("{}", text);
   } catch (...) {
     // Logging must never end a frame.
   }
@@ -130,8 +139,11 @@ void App::frame(toolkit::Context& context) {
   const bool autosave_due = autosave_on && !autosave_blocker() && session.dirty && !asking;
   if (autosave_due && now - last_autosave_ms > kAutosaveIntervalMs && now - canvas.last_command_ms > kAutosaveQuietMs) {
     last_autosave_ms = now;
-    engine::session::Reply saved = session.execute("file.save", base::Json::object());
-    if (!saved) {
+    // A save that would leave something out of the file waits for the user's own Save, which
+    // says what; the document stays unsaved meanwhile.
+    if (!paths::save_keeps_whole(*session.services().codecs, *session.path, session.doc)) {
+      log_info("AutoSave skipped: the file's format can't hold all of the document");
+    } else if (engine::session::Reply saved = session.execute("file.save", base::Json::object()); !saved) {
       const std::string error = saved.error().fmt();
       log_warning("AutoSave failed: " + error);
       last_saved_path.reset();

@@ -11,15 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "formats/dispatch.h"
 #include "formats/model.h"
-#include "formats/rtf.h"
+#include "rtf/rtf.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kData = fs::path(HALCYON_TEST_DATA) / "rtf";
+const fs::path kData = fs::path(HALCYON_TEST_DATA);
 
 std::string read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -84,10 +83,12 @@ std::vector<std::string> difference(const std::multiset<std::string>& a, const s
   return out;
 }
 
-// What the plain rendering holds that the reader leaves out by design: footnotes and
-// endnotes are dropped with their reference marks ("note1" reads "note").
+// What the plain rendering holds that the text walked here leaves out: the notes' texts stand
+// apart from their reference marks ("note1" reads "note"), and tracked deletions are not text.
+// LibreOffice's file of the review writes a format change's date as text ("-943517026"),
+// which its plain rendering joins to the deleted word before it.
 const std::map<std::string, std::vector<std::string>> kPlainOnly{
-    {"handmade_review.lo.rtf", {"endnotei", "note1"}},
+    {"handmade_review.lo.rtf", {"deleted-943517026", "endnotei", "note1"}},
     {"handmade_review.pandoc.rtf", {"endnote2", "note1"}},
     {"lists_notes.lo.rtf", {"footnote1"}},
     {"lists_notes.pandoc.rtf", {"footnote1"}},
@@ -103,7 +104,7 @@ TEST(RtfFixtures, OtherProgramsFilesOpenWithTheirWords) {
     if (path.extension() != ".rtf") continue;
     ++files;
     const std::string name = path.filename().string();
-    auto document = formats::read_format(formats::Format::rtf, bytes_of(read_file(path)));
+    auto document = rtf::read_rtf(bytes_of(read_file(path)));
     ASSERT_TRUE(document.has_value()) << name;
     const auto ours = words_of(document_text(*document));
     const auto plain = words_of(read_file(path.string() + ".txt"));
@@ -114,7 +115,7 @@ TEST(RtfFixtures, OtherProgramsFilesOpenWithTheirWords) {
       for (const std::string& w : difference(ours, plain)) {
         // Reference marks come without their numbers.
         const bool mark = std::any_of(expected_missing.begin(), expected_missing.end(),
-                                      [&](const std::string& m) { return m.starts_with(w); });
+                                      [&](const std::string& m) { return m.starts_with(w) || m.ends_with(w); });
         EXPECT_TRUE(mark) << name << ": extra word " << w;
       }
     }
@@ -126,13 +127,13 @@ TEST(RtfFixtures, OurFilesAreSevenBitStableAndReadBack) {
   for (const auto& entry : fs::directory_iterator(kData)) {
     const fs::path path = entry.path();
     if (path.extension() != ".rtf") continue;
-    auto document = formats::rtf::read_rtf(bytes_of(read_file(path)));
+    auto document = rtf::read_rtf(bytes_of(read_file(path)));
     ASSERT_TRUE(document) << path;
-    const std::string first = formats::rtf::write_rtf(*document);
-    EXPECT_EQ(first, formats::rtf::write_rtf(*document)) << path;
+    const std::string first = rtf::write_rtf(*document);
+    EXPECT_EQ(first, rtf::write_rtf(*document)) << path;
     EXPECT_TRUE(std::all_of(first.begin(), first.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
         << path;
-    auto again = formats::rtf::read_rtf(bytes_of(first));
+    auto again = rtf::read_rtf(bytes_of(first));
     ASSERT_TRUE(again) << path;
     EXPECT_EQ(words_of(document_text(*again)), words_of(document_text(*document))) << path;
   }
