@@ -338,22 +338,22 @@ bool holds_web_page(ByteView bytes) {
   return false;
 }
 
-// What the interchange writers do not hold: what the interchange model leaves behind (notes,
-// comments, headers and footers, text boxes and drawings, the styles and much of the
-// formatting; fields become their text and tracked changes are written as accepted); web
-// pages, Markdown and LaTeX no page layout, and LaTeX writes pictures as their descriptions.
 using doc::ContentKind;
-constexpr doc::ContentKinds kBeyondInterchange{ContentKind::Notes,          ContentKind::Comments,
-                                               ContentKind::HeadersFooters, ContentKind::Drawings,
-                                               ContentKind::Fields,         ContentKind::TrackedChanges,
-                                               ContentKind::Formatting};
 constexpr doc::ContentKinds with(doc::ContentKinds kinds, std::initializer_list<ContentKind> more) {
   for (const ContentKind kind : more) kinds.add(kind);
   return kinds;
 }
-// RTF holds all of the document but its drawings.
-constexpr doc::ContentKinds kRtf{ContentKind::Drawings};
-constexpr doc::ContentKinds kUnpagedInterchange = with(kBeyondInterchange, {ContentKind::PageLayouts});
+// RTF holds all of the document but its drawings and its horizontal rules.
+constexpr doc::ContentKinds kRtf{ContentKind::Drawings, ContentKind::Rules};
+// What the text formats do not hold: what the interchange model leaves behind (comments,
+// headers and footers, text boxes and drawings, the styles and much of the formatting; fields
+// become their text and tracked changes are written as accepted); web pages, Markdown and LaTeX
+// keep notes but no page layout (so no headers, footers or comments on pages), and LaTeX writes
+// pictures as their descriptions.
+constexpr doc::ContentKinds kUnpagedInterchange{ContentKind::Comments,       ContentKind::HeadersFooters,
+                                                ContentKind::Drawings,       ContentKind::Fields,
+                                                ContentKind::TrackedChanges, ContentKind::Formatting,
+                                                ContentKind::PageLayouts};
 constexpr doc::ContentKinds kLatex = with(kUnpagedInterchange, {ContentKind::Pictures});
 
 }  // namespace

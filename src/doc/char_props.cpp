@@ -266,6 +266,31 @@ std::optional<Rgb> parse_hex_color(std::string_view text) {
   return Rgb{bytes[0], bytes[1], bytes[2]};
 }
 
+namespace {
+
+struct NamedColor {
+  std::string_view name;
+  Rgb color;
+};
+
+constexpr NamedColor kColorNames[] = {
+    {"black", {0x00, 0x00, 0x00}},   {"silver", {0xC0, 0xC0, 0xC0}},  {"white", {0xFF, 0xFF, 0xFF}},
+    {"maroon", {0x80, 0x00, 0x00}},  {"red", {0xFF, 0x00, 0x00}},     {"olive", {0x80, 0x80, 0x00}},
+    {"lime", {0x00, 0xFF, 0x00}},    {"green", {0x00, 0x80, 0x00}},   {"blue", {0x00, 0x00, 0xFF}},
+    {"purple", {0x80, 0x00, 0x80}},  {"yellow", {0xFF, 0xFF, 0x00}},  {"teal", {0x00, 0x80, 0x80}},
+    {"cyan", {0x00, 0xFF, 0xFF}},    {"aqua", {0x00, 0xFF, 0xFF}},    {"navy", {0x00, 0x00, 0x80}},
+    {"magenta", {0xFF, 0x00, 0xFF}}, {"fuchsia", {0xFF, 0x00, 0xFF}}, {"orange", {0xFF, 0xA5, 0x00}},
+    {"gray", {0x80, 0x80, 0x80}},    {"grey", {0x80, 0x80, 0x80}},
+};
+
+}  // namespace
+
+std::optional<Rgb> named_color(std::string_view name) {
+  for (const NamedColor& named : kColorNames)
+    if (base::ascii_iequals(named.name, name)) return named.color;
+  return std::nullopt;
+}
+
 std::string hex_color(Rgb color) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
   std::string out(6, '0');

@@ -243,6 +243,9 @@ using base::trim_white_space;
 
 // "RRGGBB" with optional leading "#" characters and surrounding white space.
 std::optional<Rgb> parse_hex_color(std::string_view text);
+// One of the sixteen basic colour names of the web (with orange, cyan, magenta and the "grey"
+// spelling), in any ASCII case.
+std::optional<Rgb> named_color(std::string_view name);
 // Six upper-case hexadecimal digits, red, green, blue: the form parse_hex_color reads.
 std::string hex_color(Rgb color);
 

@@ -37,6 +37,8 @@ void add_object_kind(const InlineObject& object, ContentKinds& out) {
     out.add(ContentKind::Pictures);
   } else if (object.is<IO::Field>() || object.is<IO::FieldStart>()) {
     out.add(ContentKind::Fields);
+  } else if (object.is<IO::Rule>()) {
+    out.add(ContentKind::Rules);
   }
 }
 

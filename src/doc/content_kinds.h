@@ -1,5 +1,6 @@
 // The kinds of content that not every file format can hold (notes, comments, headers and
-// footers, drawings, sections' layouts, fields, tracked changes, formatting) and which of them a document
+// footers, drawings, sections' layouts, rules, fields, tracked changes, formatting) and which of
+// them a document
 // holds, found in one pass over its body, so that a save into a format that holds less can say
 // what it left out. Values and pure functions; any thread.
 #pragma once
@@ -24,6 +25,7 @@ enum class ContentKind : std::uint8_t {
   SectionSettings,
   // A section break that starts a new page without changing the page layout.
   SectionBreaks,
+  Rules,           // horizontal rules
   Fields,          // simple and complex fields
   TrackedChanges,  // tracked insertions, deletions and formatting changes
   // The styles, formatting and page every document has, which the text formats carry only in
@@ -58,9 +60,9 @@ class ContentKinds {
 };
 
 // The kinds the document holds: its body and the tables in it walked once for notes, comments,
-// drawings, pictures, fields and tracked changes; its headers and footers where they hold
-// something (text, a picture, a field); its sections for their layouts; and its formatting,
-// which every document has.
+// drawings, pictures, rules, fields and tracked changes; its headers and footers where they
+// hold something (text, a picture, a field); its sections for their layouts; and its
+// formatting, which every document has.
 ContentKinds content_kinds(const Document& document);
 
 }  // namespace doc

@@ -199,6 +199,19 @@ struct Opaque {
   friend bool operator==(const Opaque&, const Opaque&) = default;
 };
 
+// A horizontal rule: a line across the text of its paragraph. Its length is `w` points, or
+// `percent` of the text width where `w` is 0; `h` is its thickness in points. Without a colour
+// it is drawn grey; `solid` leaves out the shaded edge of a raised line.
+struct Rule {
+  float w = 0;
+  float percent = 100;
+  float h = 1.5f;
+  std::optional<Rgb> color;
+  FloatAlign align = FloatAlign::Center;  // start, center or end
+  bool solid = false;
+  friend bool operator==(const Rule&, const Rule&) = default;
+};
+
 }  // namespace obj
 
 struct InlineObject {
@@ -216,13 +229,14 @@ struct InlineObject {
   using CommentEnd = obj::CommentEnd;
   using Equation = obj::Equation;
   using Opaque = obj::Opaque;
+  using Rule = obj::Rule;
 
   using Value = std::variant<Image, Graphic, Shape, Group, Field, FieldStart, FieldEnd, NoteRef,
                              BookmarkStart, BookmarkEnd, CommentStart, CommentEnd, Equation,
-                             Opaque>;
+                             Opaque, Rule>;
   Value value;
 
-  // Copies, moves and comparisons visit all fourteen kinds: compiled once, in the model.
+  // Copies, moves and comparisons visit all fifteen kinds: compiled once, in the model.
   DOC_OUT_OF_LINE_MEMBERS(InlineObject);
   template <class T>
     requires std::is_constructible_v<Value, T&&>
@@ -254,10 +268,10 @@ struct InlineObject {
 };
 
 // Values of the tag "type", in the order of InlineObject::Value.
-inline constexpr std::array<std::string_view, 14> kInlineObjectTypes{
+inline constexpr std::array<std::string_view, 15> kInlineObjectTypes{
     "image",         "graphic",     "shape",        "group",      "field",
     "fieldStart",    "fieldEnd",    "noteRef",      "bookmarkStart", "bookmarkEnd",
-    "commentStart",  "commentEnd",  "equation",     "opaque"};
+    "commentStart",  "commentEnd",  "equation",     "opaque",     "rule"};
 static_assert(kInlineObjectTypes.size() == std::variant_size_v<InlineObject::Value>);
 
 // A member of a group, placed in the group's coordinate space of ch_w by ch_h.

@@ -158,7 +158,7 @@ FileFormat plain_text_format() {
       .label = "Plain text (*.txt)",
       .leaves_out = {doc::ContentKind::Notes, doc::ContentKind::Comments, doc::ContentKind::HeadersFooters,
                      doc::ContentKind::Drawings, doc::ContentKind::Pictures, doc::ContentKind::PageLayouts,
-                     doc::ContentKind::Fields, doc::ContentKind::Formatting},
+                     doc::ContentKind::Rules, doc::ContentKind::Fields, doc::ContentKind::Formatting},
       .read = &read_text_file,
       .write = &write_text_file};
   return kPlainText;

@@ -1,9 +1,11 @@
 // Document to interchange model: what each paragraph is, its runs as styled text, its
 // objects as pictures, anchors, drawings, equations or text, and tables with their spans.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <unordered_map>
 
 #include "base/ascii.h"
 #include "base/symbol_fonts.h"
@@ -255,8 +257,8 @@ class ClassifyCache {
 class ParagraphBuilder {
  public:
   ParagraphBuilder(const doc::Document& document, const doc::Paragraph& paragraph, const Classification& c,
-                   const doc::CharProps* style_layer = nullptr)
-      : document_(document), paragraph_(paragraph), style_layer_(style_layer) {
+                   const doc::CharProps* style_layer = nullptr, bool notes = false)
+      : document_(document), paragraph_(paragraph), style_layer_(style_layer), notes_(notes) {
     current_.kind = c.kind;
     current_.heading_level = c.heading_level;
     current_.list_kind = c.list_kind;
@@ -330,7 +332,7 @@ class ParagraphBuilder {
     }
     // Text the runs do not cover takes the paragraph mark's formatting.
     if (offset < text.size()) walk(text.size(), &paragraph_.mark);
-    out_(std::move(current_));
+    if (!(after_rule_ && is_blank_inlines(current_.inlines))) out_(std::move(current_));
   }
 
  private:
@@ -346,22 +348,64 @@ class ParagraphBuilder {
     next.align = current_.align;
     next.page_break_before = true;
     if (current_.inlines.empty()) {
-      next.list_kind = current_.list_kind;
-      next.list_level = current_.list_level;
-      next.list_number = current_.list_number;
-      next.outer_numbers = current_.outer_numbers;
-      next.list_id = current_.list_id;
-      next.list_format = std::move(current_.list_format);
-      next.list_label = std::move(current_.list_label);
+      carry_list(next);
     } else {
       out_(std::move(current_));
     }
     current_ = std::move(next);
   }
 
+  // Moves the list membership of the paragraph being built, which has no text yet, to `next`.
+  void carry_list(ModelParagraph& next) {
+    next.list_kind = current_.list_kind;
+    next.list_level = current_.list_level;
+    next.list_number = current_.list_number;
+    next.outer_numbers = current_.outer_numbers;
+    next.list_id = current_.list_id;
+    next.list_format = std::move(current_.list_format);
+    next.list_label = std::move(current_.list_label);
+  }
+
+  // A horizontal rule stands as a paragraph of its own between what comes before and after it;
+  // a paragraph that held only the rule leaves nothing after it.
+  void rule() {
+    ModelParagraph rule;
+    rule.kind = ModelParaKind::rule;
+    rule.align = current_.align;
+    ModelParagraph next;
+    next.kind = current_.kind;
+    next.heading_level = current_.heading_level;
+    next.align = current_.align;
+    if (is_blank_inlines(current_.inlines)) {
+      // Nothing came before the rule: what follows it is still the list item.
+      rule.page_break_before = current_.page_break_before;
+      carry_list(next);
+    } else {
+      out_(std::move(current_));
+    }
+    out_(std::move(rule));
+    current_ = std::move(next);
+    after_rule_ = true;
+  }
+
+  static bool is_blank_inlines(const Inlines& inlines) {
+    return std::ranges::all_of(inlines, [](const ModelInline& item) {
+      const auto* t = item.get_if<ModelInline::Text>();
+      return t && is_blank(t->text);
+    });
+  }
+
   void add_object(const doc::InlineObject& object, const SpanStyle& style) {
     using IO = doc::InlineObject;
-    if (const auto* image = object.get_if<IO::Image>()) {
+    if (object.is<IO::Rule>()) {
+      flush(style);
+      rule();
+    } else if (const auto* note = object.get_if<IO::NoteRef>()) {
+      if (!notes_) return;
+      flush(style);
+      // Until number_notes numbers the references in reading order, each holds its note's part.
+      current_.inlines.emplace_back(ModelInline::NoteRef{note->kind, note->id});
+    } else if (const auto* image = object.get_if<IO::Image>()) {
       const auto found = document_.media.find(image->media);
       if (found == document_.media.end() || !found->second) {
         buffer_.append(image->alt);
@@ -406,7 +450,9 @@ class ParagraphBuilder {
   const doc::Document& document_;
   const doc::Paragraph& paragraph_;
   const doc::CharProps* style_layer_ = nullptr;
+  bool notes_ = false;
   bool code_ = false;
+  bool after_rule_ = false;
   ModelParagraph current_;
   std::string buffer_;
   std::function<void(ModelParagraph)> out_;
@@ -571,7 +617,7 @@ void convert_blocks(const doc::Document& document, const doc::Blocks& blocks, st
         }
       }
       const std::size_t first_built = out.size();
-      ParagraphBuilder(document, *p, c, cache.style_layer()).build(out);
+      ParagraphBuilder(document, *p, c, cache.style_layer(), options.notes).build(out);
       if (options.paragraph_spacing) {
         for (std::size_t k = first_built; k < out.size(); ++k)
           if (ModelParagraph* built = out[k].para()) built->spacing = cache.spacing();
@@ -678,6 +724,50 @@ std::pair<ModelPage, PageStarts> page_layouts(const doc::Document& document, boo
   return {sections.front().page, std::move(starts)};
 }
 
+// Calls `fn` with every inline list of the blocks, table cells included, in reading order.
+template <class F>
+void for_each_inlines(std::vector<ModelBlock>& blocks, F&& fn) {
+  for (ModelBlock& block : blocks) {
+    if (ModelParagraph* p = block.para()) {
+      fn(p->inlines);
+    } else if (ModelTable* t = block.table()) {
+      for (ModelRow& row : t->rows)
+        for (ModelCell& cell : row) for_each_inlines(cell.blocks, fn);
+    }
+  }
+}
+
+// Numbers the model's note references in reading order, footnotes and endnotes each from 1,
+// and gives the model the text of each note they refer to; a reference to no note is dropped.
+void number_notes(const doc::Document& document, ModelDoc& m, FromDocumentOptions options) {
+  options.notes = false;  // a note's text refers to no other note
+  options.page_layouts = false;
+  options.page_starts = nullptr;
+  std::unordered_map<std::uint32_t, std::uint32_t> numbers;  // by note part
+  std::array<std::uint32_t, 2> counts{};
+  for_each_inlines(m.blocks, [&](Inlines& inlines) {
+    std::erase_if(inlines, [&](ModelInline& item) {
+      auto* ref = item.get_if<ModelInline::NoteRef>();
+      if (!ref) return false;
+      const auto [at, fresh] = numbers.try_emplace(ref->number, 0);
+      if (fresh) {
+        const auto part = document.parts.find(ref->number);
+        const doc::PartKind want = ref->kind == doc::NoteKind::Footnote ? doc::PartKind::Footnote
+                                                                        : doc::PartKind::Endnote;
+        if (part != document.parts.end() && part->second.kind == want) {
+          at->second = ++counts[static_cast<std::size_t>(ref->kind)];
+          ModelNote note{ref->kind, at->second, blocks_from_document(document, part->second.blocks, 0, options)};
+          if (!note.blocks.empty())
+            if (ModelParagraph* first = note.blocks.front().para()) trim_inlines(first->inlines);
+          m.notes.push_back(std::move(note));
+        }
+      }
+      ref->number = at->second;
+      return at->second == 0;
+    });
+  });
+}
+
 }  // namespace
 
 ModelDoc from_document(const doc::Document& document, FromDocumentOptions options) {
@@ -695,6 +785,7 @@ ModelDoc from_document(const doc::Document& document, FromDocumentOptions option
     options.page_starts = &starts;
   }
   m.blocks = blocks_from_document(document, document.body, 0, options);
+  if (options.notes) number_notes(document, m, options);
   m.title = document.core.title;
   m.author = document.core.creator;
   m.subject = document.core.subject;

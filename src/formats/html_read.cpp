@@ -154,7 +154,27 @@ struct OpenElement {
   bool item_has_paragraph = false;
   std::optional<doc::Align> align;
   std::optional<model::ModelListLevel> labels;  // an ordered list's "type" and "start"
+  bool notes = false;      // a section of notes
+  bool skip_text = false;  // a note's reference or back link: its text is no text of the page
+  std::string note;        // the label of the note whose text the element holds
 };
+
+// Whether a class attribute holds the word.
+bool has_class(const Attributes& attributes, std::string_view word) {
+  bool found = false;
+  for_each_word(xml_attr(attributes, "class").value_or(""), [&](std::string_view w) {
+    found = found || base::ascii_iequals(w, word);
+    return !found;
+  });
+  return found;
+}
+
+// A section that holds the notes of a page, as the notes' markup of the web marks it.
+bool is_notes_section(const Attributes& attributes) {
+  const std::string_view role = xml_attr(attributes, "role").value_or("");
+  return role == "doc-endnotes" || role == "doc-footnotes" || has_class(attributes, "footnotes") ||
+         has_class(attributes, "endnotes");
+}
 
 // The labels an ordered list's "type" ("1", "a", "A", "i", "I") and "start" give its items;
 // none when it states neither.
@@ -386,8 +406,19 @@ class HtmlReader {
   void finish_table_part(Kind kind);
   void picture(const Attributes& attributes);
   void meta(const Attributes& attributes);
+  // ---- Notes ----
+  std::optional<model::ModelInline::NoteRef> note_reference(std::string_view label, bool endnote);
+  void finish_note(const std::string& label);
 
   const PictureSource& source_;
+  // Note labels in the order of their first references, with the numbers those gave them, and
+  // the text of each note the page holds.
+  std::vector<std::pair<std::string, model::ModelInline::NoteRef>> numbered_notes_;
+  std::unordered_map<std::string, model::ModelInline::NoteRef> note_numbers_;
+  std::array<std::uint32_t, 2> note_counts_{};
+  std::unordered_map<std::string, std::vector<ModelBlock>> note_blocks_;
+  std::size_t notes_open_ = 0;  // open sections of notes
+  std::size_t skips_open_ = 0;  // open elements whose text is skipped
   std::vector<std::vector<ModelBlock>> block_lists_;
   std::vector<ModelCell> pending_cells_;
   std::vector<OpenTable> open_tables_;
@@ -409,6 +440,8 @@ void HtmlReader::push_element(OpenElement element) {
   name_positions_[element.name].push_back(position);
   if (element.kind != Kind::inline_ && element.align) aligned_positions_.push_back(position);
   if (element.page_break_before) page_break_positions_.push_back(position);
+  if (element.notes) ++notes_open_;
+  if (element.skip_text) ++skips_open_;
   open_.push_back(std::move(element));
 }
 
@@ -422,6 +455,8 @@ OpenElement HtmlReader::pop_element() {
   if (names.empty()) name_positions_.erase(element.name);
   if (!aligned_positions_.empty() && aligned_positions_.back() == position) aligned_positions_.pop_back();
   if (!page_break_positions_.empty() && page_break_positions_.back() == position) page_break_positions_.pop_back();
+  if (element.notes) --notes_open_;
+  if (element.skip_text) --skips_open_;
   return element;
 }
 
@@ -432,7 +467,26 @@ void HtmlReader::close_to(std::size_t target) {
     flush_paragraph();
     if (element.kind == Kind::cell || element.kind == Kind::row || element.kind == Kind::table)
       finish_table_part(element.kind);
+    if (!element.note.empty()) finish_note(element.note);
   }
+}
+
+std::optional<model::ModelInline::NoteRef> HtmlReader::note_reference(std::string_view label, bool endnote) {
+  if (label.empty()) return std::nullopt;
+  const std::string key(label);
+  if (const auto found = note_numbers_.find(key); found != note_numbers_.end()) return found->second;
+  const std::size_t k = endnote ? 1 : 0;
+  const model::ModelInline::NoteRef ref{endnote ? doc::NoteKind::Endnote : doc::NoteKind::Footnote, ++note_counts_[k]};
+  note_numbers_.emplace(key, ref);
+  numbered_notes_.emplace_back(key, ref);
+  return ref;
+}
+
+void HtmlReader::finish_note(const std::string& label) {
+  if (block_lists_.size() < 2) return;
+  std::vector<ModelBlock> content = std::move(block_lists_.back());
+  block_lists_.pop_back();
+  note_blocks_.try_emplace(label, std::move(content));
 }
 
 Inlines& HtmlReader::current_paragraph() {
@@ -516,6 +570,7 @@ void HtmlReader::flush_paragraph() {
 }
 
 void HtmlReader::add_text(std::string_view text) {
+  if (skips_open_ > 0) return;
   const std::size_t structure = std::max({innermost(Kind::table), innermost(Kind::row), innermost(Kind::cell)});
   if (structure != 0 && open_[structure - 1].kind != Kind::cell && is_unicode_space_only(text)) return;
 
@@ -617,6 +672,7 @@ void HtmlReader::start_element(const std::string& name, const Attributes& attrib
     return;
   }
   if (name == "hr") {
+    if (notes_open_ > 0) return;  // the line that sets the notes apart from the text
     flush_paragraph();
     ModelParagraph rule;
     rule.kind = ModelParaKind::rule;
@@ -635,7 +691,19 @@ void HtmlReader::start_element(const std::string& name, const Attributes& attrib
                        "basefont"})) {
     return;
   }
-  if (name == "a" && !attributes.empty() && !any_open(Kind::head)) {
+  // A note's reference links to the note's item; its back link returns to the reference.
+  const std::string_view role = xml_attr(attributes, "role").value_or("");
+  const bool note_link = name == "a" && (role == "doc-noteref" || has_class(attributes, "footnote-ref") ||
+                                         has_class(attributes, "endnote-ref"));
+  const bool back_link = name == "a" && (role == "doc-backlink" || has_class(attributes, "footnote-back"));
+  if (note_link) {
+    std::string_view target = xml_attr(attributes, "href").value_or("");
+    if (target.starts_with('#')) target.remove_prefix(1);
+    const bool endnote = has_class(attributes, "endnote-ref") ||
+                         (target.starts_with("en") && target.size() > 2 &&
+                          std::ranges::all_of(target.substr(2), [](char c) { return c >= '0' && c <= '9'; }));
+    if (const auto ref = note_reference(target, endnote)) model::push_inline(current_paragraph(), *ref);
+  } else if (name == "a" && !back_link && !attributes.empty() && !any_open(Kind::head)) {
     const auto id = xml_attr(attributes, "id");
     const auto anchor = id ? id : xml_attr(attributes, "name");
     if (anchor && !anchor->empty()) model::push_inline(current_paragraph(), model::ModelInline::Anchor{std::string(*anchor)});
@@ -653,10 +721,20 @@ void HtmlReader::start_element(const std::string& name, const Attributes& attrib
     base::note_read_change(doc::flattened_tables_note(kMaxOpenTables));
     kind = Kind::block;
   }
+  // Inside the notes, their list and items are no list: each item holds a note's text.
+  std::string note;
+  if (notes_open_ > 0 && (kind == Kind::list || kind == Kind::list_item)) {
+    kind = Kind::block;
+    if (name == "li") note = std::string(xml_attr(attributes, "id").value_or(""));
+  }
   // 6.
   if (kind != Kind::inline_) flush_paragraph();
+  if (!note.empty()) block_lists_.emplace_back();
   // 7.
   OpenElement element;
+  element.notes = kind != Kind::inline_ && is_notes_section(attributes);
+  element.skip_text = note_link || back_link;
+  element.note = std::move(note);
   element.name = name;
   element.style = inherited_style();
   element.kind = kind;
@@ -877,6 +955,11 @@ ModelDoc HtmlReader::read(std::string_view text) {
   }
   if (title_buffer_) doc_.title = *title_buffer_;
   doc_.blocks = std::move(block_lists_.back());
+  for (const auto& [label, ref] : numbered_notes_) {
+    auto found = note_blocks_.find(label);
+    doc_.notes.push_back(
+        ModelNote{ref.kind, ref.number, found == note_blocks_.end() ? std::vector<ModelBlock>{} : std::move(found->second)});
+  }
   return std::move(doc_);
 }
 

@@ -17,6 +17,12 @@ constexpr std::size_t kMaxTableDepth = 8;
 void append_inlines(std::string& out, const model::Inlines& inlines);
 void append_paragraph(std::string& out, const ModelParagraph& paragraph);
 
+// The id of a note's item in the notes at the end ("fn1", "en1"); its reference's is the id
+// and "ref".
+std::string note_id(doc::NoteKind kind, std::uint32_t number) {
+  return (kind == doc::NoteKind::Footnote ? "fn" : "en") + std::to_string(number);
+}
+
 void append_escaped(std::string& out, std::string_view text) {
   for (const char c : text) {
     switch (c) {
@@ -364,6 +370,10 @@ void append_inlines(std::string& out, const model::Inlines& inlines) {
       out += "\">";
     } else if (const auto* text = item.get_if<ModelInline::Text>()) {
       write_text_item(out, *text);
+    } else if (const auto* note = item.get_if<ModelInline::NoteRef>()) {
+      const std::string id = note_id(note->kind, note->number);
+      out += fmt::format(R"(<sup><a href="#{0}" id="{0}ref" class="{1}" role="doc-noteref">{2}</a></sup>)", id,
+                         note->kind == doc::NoteKind::Footnote ? "footnote-ref" : "endnote-ref", note->number);
     }
   }
 }
@@ -491,6 +501,41 @@ void write_blocks(const std::vector<ModelBlock>& blocks, std::size_t depth, std:
   for (const std::string& piece : pieces) out += piece;
 }
 
+namespace {
+
+// The notes after the text, footnotes then endnotes, each kind a numbered list in a section of
+// its own; each note ends with a link back to its reference.
+void write_notes(const std::vector<ModelNote>& notes, std::string& out) {
+  for (const doc::NoteKind kind : {doc::NoteKind::Footnote, doc::NoteKind::Endnote}) {
+    bool opened = false;
+    for (const ModelNote& note : notes) {
+      if (note.kind != kind) continue;
+      if (!opened) {
+        out += kind == doc::NoteKind::Footnote ? R"(<section class="footnotes" role="doc-endnotes">)"
+                                               : R"(<section class="endnotes" role="doc-endnotes">)";
+        out += "\n<hr>\n<ol>\n";
+        opened = true;
+      }
+      const std::string id = note_id(note.kind, note.number);
+      std::string text;
+      write_blocks(note.blocks, 0, text);
+      while (text.ends_with('\n')) text.pop_back();
+      const std::string back = fmt::format(R"( <a href="#{}ref" class="footnote-back" role="doc-backlink">↩︎</a>)", id);
+      if (text.ends_with("</p>")) {
+        text.insert(text.size() - 4, back);
+      } else {
+        text += "<p>" + back.substr(1) + "</p>";
+      }
+      out += fmt::format("<li id=\"{}\">", id);
+      out += text;
+      out += "</li>\n";
+    }
+    if (opened) out += "</ol>\n</section>\n";
+  }
+}
+
+}  // namespace
+
 std::string write_page(const model::ModelDoc& model, std::string_view language) {
   std::string out;
   out += "<!DOCTYPE html>\n<html lang=\"";
@@ -519,12 +564,14 @@ std::string write_page(const model::ModelDoc& model, std::string_view language) 
       "</head>\n"
       "<body>\n";
   write_blocks(model.blocks, 0, out);
+  write_notes(model.notes, out);
   out += "</body>\n</html>\n";
   return out;
 }
 
 std::string write_html(const doc::Document& document) {
-  const model::ModelDoc model = model::from_document(document, {.number_lists = true, .list_formats = true});
+  const model::ModelDoc model =
+      model::from_document(document, {.number_lists = true, .list_formats = true, .notes = true});
   const std::string_view language =
       document.styles.defaultChr.lang ? std::string_view(*document.styles.defaultChr.lang) : std::string_view("en");
   return write_page(model, language);

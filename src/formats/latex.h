@@ -181,6 +181,16 @@ struct LatexWriter {
   std::size_t numbered_heading_depth = 0;
   ScriptNeeds scripts;
   CjkOrder cjk_order{CjkFamily::gbsn, CjkFamily::bsmi, CjkFamily::min};
+  // The model's notes; a reference writes its note's text in place, in the title as "\thanks",
+  // or only its mark where a note cannot stand (a table inside a cell), the text following the
+  // block in `deferred_notes` under the number LaTeX's counter gave the mark: footnotes and
+  // endnotes written so far, shared by the writers of the cells.
+  const std::vector<model::ModelNote>* notes = nullptr;
+  std::array<std::uint32_t, 2>* notes_written = nullptr;
+  bool in_title = false;
+  bool in_note = false;
+  bool needs_endnotes = false;
+  std::vector<std::string> deferred_notes;
 };
 
 // The whole file; the characters no font can set are named in one note of the save
@@ -191,6 +201,9 @@ std::string write_latex_model(const model::ModelDoc& model, std::set<char32_t>* 
 // The one line that names the characters no font sets.
 std::string unset_characters_message(const std::set<char32_t>& unset);
 void write_blocks(LatexWriter& writer, const std::vector<model::ModelBlock>& blocks);
+// A note's reference: "\footnote{...}" or "\endnote{...}" with the note's text, or where the
+// writer defers notes the mark alone; nothing for a note the model lacks or inside a note.
+std::string note_reference(LatexWriter& writer, const model::ModelInline::NoteRef& ref);
 void close_list_level(LatexWriter& writer);
 // The columns of a table head: each width less the padding on both sides of its text.
 std::string column_spec(std::span<const double> widths, double padding = 6);

@@ -83,13 +83,14 @@ std::string wrapped_by_word(LatexWriter& writer, std::string_view source, Script
 
 // A word too long for most lines (an address, a path, a formula), or for the narrow cell it
 // stands in, may break after its punctuation, as the document's own layout would break it
-// rather than run past the margin; a word with a piece wider than its whole line, after any
-// character.
+// rather than run past the margin; a word with a piece nearly as wide as its whole line, after
+// any character.
 // `text` is escaped: escapes are copied whole (with the arguments of \begin and \end), and a
 // break may follow an escaped "&", "_", "%", "#", backslash, "<" or ">".
 constexpr std::size_t kLongWord = 30;  // bytes
 constexpr double kByteWidth = 6;       // points: about what a byte of escaped text takes
 constexpr double kCharacterWidth = 5;  // points: about what a character of 10 pt text takes
+constexpr double kNearlyWhole = 0.8;   // of a line's width
 constexpr double kNarrowestHyphenated = 30;  // points: the narrowest line whose words TeX hyphenates
 
 // The punctuation a long word may break after.
@@ -119,15 +120,23 @@ std::size_t longest_piece(std::string_view text, std::size_t from, std::size_t e
 // break between any two.
 bool is_word_letter(unsigned char c) { return std::isalpha(c) || (c >= 0xC3 && c <= 0xC9); }
 
-// Whether the letters from `k` to the end of their run hold a lower-case one (a word of the
-// language rather than capitals or a code).
-bool run_has_lower_case(std::string_view text, std::size_t k, std::size_t end) {
+// The most letters a word of the language has: a longer run is a code, a hash or a sequence,
+// which TeX's patterns find no breaks in.
+constexpr std::size_t kLongestWord = 45;
+
+// Whether the letters from `k` to the end of their run are a word TeX may hyphenate: they hold
+// a lower-case one (a word of the language rather than capitals or a code) and are no longer
+// than a word of the language is.
+bool hyphenates_as_word(std::string_view text, std::size_t k, std::size_t end) {
+  bool lower = false;
+  std::size_t letters = 0;
   while (k < end && is_word_letter(static_cast<unsigned char>(text[k]))) {
     const auto c = static_cast<unsigned char>(text[k]);
-    if (std::islower(c) || c >= 0xC3) return true;
+    lower = lower || std::islower(c) || c >= 0xC3;
+    if (++letters > kLongestWord) return false;
     k += c >= 0xC0 ? 2 : 1;
   }
-  return false;
+  return lower;
 }
 
 // A word too wide for its line breaks after its punctuation; one whose pieces are wider still
@@ -151,8 +160,9 @@ std::string with_breakable_long_words(const std::string& text, double width = 34
       i = end + 1;
       continue;
     }
-    const bool anywhere = static_cast<double>(longest_piece(text, i, end)) * kCharacterWidth > width;
-    if (anywhere && hyphenate && run_has_lower_case(text, i, end)) out += "\\hspace{0pt}";
+    // A piece nearly as wide as the line cannot follow other words on one either.
+    const bool anywhere = static_cast<double>(longest_piece(text, i, end)) * kCharacterWidth > kNearlyWhole * width;
+    if (anywhere && hyphenate && hyphenates_as_word(text, i, end)) out += "\\hspace{0pt}";
     bool hyphenated_run = false;  // the letters being copied are a word TeX hyphenates
     bool after_letter = false;
     std::size_t k = i;
@@ -161,7 +171,7 @@ std::string with_breakable_long_words(const std::string& text, double width = 34
       std::size_t next = k + 1;
       const auto lead = static_cast<unsigned char>(text[k]);
       const bool letter = is_word_letter(lead);
-      if (letter && !after_letter) hyphenated_run = hyphenate && run_has_lower_case(text, k, end);
+      if (letter && !after_letter) hyphenated_run = hyphenate && hyphenates_as_word(text, k, end);
       after_letter = letter;
       if (text[k] == '\\' && k + 1 < end) {
         if (std::isalpha(static_cast<unsigned char>(text[k + 1]))) {
@@ -194,7 +204,7 @@ std::string with_breakable_long_words(const std::string& text, double width = 34
       // After the last of a run of such characters ("://").
       if (breakable && next < end && (anywhere || kBreakAfter.find(text[next]) == std::string_view::npos)) {
         // TeX hyphenates only a word that follows a space.
-        const bool word_follows = anywhere && hyphenate && letter_follows && run_has_lower_case(text, next, end);
+        const bool word_follows = anywhere && hyphenate && letter_follows && hyphenates_as_word(text, next, end);
         out += word_follows ? "\\hspace{0pt}" : "\\allowbreak{}";
       } else if (anywhere && letter && hyphenate && !hyphenated_run && letter_follows) {
         out += "\\-";
@@ -421,6 +431,8 @@ std::string write_inlines(LatexWriter& writer, const model::Inlines& inlines) {
       const std::string label = alt.empty() ? std::string("Picture") : "Picture: " + std::string(alt);
       out += "\\textit{[" + set_scripts(escape_text(label, writer.in_table), writer.scripts, writer.cjk_order) +
              "]}";
+    } else if (const auto* note = item.get_if<ModelInline::NoteRef>()) {
+      out += note_reference(writer, *note);
     } else if (const auto* anchor = item.get_if<ModelInline::Anchor>()) {
       out += "\\hypertarget{" + escape_link(anchor->name) + "}{}";
     } else if (const auto* equation = item.get_if<ModelInline::Equation>()) {

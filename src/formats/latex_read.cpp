@@ -1,6 +1,9 @@
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <set>
+#include <utility>
 
 #include "base/white_space.h"
 #include "formats/latex.h"
@@ -13,6 +16,15 @@ using Kind = LatexToken::Kind;
 using namespace model;
 using text_util::replaced;
 using Slice = std::span<const LatexToken>;
+
+// The notes of the read running on this thread, each kind numbered in reading order; the
+// readers of nested groups add to the same.
+struct ReadNotes {
+  std::array<std::uint32_t, 2> counts{};
+  std::array<std::set<std::uint32_t>, 2> marks;  // the numbers of marks that await their text
+  std::vector<ModelNote> notes;
+};
+thread_local ReadNotes* t_notes = nullptr;
 
 constexpr unsigned kMaxDepth = 32;
 constexpr std::size_t kMaxAnchorsInRow = 64;
@@ -396,6 +408,7 @@ class LatexReader {
   void accent(char32_t mark);
   void heading(unsigned level);
   void skip_command(const std::string& name);
+  bool note(const std::string& name);
   void add_rule() {
     finish_paragraph();
     ModelParagraph rule;
@@ -473,6 +486,48 @@ model::ModelDoc LatexReader::into_model() {
   return doc;
 }
 
+// "\footnote" and "\endnote" with their text, their marks and the texts given for marks
+// ("\footnotetext[2]{...}"): a reference and its note; false for other commands.
+bool LatexReader::note(const std::string& name) {
+  const bool footnote = name.starts_with("footnote");
+  const std::string_view form = std::string_view(name).substr(footnote ? 8 : name.starts_with("endnote") ? 7 : 0);
+  if ((!footnote && !name.starts_with("endnote")) || (form != "" && form != "mark" && form != "text")) return false;
+  ReadNotes* notes = t_notes;
+  if (!notes) return false;
+  const doc::NoteKind kind = footnote ? doc::NoteKind::Footnote : doc::NoteKind::Endnote;
+  std::uint32_t& count = notes->counts[footnote ? 0 : 1];
+  std::set<std::uint32_t>& marks = notes->marks[footnote ? 0 : 1];
+  const std::optional<std::string> given = read_optional();
+  std::uint32_t number = 0;
+  if (given) (void)std::from_chars(given->data(), given->data() + given->size(), number);
+  if (form != "text") {
+    number = number > 0 ? number : ++count;
+    count = std::max(count, number);
+    model::push_inline(para_.inlines, ModelInline::NoteRef{kind, number});
+    if (form == "mark") {
+      marks.insert(number);
+      return true;
+    }
+  } else if (!marks.erase(number > 0 ? number : count)) {
+    // A text for no mark the read has met stays in the text, as a note read as text.
+    add_text(" (");
+    styled_argument(Change::none);
+    add_text(")");
+    return true;
+  } else if (number == 0) {
+    number = count;
+  }
+  const Slice text = read_argument();
+  ModelNote out{kind, number, {}};
+  if (depth_ < kMaxDepth) {
+    LatexReader nested(text, depth_ + 1);
+    nested.read_until_end(std::nullopt);
+    out.blocks = nested.into_model().blocks;
+  }
+  notes->notes.push_back(std::move(out));
+  return true;
+}
+
 void LatexReader::command(const std::string& name) {
   static constexpr std::string_view kUnderline[] = {"underline", "uline", "uuline", "ul"};
   static constexpr std::string_view kStrike[] = {"sout", "xout", "st", "cancel"};
@@ -484,7 +539,7 @@ void LatexReader::command(const std::string& name) {
   static constexpr std::string_view kNoEffect[] = {"sc", "rm", "sf", "rmfamily", "sffamily", "scshape", "normalfont*"};
   static constexpr std::string_view kRefs[] = {"ref", "cref", "Cref", "eqref", "pageref", "autoref", "nameref"};
   static constexpr std::string_view kCites[] = {"cite", "citep", "citet", "textcite", "autocite", "parencite"};
-  static constexpr std::string_view kNotes[] = {"footnote", "footnotetext", "marginpar"};
+  static constexpr std::string_view kNotes[] = {"marginpar"};
   static constexpr std::string_view kBreaks[] = {"\\", "newline", "linebreak", "break"};
   static constexpr std::string_view kPageBreaks[] = {"newpage", "clearpage", "cleardoublepage", "pagebreak", "eject"};
 
@@ -600,6 +655,7 @@ void LatexReader::command(const std::string& name) {
     }
     return add_text("[" + joined + "]");
   }
+  if (note(name)) return;
   if (one_of(name, kNotes)) {
     read_optional();
     add_text(" (");
@@ -1237,10 +1293,15 @@ model::ModelDoc read_model(std::string_view text) {
     if (t.text == "part" || t.text == "part*") has_part = true;
     if (t.text == "chapter" || t.text == "chapter*") has_chapter = true;
   }
+  ReadNotes notes;
+  ReadNotes* const outer = std::exchange(t_notes, &notes);
   LatexReader reader(body, 0);
   reader.set_metadata(front.title(), front.author(), (has_part ? 1u : 0u) + (has_chapter ? 1u : 0u));
   reader.read_until_end("document");
-  return reader.into_model();
+  model::ModelDoc doc = reader.into_model();
+  t_notes = outer;
+  doc.notes = std::move(notes.notes);
+  return doc;
 }
 
 }  // namespace formats::latex

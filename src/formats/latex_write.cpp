@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <set>
+#include <utility>
 
 #include "base/utf8.h"
 #include "base/white_space.h"
@@ -319,6 +321,7 @@ void write_paragraph(LatexWriter& writer, const ModelParagraph& p, std::size_t i
     writer.output += "\\maketitle\n\n";
     return;
   }
+  // A numbered heading's bookmark and contents entry take its short title, which holds no note.
   const std::string rendered = write_inlines(writer, p.inlines);
   const std::string_view text = base::trim_white_space(rendered);
   if (text.empty()) return;
@@ -387,6 +390,8 @@ std::string cell_content(LatexWriter& writer, const ModelCell& cell, double widt
   LatexWriter inner;
   inner.depth = writer.depth + 1;
   inner.in_table = true;
+  inner.notes = writer.notes;
+  inner.notes_written = writer.notes_written;
   inner.text_width = width;
   inner.column_padding = padding;
   inner.cjk_order = writer.cjk_order;
@@ -396,6 +401,8 @@ std::string cell_content(LatexWriter& writer, const ModelCell& cell, double widt
   writer.needs_multirow |= inner.needs_multirow;
   writer.needs_maths |= inner.needs_maths;
   writer.needs_enumerate |= inner.needs_enumerate;
+  writer.needs_endnotes |= inner.needs_endnotes;
+  std::ranges::move(inner.deferred_notes, std::back_inserter(writer.deferred_notes));
   writer.scripts.merge(inner.scripts);
   std::string_view body = base::trim_white_space(inner.output);
   while (body.ends_with("\\par")) {
@@ -698,9 +705,62 @@ void close_list_level(LatexWriter& writer) {
   if (writer.open_lists.empty() && !writer.in_table) writer.output += '\n';
 }
 
+std::string note_reference(LatexWriter& writer, const ModelInline::NoteRef& ref) {
+  if (!writer.notes || writer.in_note) return {};
+  const auto note = std::ranges::find_if(*writer.notes, [&](const model::ModelNote& n) {
+    return n.kind == ref.kind && n.number == ref.number;
+  });
+  if (note == writer.notes->end()) return {};
+  const bool endnote = ref.kind == doc::NoteKind::Endnote;
+  writer.needs_endnotes = writer.needs_endnotes || endnote;
+  const std::string_view command = endnote ? "endnote" : "footnote";
+  // The note's paragraphs as running text; a table in it gives its cells' text.
+  writer.in_note = true;
+  const bool in_table = std::exchange(writer.in_table, false);
+  std::string text;
+  for (const ModelBlock& block : note->blocks) {
+    std::string piece;
+    if (const ModelParagraph* p = block.para()) {
+      piece = write_inlines(writer, p->inlines);
+    } else if (const ModelTable* t = block.table()) {
+      for (const ModelRow& row : t->rows)
+        for (const ModelCell& cell : row)
+          piece += set_scripts(escape_text(model::cell_plain_text(cell)), writer.scripts, writer.cjk_order) + " ";
+    }
+    const std::string_view trimmed = base::trim_white_space(piece);
+    if (trimmed.empty()) continue;
+    if (!text.empty()) text += "\\par ";
+    text += trimmed;
+  }
+  writer.in_table = in_table;
+  writer.in_note = false;
+  if (writer.in_title) return "\\thanks{" + text + "}";
+  // A note stands in a long table's cell, not in a table inside one. A mark steps its counter
+  // as a note does; the text after the block names the number it gave.
+  const std::uint32_t number = writer.notes_written ? ++(*writer.notes_written)[endnote ? 1 : 0] : ref.number;
+  if (writer.depth > 1) {
+    writer.deferred_notes.push_back(fmt::format("\\{}text[{}]{{{}}}", command, number, text));
+    return fmt::format("\\{}mark{{}}", command);
+  }
+  return fmt::format("\\{}{{{}}}", command, text);
+}
+
+namespace {
+
+// The texts of the notes whose marks the block wrote, after it.
+void write_deferred_notes(LatexWriter& writer) {
+  if (writer.deferred_notes.empty() || writer.depth > 0) return;
+  for (const std::string& note : writer.deferred_notes) writer.output += note + "\n";
+  writer.output += '\n';
+  writer.deferred_notes.clear();
+}
+
+}  // namespace
+
 void write_blocks(LatexWriter& writer, const std::vector<ModelBlock>& blocks) {
   std::size_t index = 0;
   while (index < blocks.size()) {
+    write_deferred_notes(writer);
     const ModelBlock& block = blocks[index];
     sync_lists(writer, block);
     if (const ModelTable* table = block.table()) {
@@ -722,6 +782,7 @@ void write_blocks(LatexWriter& writer, const std::vector<ModelBlock>& blocks) {
     }
   }
   while (!writer.open_lists.empty()) close_list_level(writer);
+  write_deferred_notes(writer);
 }
 
 // Counts the CJK characters of every text the body writes.
@@ -739,8 +800,12 @@ void count_cjk(const std::vector<ModelBlock>& blocks, CjkPreference& preference)
 
 std::string write_latex_model(const model::ModelDoc& model, std::set<char32_t>* unset) {
   LatexWriter writer;
+  std::array<std::uint32_t, 2> notes_written{};
+  writer.notes = &model.notes;
+  writer.notes_written = &notes_written;
   CjkPreference preference;
   count_cjk(model.blocks, preference);
+  for (const model::ModelNote& note : model.notes) count_cjk(note.blocks, preference);
   writer.cjk_order = preference.order();
   std::string title;
   for (std::size_t i = 0; i < model.blocks.size(); ++i) {
@@ -751,7 +816,9 @@ std::string write_latex_model(const model::ModelDoc& model, std::set<char32_t>* 
       return !text || !text->text.empty();
     });
     if (!has_content) continue;
+    writer.in_title = true;
     title = write_inlines(writer, p->inlines);
+    writer.in_title = false;
     writer.has_title = true;
     writer.title_index = i;
     break;
@@ -770,6 +837,7 @@ std::string write_latex_model(const model::ModelDoc& model, std::set<char32_t>* 
   if (writer.needs_verbatim) out += "\\usepackage{fvextra}\n\\fvset{breaklines,breaksymbolleft={},breakanywheresymbolpre={}}\n";
   if (writer.needs_maths) out += "\\usepackage{amsmath}\n\\usepackage{amssymb}\n";
   if (writer.scripts.stand_ins_need_dingbats()) out += "\\usepackage{pifont}\n";
+  if (writer.needs_endnotes) out += "\\usepackage{endnotes}\n";
   out += "\\usepackage{hyperref}\n";
   out += script_definitions(writer.scripts);
   // Numbered headings below \subsubsection show their numbers too.
@@ -800,6 +868,7 @@ std::string write_latex_model(const model::ModelDoc& model, std::set<char32_t>* 
   out += "\\setlength{\\emergencystretch}{3em}\n";
   out += "\n\\begin{document}\n\n";
   out += writer.output;
+  if (writer.needs_endnotes) out += "\n\n\\theendnotes";
   out += "\n\n\\end{document}\n";
   return out;
 }
@@ -807,7 +876,8 @@ std::string write_latex_model(const model::ModelDoc& model, std::set<char32_t>* 
 std::string write_latex(const doc::Document& document) {
   std::set<char32_t> unset;
   std::string out =
-      write_latex_model(model::from_document(document, {.number_lists = true, .list_formats = true}), &unset);
+      write_latex_model(model::from_document(document, {.number_lists = true, .list_formats = true, .notes = true}),
+                        &unset);
   if (!unset.empty()) base::note_write_change(unset_characters_message(unset));
   return out;
 }

@@ -50,6 +50,10 @@ std::string protect_block_start(std::string_view text);
 // With `links`, a picture links to the text given for its bytes (none there: no link);
 // without, to "image." and its format.
 std::string write_inlines(const model::Inlines& inlines, const PictureLinks* links = nullptr);
+// The label of a note's reference and definition ("[^1]"): a footnote's number, an endnote's
+// number after kEndnoteLabel, which tells the two apart when the text is read back.
+inline constexpr std::string_view kEndnoteLabel = "endnote-";
+std::string note_label(doc::NoteKind kind, std::uint32_t number);
 std::string escape_text(std::string_view text);
 std::string code_span(std::string_view text);
 std::string link_destination(std::string_view target);

@@ -137,6 +137,10 @@ std::string picture_target(const model::ModelImage& image, const PictureLinks* l
 
 }  // namespace
 
+std::string note_label(doc::NoteKind kind, std::uint32_t number) {
+  return (kind == doc::NoteKind::Endnote ? std::string(kEndnoteLabel) : std::string()) + std::to_string(number);
+}
+
 std::string write_inlines(const model::Inlines& inlines, const PictureLinks* links) {
   std::vector<Piece> pieces;
   pieces.reserve(inlines.size());
@@ -176,6 +180,8 @@ std::string write_inlines(const model::Inlines& inlines, const PictureLinks* lin
       pieces.push_back(Piece{"<a id=\"" + anchor_name(anchor->name) + "\"></a>", {}, true});
     } else if (const auto* drawing = item.get_if<ModelInline::Drawing>()) {
       pieces.push_back(Piece{"![" + alt_text(drawing->alt) + "]()", {}, true});
+    } else if (const auto* note = item.get_if<ModelInline::NoteRef>()) {
+      pieces.push_back(Piece{"[^" + note_label(note->kind, note->number) + "]", {}, true});
     }
   }
 

@@ -12,6 +12,7 @@
 #include "base/utf8.h"
 #include "base/white_space.h"
 #include "formats/html_read.h"
+#include "formats/markdown.h"
 #include "formats/markdown_read.h"
 
 namespace formats::markdown {
@@ -128,6 +129,7 @@ class InlineParser {
   std::optional<std::size_t> reference(std::size_t at);
   std::optional<std::size_t> code_span(std::size_t at);
   std::optional<std::size_t> link(std::size_t at);
+  std::optional<std::size_t> note_reference(std::size_t at);
   std::optional<std::size_t> angle(std::size_t at);
   std::size_t delimiter_run(std::size_t at);
   std::optional<std::size_t> match_bracket(std::size_t open);
@@ -222,6 +224,23 @@ std::optional<std::size_t> InlineParser::match_bracket(std::size_t open) {
       ++at;
     }
   }
+}
+
+// "[^label]" for a label the text defines: a note's reference.
+std::optional<std::size_t> InlineParser::note_reference(std::size_t at) {
+  NoteDefinitions* notes = NoteScope::current();
+  if (!notes || text_.compare(at, 2, "[^") != 0) return std::nullopt;
+  const std::size_t close = text_.find(']', at + 2);
+  if (close == std::string_view::npos || close - at > 1000) return std::nullopt;
+  const auto ref = notes->reference(text_.substr(at + 2, close - at - 2));
+  if (!ref) return std::nullopt;
+  flush_pending(at);
+  Piece piece;
+  piece.kind = Piece::Kind::finished;
+  piece.item = *ref;
+  pieces_.push_back(std::move(piece));
+  pending_ = close + 1;
+  return pending_;
 }
 
 std::optional<std::size_t> InlineParser::link(std::size_t at) {
@@ -520,8 +539,8 @@ Inlines InlineParser::parse() {
       case '\\': next = escape(at); break;
       case '&': next = reference(at); break;
       case '`': next = code_span(at); break;
-      case '!':
-      case '[': next = link(at); break;
+      case '!': next = link(at); break;
+      case '[': next = note_reference(at); if (!next) next = link(at); break;
       case '<': next = angle(at); break;
       case '*':
       case '_':
@@ -595,6 +614,39 @@ std::string plain_text_of(const Inlines& inlines) {
 namespace {
 thread_local const PictureSource* t_picture_source = nullptr;
 }  // namespace
+
+namespace {
+thread_local NoteDefinitions* t_notes = nullptr;
+}  // namespace
+
+NoteScope::NoteScope(NoteDefinitions* notes) : previous_(t_notes) { t_notes = notes; }
+NoteScope::~NoteScope() { t_notes = previous_; }
+NoteDefinitions* NoteScope::current() { return t_notes; }
+
+std::optional<ModelInline::NoteRef> NoteDefinitions::reference(std::string_view label) {
+  const std::string key(label);
+  if (!defined.contains(key)) return std::nullopt;
+  if (const auto found = numbers.find(key); found != numbers.end()) return found->second;
+  const std::string_view rest = label.starts_with(kEndnoteLabel) ? label.substr(kEndnoteLabel.size()) : "";
+  const bool endnote = !rest.empty() && std::ranges::all_of(rest, [](char c) { return c >= '0' && c <= '9'; });
+  const doc::NoteKind kind = endnote ? doc::NoteKind::Endnote : doc::NoteKind::Footnote;
+  const ModelInline::NoteRef ref{kind, ++counts[endnote ? 1 : 0]};
+  numbers.emplace(key, ref);
+  numbered.emplace_back(key, ref);
+  return ref;
+}
+
+std::optional<std::pair<std::string_view, std::size_t>> note_definition(std::string_view line) {
+  std::size_t at = 0;
+  while (at < line.size() && at < 4 && line[at] == ' ') ++at;
+  if (at > 3 || line.substr(at, 2) != "[^") return std::nullopt;
+  const std::size_t close = line.find(']', at + 2);
+  if (close == std::string_view::npos || close == at + 2 || close + 1 >= line.size() || line[close + 1] != ':')
+    return std::nullopt;
+  const std::string_view label = line.substr(at + 2, close - at - 2);
+  if (label.find_first_of(" \t[") != std::string_view::npos) return std::nullopt;
+  return std::pair{label, close + 2};
+}
 
 PictureScope::PictureScope(const PictureSource* source) : previous_(t_picture_source) { t_picture_source = source; }
 PictureScope::~PictureScope() { t_picture_source = previous_; }

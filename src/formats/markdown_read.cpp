@@ -131,14 +131,45 @@ struct BlockParser {
     return j;
   }
 
+  // A note's definition: its first line after the label, and the lines after it that are
+  // indented by four spaces, blank, or carry its last paragraph on.
+  std::size_t definition(std::size_t i, std::string_view label, std::size_t opening, NoteDefinitions& notes) {
+    Lines collected{base::trim_white_space_start(lines[i].substr(opening))};
+    std::size_t j = i + 1;
+    for (; j < lines.size() && model::spend_text(lines[j].size()); ++j) {
+      const std::string_view line = lines[j];
+      if (is_blank(line)) {
+        collected.emplace_back();
+      } else if (indentation(line) >= 4) {
+        collected.push_back(line.substr(4));
+      } else if (!collected.back().empty() && !starts_block(line) && !note_definition(line)) {
+        collected.push_back(line);
+      } else {
+        break;
+      }
+    }
+    while (!collected.empty() && collected.back().empty()) collected.pop_back();
+    std::vector<ModelBlock> blocks = parse_blocks(collected, depth + 1, 0);
+    notes.blocks.try_emplace(std::string(label), std::move(blocks));
+    return j;
+  }
+
   void run() {
     std::size_t i = 0;
+    NoteDefinitions* notes = depth == 0 ? NoteScope::current() : nullptr;
     while (i < lines.size() && !model::budget_spent()) {
       const std::string_view line = lines[i];
       if (is_blank(line)) {
         flush();
         ++i;
         continue;
+      }
+      if (notes) {
+        if (const auto def = note_definition(line)) {
+          flush();
+          i = definition(i, def->first, def->second, *notes);
+          continue;
+        }
       }
       if (indentation(line) >= 4) {
         if (!buffer.empty()) {
@@ -363,10 +394,21 @@ std::size_t parse_list(const Lines& lines, std::size_t first, std::size_t depth,
                        std::vector<ModelBlock>& out) {
   const std::optional<ListMarker> head = parse_list_marker(base::trim_white_space_start(lines[first]));
   const ModelListKind kind = head->ordered ? ModelListKind::ordered : ModelListKind::bullet;
-  const auto list_paragraph = [&] {
-    ModelParagraph p;
+  // An ordered list counts from its first item's number.
+  std::optional<model::ModelListLevel> labels;
+  if (head->ordered && head->start != 1) {
+    labels.emplace();
+    labels->text = "%" + std::to_string(list_level + 1) + std::string(1, head->character);
+    labels->start = head->start;
+  }
+  const auto as_item = [&](ModelParagraph& p) {
     p.list_kind = kind;
     p.list_level = list_level;
+    p.list_format = labels;
+  };
+  const auto list_paragraph = [&] {
+    ModelParagraph p;
+    as_item(p);
     return p;
   };
   std::size_t i = first;
@@ -438,8 +480,7 @@ std::size_t parse_list(const Lines& lines, std::size_t first, std::size_t depth,
           continue;
         }
       }
-      p->list_kind = kind;
-      p->list_level = list_level;
+      as_item(*p);
       out.push_back(std::move(blocks[b]));
     }
   }
@@ -526,8 +567,20 @@ model::ModelDoc parse_markdown(std::string_view text) {
     doc.blocks.emplace_back(ModelParagraph{});
     return doc;
   }
-  doc.blocks = parse_blocks(split_lines(text).lines, 0, 0);
+  const PreparedLines prepared = split_lines(text);
+  NoteDefinitions notes;
+  for (const std::string_view line : prepared.lines)
+    if (const auto def = note_definition(line)) notes.defined.emplace(def->first);
+  {
+    const NoteScope scope(&notes);
+    doc.blocks = parse_blocks(prepared.lines, 0, 0);
+  }
   if (doc.blocks.empty()) doc.blocks.emplace_back(ModelParagraph{});
+  for (const auto& [label, ref] : notes.numbered) {
+    auto found = notes.blocks.find(label);
+    doc.notes.push_back(ModelNote{ref.kind, ref.number, found == notes.blocks.end() ? std::vector<ModelBlock>{}
+                                                                                     : std::move(found->second)});
+  }
   return doc;
 }
 

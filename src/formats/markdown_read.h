@@ -5,6 +5,7 @@
 // picture source its caller gives (the files beside it, as our writer puts them there).
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -13,6 +14,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -88,6 +91,33 @@ class PictureScope {
  private:
   const PictureSource* previous_;
 };
+// The notes of the parse running on this thread (set by parse_markdown for its length): the
+// labels the text defines, the number each label's first reference gave it (footnotes and
+// endnotes, told apart by their labels, each counted from 1) and the definitions' blocks.
+struct NoteDefinitions {
+  std::unordered_set<std::string> defined;
+  std::vector<std::pair<std::string, model::ModelInline::NoteRef>> numbered;  // in order
+  std::unordered_map<std::string, model::ModelInline::NoteRef> numbers;
+  std::array<std::uint32_t, 2> counts{};
+  std::unordered_map<std::string, std::vector<model::ModelBlock>> blocks;
+
+  // The reference for a defined label (numbered at its first reference); none for another.
+  std::optional<model::ModelInline::NoteRef> reference(std::string_view label);
+};
+class NoteScope {
+ public:
+  explicit NoteScope(NoteDefinitions* notes);
+  ~NoteScope();
+  NoteScope(const NoteScope&) = delete;
+  NoteScope& operator=(const NoteScope&) = delete;
+  static NoteDefinitions* current();
+
+ private:
+  NoteDefinitions* previous_;
+};
+// The label of a note definition's line ("[^label]: text") and the length of its opening;
+// none for another line.
+std::optional<std::pair<std::string_view, std::size_t>> note_definition(std::string_view line);
 std::string unescape_destination(std::string_view text);
 std::optional<std::string> tag_attribute(std::string_view tag, std::string_view name);
 std::string plain_text_of(const model::Inlines& inlines);

@@ -338,6 +338,29 @@ bool ends_state(const ModelBlock& b) {
                           p.kind == ModelParaKind::quote || p.kind == ModelParaKind::rule);
 }
 
+// The notes' definitions after the text, footnotes first: "[^1]: " before the note's first
+// line and its further lines indented by four spaces, so they belong to the note.
+void write_notes(const std::vector<model::ModelNote>& notes, const PictureLinks* links, std::string& out) {
+  for (const doc::NoteKind kind : {doc::NoteKind::Footnote, doc::NoteKind::Endnote}) {
+    for (const model::ModelNote& note : notes) {
+      if (note.kind != kind) continue;
+      Writer writer;
+      writer.set_links(links);
+      writer.write(note.blocks, 0, note.blocks.size());
+      std::vector<std::string>& lines = writer.lines();
+      while (!lines.empty() && lines.back().empty()) lines.pop_back();
+      out += "\n\n[^" + note_label(note.kind, note.number) + "]:";
+      if (lines.empty()) continue;
+      out += ' ';
+      out += lines.front();
+      for (std::size_t k = 1; k < lines.size(); ++k) {
+        out += '\n';
+        if (!lines[k].empty()) out += "    " + lines[k];
+      }
+    }
+  }
+}
+
 std::string write_model(const model::ModelDoc& model, const PictureLinks* links) {
   const std::vector<ModelBlock>& blocks = model.blocks;
   const std::size_t n = blocks.size();
@@ -366,6 +389,7 @@ std::string write_model(const model::ModelDoc& model, const PictureLinks* links)
       out += line;
     }
   }
+  write_notes(model.notes, links, out);
   while (out.ends_with("\n\n")) out.pop_back();
   if (out.empty() || out.back() != '\n') out.push_back('\n');
   return out;
@@ -400,8 +424,8 @@ std::string file_extension(std::string_view format) {
   return out.empty() ? std::string("bin") : out;
 }
 
-// Headings numbered through a list carry their labels.
-constexpr model::FromDocumentOptions kModelOptions{.number_lists = true, .list_formats = true};
+// Headings numbered through a list carry their labels; notes are written after the text.
+constexpr model::FromDocumentOptions kModelOptions{.number_lists = true, .list_formats = true, .notes = true};
 
 }  // namespace
 
@@ -415,6 +439,7 @@ MarkdownFiles write_markdown_files(const doc::Document& document, std::string_vi
   std::vector<std::string> formats;
   std::unordered_set<const std::vector<std::uint8_t>*> seen;
   collect_pictures(model.blocks, pictures, seen, formats);
+  for (const model::ModelNote& note : model.notes) collect_pictures(note.blocks, pictures, seen, formats);
   MarkdownFiles out;
   PictureLinks links;
   for (std::size_t i = 0; i < pictures.size(); ++i) {

@@ -25,21 +25,6 @@ std::uint8_t channel(double v) {
   return static_cast<std::uint8_t>(std::clamp(v, 0.0, 255.0));
 }
 
-struct NamedColor {
-  std::string_view name;
-  Rgb color;
-};
-
-constexpr NamedColor kColorNames[] = {
-    {"black", {0x00, 0x00, 0x00}},   {"silver", {0xC0, 0xC0, 0xC0}},  {"white", {0xFF, 0xFF, 0xFF}},
-    {"maroon", {0x80, 0x00, 0x00}},  {"red", {0xFF, 0x00, 0x00}},     {"olive", {0x80, 0x80, 0x00}},
-    {"lime", {0x00, 0xFF, 0x00}},    {"green", {0x00, 0x80, 0x00}},   {"blue", {0x00, 0x00, 0xFF}},
-    {"purple", {0x80, 0x00, 0x80}},  {"yellow", {0xFF, 0xFF, 0x00}},  {"teal", {0x00, 0x80, 0x80}},
-    {"cyan", {0x00, 0xFF, 0xFF}},    {"aqua", {0x00, 0xFF, 0xFF}},    {"navy", {0x00, 0x00, 0x80}},
-    {"magenta", {0xFF, 0x00, 0xFF}}, {"fuchsia", {0xFF, 0x00, 0xFF}}, {"orange", {0xFF, 0xA5, 0x00}},
-    {"gray", {0x80, 0x80, 0x80}},    {"grey", {0x80, 0x80, 0x80}},
-};
-
 void append_cell_text(const ModelCell& cell, std::string& out, std::size_t depth);
 
 void append_table_text(const ModelTable& table, std::string& out, std::size_t depth) {
@@ -280,10 +265,7 @@ std::optional<Rgb> parse_color(std::string_view text) {
   } else if (s.starts_with("rgba(")) {
     body = std::string_view(s).substr(5);
   } else {
-    for (const NamedColor& named : kColorNames) {
-      if (named.name == s) return named.color;
-    }
-    return std::nullopt;
+    return doc::named_color(s);
   }
   while (!body.empty() && body.back() == ')') body.remove_suffix(1);
   std::vector<std::uint8_t> values;

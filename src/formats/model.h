@@ -94,7 +94,15 @@ struct ModelInline {
     friend bool operator==(const Equation&, const Equation&) = default;
   };
 
-  std::variant<Text, Image, Anchor, Drawing, Equation> value;
+  // A reference to a footnote or an endnote: its number among the notes of its kind (1 for
+  // the first), which finds its text among the model's `notes`.
+  struct NoteRef {
+    doc::NoteKind kind = doc::NoteKind::Footnote;
+    std::uint32_t number = 0;
+    friend bool operator==(const NoteRef&, const NoteRef&) = default;
+  };
+
+  std::variant<Text, Image, Anchor, Drawing, Equation, NoteRef> value;
 
   ModelInline() = default;
   template <class T>
@@ -243,6 +251,15 @@ struct ModelBlock {
   friend bool operator==(const ModelBlock&, const ModelBlock&) = default;
 };
 
+// The text of a footnote or an endnote, under the number its references give it.
+struct ModelNote {
+  doc::NoteKind kind = doc::NoteKind::Footnote;
+  std::uint32_t number = 0;
+  std::vector<ModelBlock> blocks;
+
+  friend bool operator==(const ModelNote&, const ModelNote&) = default;
+};
+
 inline bool operator==(const ModelCell& a, const ModelCell& b) {
   return a.blocks == b.blocks && a.shading == b.shading && a.colspan == b.colspan &&
          a.rowspan == b.rowspan && a.continuation == b.continuation && a.header == b.header;
@@ -250,6 +267,9 @@ inline bool operator==(const ModelCell& a, const ModelCell& b) {
 
 struct ModelDoc {
   std::vector<ModelBlock> blocks;
+  // The notes the blocks refer to, footnotes and endnotes each numbered from 1 in the order of
+  // their first references.
+  std::vector<ModelNote> notes;
   // The core properties title, creator, subject, keywords, description and created.
   std::string title;
   std::string author;
@@ -473,6 +493,9 @@ struct FromDocumentOptions {
   // Every paragraph carries the spacing its format gives it (a writer that can state spacing
   // asks for it).
   bool paragraph_spacing = false;
+  // Note references become NoteRef items and the notes' texts the model's `notes` (a writer
+  // that can carry notes asks for them); otherwise a reference gives nothing.
+  bool notes = false;
 };
 
 ModelDoc from_document(const doc::Document& document, FromDocumentOptions options = {});

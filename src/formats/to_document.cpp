@@ -1,11 +1,14 @@
 // Interchange model to document: styles, list definitions, paragraphs, runs, objects and
 // tables for what the model describes, fixed choices for everything it does not carry.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <span>
+#include <tuple>
 #include <unordered_map>
 
 #include "base/read_budget.h"
@@ -345,6 +348,27 @@ class Conversion {
   }
   NamedList& add_named_list(std::uint32_t id, NamedList list) { return named_lists_[id] = list; }
 
+  // A note that a reference made, whose text fill_notes gives it once the model's notes are known.
+  struct PendingNote {
+    doc::NoteKind kind;
+    std::uint32_t number;
+    std::uint32_t part;
+  };
+  // The part of a new note for the reference; none inside a note (notes do not nest) or past
+  // the parts a document holds.
+  std::optional<std::uint32_t> add_note(const ModelInline::NoteRef& ref) {
+    if (in_note_) return std::nullopt;
+    const auto kind = ref.kind == doc::NoteKind::Footnote ? doc::PartKind::Footnote : doc::PartKind::Endnote;
+    const doc::EditResult<std::uint32_t> part = document_.add_part(kind, {});
+    if (!part) return std::nullopt;
+    pending_notes_.push_back({ref.kind, ref.number, *part});
+    return *part;
+  }
+  std::vector<PendingNote> take_pending_notes() {
+    in_note_ = true;
+    return std::exchange(pending_notes_, {});
+  }
+
  private:
   static constexpr std::size_t kRemembered = 8;
   doc::Document& document_;
@@ -355,14 +379,23 @@ class Conversion {
   std::vector<doc::Run> runs_;
   std::unordered_map<std::uint32_t, NamedList> named_lists_;
   std::optional<ModelSpacing> default_spacing_;
+  std::vector<PendingNote> pending_notes_;
+  bool in_note_ = false;
 };
 
+// A note's reference mark, in its character style.
+doc::CharProps note_mark(doc::NoteKind kind) {
+  doc::CharProps mark;
+  mark.style = kind == doc::NoteKind::Footnote ? "FootnoteReference" : "EndnoteReference";
+  return mark;
+}
+
 // An object with its placeholder, which has no character properties.
-void append_object(Conversion& conversion, doc::Paragraph& paragraph, doc::InlineObject object) {
-  static const doc::CharProps kNone;
+void append_object(Conversion& conversion, doc::Paragraph& paragraph, doc::InlineObject object,
+                   const doc::CharProps& props = {}) {
   paragraph.objects.push_back(std::move(object));
   paragraph.text += doc::kObjectPlaceholder;
-  conversion.add_run(doc::kObjectPlaceholder.size(), kNone);
+  conversion.add_run(doc::kObjectPlaceholder.size(), props);
 }
 
 doc::Blocks convert_blocks(Conversion& conversion, const std::vector<ModelBlock>& blocks, std::size_t depth);
@@ -381,11 +414,6 @@ doc::Paragraph convert_paragraph(Conversion& conversion, const ModelParagraph& p
     case ModelParaKind::code: out.props.style = "Code"; break;
     case ModelParaKind::body:
     case ModelParaKind::rule: break;
-  }
-  if (paragraph.kind == ModelParaKind::rule) {
-    doc::Borders borders;
-    borders.bottom = doc::Border{doc::BorderStyle::Single, 0.75f, Rgb{0xA0, 0xA0, 0xA0}, 1.0f};
-    out.props.borders = borders;
   }
   if (paragraph.list_kind && in_list) {
     if (!out.props.style) out.props.style = "ListParagraph";
@@ -435,6 +463,9 @@ doc::Paragraph convert_paragraph(Conversion& conversion, const ModelParagraph& p
     } else if (const auto* anchor = item.get_if<ModelInline::Anchor>()) {
       append_object(conversion, out, doc::InlineObject(doc::InlineObject::BookmarkStart{anchor->name}));
       append_object(conversion, out, doc::InlineObject(doc::InlineObject::BookmarkEnd{anchor->name}));
+    } else if (const auto* ref = item.get_if<ModelInline::NoteRef>()) {
+      if (const auto part = conversion.add_note(*ref))
+        append_object(conversion, out, doc::InlineObject::NoteRef{ref->kind, *part, {}}, note_mark(ref->kind));
     } else if (const auto* equation = item.get_if<ModelInline::Equation>()) {
       std::string linear = clean_text(equation->linear);
       if (linear.empty()) continue;
@@ -444,6 +475,7 @@ doc::Paragraph convert_paragraph(Conversion& conversion, const ModelParagraph& p
       append_object(conversion, out, doc::InlineObject(std::move(object)));
     }
   }
+  if (paragraph.kind == ModelParaKind::rule) append_object(conversion, out, doc::InlineObject(doc::InlineObject::Rule{}));
   // The runs are built whole: none empty, no equal neighbours, tiling the text.
   out.runs = conversion.take_runs();
   out.touch();
@@ -604,6 +636,44 @@ doc::Blocks convert_blocks(Conversion& conversion, const std::vector<ModelBlock>
   return out;
 }
 
+// Gives each note the references made its text: the model's note of that kind and number, in
+// the note's paragraph style, its first paragraph opening with the note's own mark as notes do.
+void fill_notes(Conversion& conversion, const std::vector<ModelNote>& notes) {
+  const std::vector<Conversion::PendingNote> pending = conversion.take_pending_notes();
+  if (pending.empty()) return;
+  doc::Document& document = conversion.document();
+  std::map<std::pair<doc::NoteKind, std::uint32_t>, const ModelNote*> by_number;
+  std::array<bool, 2> used{};  // footnotes, endnotes
+  for (const ModelNote& note : notes) by_number.try_emplace({note.kind, note.number}, &note);
+  for (const Conversion::PendingNote& p : pending) {
+    const auto found = by_number.find({p.kind, p.number});
+    doc::Blocks blocks;
+    if (found != by_number.end()) blocks = convert_blocks(conversion, found->second->blocks, 1);
+    const bool footnote = p.kind == doc::NoteKind::Footnote;
+    const std::string_view style = footnote ? "FootnoteText" : "EndnoteText";
+    // The blocks are new: nothing else shares them yet.
+    for (const doc::BlockPtr& block : blocks)
+      if (doc::Paragraph* para = block ? block->para() : nullptr; para && !para->props.style)
+        para->props.style = std::string(style);
+    if (blocks.empty() || !blocks.front()->para()) {
+      doc::Paragraph first;
+      first.props.style = std::string(style);
+      blocks.insert(blocks.begin(), doc::share_block(std::move(first)));
+    }
+    doc::Paragraph& first = *blocks.front()->para();
+    if (first.insert_text(0, " ", doc::CharProps{}))
+      (void)first.insert_object(0, doc::InlineObject::NoteRef{p.kind, p.part, {}}, note_mark(p.kind));
+    document.parts[p.part].blocks = std::move(blocks);
+    used[footnote ? 0 : 1] = true;
+  }
+  for (const auto& [kind, text, mark] : {std::tuple{0, "FootnoteText", "FootnoteReference"},
+                                         std::tuple{1, "EndnoteText", "EndnoteReference"}}) {
+    if (!used[kind]) continue;
+    document.styles.ensure_builtin(text);
+    document.styles.ensure_builtin(mark);
+  }
+}
+
 doc::Document empty_document() {
   doc::Document document = doc::Document::create();
   document.numbering.abstracts.clear();
@@ -673,6 +743,7 @@ void DocumentBuilder::add(std::vector<ModelBlock>& blocks, bool all) {
 
 doc::Document DocumentBuilder::finish(const ModelDoc& metadata) {
   if (budget_spent()) return empty_document();
+  fill_notes(state_->conversion, metadata.notes);
   doc::Document document = std::move(state_->document);
   if (state_->code) document.styles.set_style(code_style());
   document.core.title = metadata.title;

@@ -212,7 +212,8 @@ TEST(FileFormats, APathIsReadInPlace) {
 }
 
 // A save says once, in one line, what of the document its format does not hold; one that
-// holds all of it, or a document without such content, says nothing.
+// holds all of it, or a document without such content, says nothing. The web formats and
+// LaTeX hold notes and rules, plain text neither.
 TEST(FileFormats, ASaveSaysWhatItsFormatDoesNotHold) {
   doc::Document d = doc::Document::create();
   const std::uint32_t note = *d.add_part(doc::PartKind::Footnote, {});
@@ -225,6 +226,7 @@ TEST(FileFormats, ASaveSaysWhatItsFormatDoesNotHold) {
   doc::Paragraph first = doc::Paragraph::from_text("one", {});
   (void)first.insert_object(3, doc::InlineObject::NoteRef{doc::NoteKind::Footnote, note, ""}, {});
   (void)first.insert_object(0, doc::InlineObject::Field{"PAGE", "1", false}, {});
+  (void)first.insert_object(0, doc::InlineObject::Rule{}, {});
   first.section = d.lastSection;  // a new page of the same layout
   doc::Paragraph deleted = doc::Paragraph::from_text("two", {});
   deleted.runs.front().props.del = 1;
@@ -235,16 +237,19 @@ TEST(FileFormats, ASaveSaysWhatItsFormatDoesNotHold) {
   const std::string interchange = "left out what the format cannot hold: footnotes and endnotes, comments, headers and footers, ";
   const std::string as_text = "; fields written as their text";
   const std::string as_accepted = "; tracked changes written as accepted";
-  const std::string unpaged = interchange + "sections' page layouts" + as_text + as_accepted;
+  const std::string unpaged =
+      "left out what the format cannot hold: comments, headers and footers, sections' page layouts" + as_text +
+      as_accepted;
+  const std::string rules = "left out what the format cannot hold: horizontal rules";
   const struct {
     std::string_view name;
     std::string said;
   } cases[] = {
       // OpenDocument and RTF hold notes, comments, headers and footers, section breaks, fields
       // and tracked changes.
-      {"a.odt", ""},      {"a.rtf", ""},     {"a.html", unpaged}, {"a.md", unpaged},
+      {"a.odt", rules},   {"a.rtf", rules},  {"a.html", unpaged}, {"a.md", unpaged},
       {"a.tex", unpaged}, {"a.docx", ""},      {"a.json", ""},
-      {"a.txt", interchange + "sections' page layouts" + as_text},
+      {"a.txt", interchange + "sections' page layouts, horizontal rules" + as_text},
   };
   std::string pattern = (fs::temp_directory_path() / "file-formats-XXXXXX").string();
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);

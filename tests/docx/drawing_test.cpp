@@ -224,6 +224,27 @@ TEST(DocxReadDrawing, LockedCanvas) {
   EXPECT_EQ(image_of(picture).media, "image1.png");
 }
 
+// Word's horizontal rule, a rectangle marked o:hr: its share of the line (o:hrpct, tenths of
+// a percent) or its own width, its thickness, colour, alignment and shading.
+TEST(DocxReadDrawing, VmlRulesAreRules) {
+  DrawingFixture f = pictures();
+  const auto rule = [&](std::string_view attrs) {
+    const XmlTree t = xml("<w:pict><v:rect " + std::string(attrs) + " o:hr=\"t\" stroked=\"f\"/></w:pict>");
+    const auto obj = read_vml(f.ctx, 0, t.root(), f.rels);
+    EXPECT_TRUE(obj && obj->is<doc::InlineObject::Rule>()) << attrs;
+    return obj && obj->is<doc::InlineObject::Rule>() ? *obj->get_if<doc::InlineObject::Rule>() : doc::InlineObject::Rule{};
+  };
+  using R = doc::InlineObject::Rule;
+  const doc::Rgb teal{0, 128, 128};
+  EXPECT_EQ(rule(R"(style="width:0;height:1.5pt" o:hralign="center" o:hrstd="t" fillcolor="gray")"),
+            (R{0, 100, 1.5f, doc::Rgb{128, 128, 128}, doc::FloatAlign::Center, false}));
+  EXPECT_EQ(rule(R"(style="width:6in;height:2pt" o:hrnoshade="t" fillcolor="teal")"),
+            (R{432, 100, 2, teal, doc::FloatAlign::Center, true}));
+  EXPECT_EQ(rule(R"(style="width:0;height:9pt" o:hrpct="500" o:hralign="right" fillcolor="#e5e5e5 [3212]")"),
+            (R{0, 50, 9, doc::Rgb{0xE5, 0xE5, 0xE5}, doc::FloatAlign::End, false}));
+  EXPECT_EQ(rule(R"(o:hralign="left")"), (R{0, 100, 1.5f, std::nullopt, doc::FloatAlign::Start, false}));
+}
+
 TEST(DocxReadDrawing, RunsPlaceDrawings) {
   DrawingFixture f = pictures();
   const XmlTree body = xml("<w:body><w:p><w:r><w:t>a</w:t><w:drawing>" + frame("inline", graphic("rIdA")) +

@@ -205,6 +205,38 @@ TEST(DocxReadStyles, CellMarginsNamingSomeSidesTakeTheRestFromTheBaseStyleAndThe
   EXPECT_EQ(d.body[1]->table()->props.cellMargins, (doc::CellMargins{3, 5.4f, 0, 5.4f}));
 }
 
+// A style's list and level each come from the nearest style up its chain that names them: a
+// style may name only the level of its base's list, or only a list; a paragraph that names
+// only a level takes its style's list.
+TEST(DocxReadStyles, NumberingTakesListAndLevelEachFromTheNearestStyle) {
+  const auto num_pr = [](std::string_view inner) { return "<w:pPr><w:numPr>" + std::string(inner) + "</w:numPr></w:pPr>"; };
+  const auto based = [](std::string_view id) { return R"(<w:basedOn w:val=")" + std::string(id) + R"("/>)"; };
+  const doc::Document d = with_styles(
+      style(R"(w:type="paragraph" w:styleId="L1")", num_pr(R"(<w:ilvl w:val="0"/><w:numId w:val="4"/>)")) +
+          style(R"(w:type="paragraph" w:styleId="L2")", based("L1") + num_pr(R"(<w:ilvl w:val="1"/>)")) +
+          style(R"(w:type="paragraph" w:styleId="Plain")", based("L2")) +
+          style(R"(w:type="paragraph" w:styleId="L3")", based("Plain") + num_pr(R"(<w:ilvl w:val="2"/>)")) +
+          style(R"(w:type="paragraph" w:styleId="Other")", based("L2") + num_pr(R"(<w:numId w:val="7"/>)")) +
+          style(R"(w:type="paragraph" w:styleId="Off")", based("L2") + num_pr(R"(<w:numId w:val="0"/>)")) +
+          style(R"(w:type="paragraph" w:styleId="Lone")", num_pr(R"(<w:ilvl w:val="3"/>)")),
+      R"(<w:p><w:pPr><w:pStyle w:val="L3"/><w:numPr><w:ilvl w:val="4"/></w:numPr></w:pPr></w:p>)");
+  const auto numbering = [&](std::string_view id) {
+    doc::ParaProps props;
+    props.style = std::string(id);
+    return d.styles.resolve_para(props).numbering;
+  };
+  using Ref = std::optional<doc::NumRef>;
+  EXPECT_EQ(numbering("L1"), (Ref{{4, 0}}));
+  EXPECT_EQ(numbering("L2"), (Ref{{4, 1}}));
+  EXPECT_EQ(numbering("Plain"), (Ref{{4, 1}}));
+  EXPECT_EQ(numbering("L3"), (Ref{{4, 2}}));
+  EXPECT_EQ(numbering("Other"), (Ref{{7, 1}}));
+  EXPECT_EQ(numbering("Off"), Ref{});
+  EXPECT_EQ(numbering("Lone"), Ref{});
+  ASSERT_EQ(d.body.size(), 1u);
+  EXPECT_EQ(d.body[0]->para()->props.numbering, (Ref{{4, 4}}));
+}
+
 TEST(DocxReadStyles, LimitsAndUnreadableParts) {
   std::string many;
   for (int i = 0; i < 10'001; ++i) many += "<w:style w:styleId=\"S" + std::to_string(i) + "\"/>";

@@ -413,5 +413,34 @@ TEST(DocxWriteShapes, Groups) {
   EXPECT_NE(many.find(R"(<wps:cNvPr id="1001" name="Shape 1001"/>)"), std::string::npos);
 }
 
+// A rule is written as Word writes one, and reads back as the same rule.
+TEST(DocxWriteRules, RulesAsWordsOwnAndBack) {
+  using R = O::Rule;
+  const std::vector<R> rules{R{}, R{0, 50, 9, doc::Rgb{0xE5, 0xE5, 0xE5}, doc::FloatAlign::End, true},
+                             R{432, 100, 2, doc::Rgb{0, 128, 128}, doc::FloatAlign::Start, false}};
+  std::vector<doc::Paragraph> paragraphs;
+  for (const R& r : rules) paragraphs.push_back(with_object(para(""), 0, r));
+  const doc::Document d = with_body(paragraphs);
+  const std::string xml = body_xml(write(d));
+  EXPECT_NE(xml.find(R"(<w:pict><v:rect id="_x0000_i1" style="width:0;height:1.5pt" o:hralign="center" o:hrstd="t" )"
+                     R"(o:hr="t" fillcolor="#A0A0A0" stroked="f"/></w:pict>)"),
+            std::string::npos)
+      << xml;
+  EXPECT_NE(xml.find(R"(o:hrpct="500" o:hralign="right" o:hrnoshade="t" o:hr="t")"), std::string::npos) << xml;
+  EXPECT_NE(xml.find(R"(style="width:432.0pt;height:2.0pt" o:hralign="left" o:hr="t" fillcolor="#008080")"),
+            std::string::npos)
+      << xml;
+  const doc::Document back = read_back(d);
+  ASSERT_EQ(back.body.size(), rules.size());
+  for (std::size_t i = 0; i < rules.size(); ++i) {
+    const doc::Paragraph& p = *back.body[i]->para();
+    ASSERT_EQ(p.objects.size(), 1u);
+    R want = rules[i];
+    if (!want.color) want.color = doc::Rgb{0xA0, 0xA0, 0xA0};
+    ASSERT_TRUE(p.objects[0].is<R>()) << i;
+    EXPECT_EQ(*p.objects[0].get_if<R>(), want) << i;
+  }
+}
+
 }  // namespace
 }  // namespace docx::write

@@ -264,12 +264,12 @@ TEST(JsonContent, HostileInput) {
 }
 
 TEST(JsonContent, InlineObjectGraphicItemAndNodeTags) {
-  EXPECT_EQ(error_text(json::from_content_inline_object(content(R"({"type": 14})"))),
-            "invalid value: integer `14`, expected variant index 0 <= i < 14");
+  EXPECT_EQ(error_text(json::from_content_inline_object(content(R"({"type": 15})"))),
+            "invalid value: integer `15`, expected variant index 0 <= i < 15");
   EXPECT_EQ(error_text(json::from_content_inline_object(content(R"({"type": "x"})"))),
             "unknown variant `x`, expected one of `image`, `graphic`, `shape`, `group`, `field`, "
             "`fieldStart`, `fieldEnd`, `noteRef`, `bookmarkStart`, `bookmarkEnd`, "
-            "`commentStart`, `commentEnd`, `equation`, `opaque`");
+            "`commentStart`, `commentEnd`, `equation`, `opaque`, `rule`");
   EXPECT_EQ(error_text(json::from_content_inline_object(content(R"("image")"))),
             "invalid type: string \"image\", expected internally tagged enum InlineObject");
   // fieldEnd carries nothing: other entries of its object are ignored, an array must end.

@@ -81,7 +81,7 @@ inline doc::Float placed() {
   return f;
 }
 
-// One object of each of the fourteen kinds.
+// One object of each of the fifteen kinds.
 inline std::vector<doc::InlineObject> every_object() {
   using namespace doc;
   std::vector<InlineObject> out;
@@ -171,6 +171,7 @@ inline std::vector<doc::InlineObject> every_object() {
   eq.math.set(m);
   out.emplace_back(eq);
   out.emplace_back(InlineObject::Opaque{"docx", "<w:sym/>", "\xE2\x98\x83"});
+  out.emplace_back(InlineObject::Rule{0, 50, 2, Rgb{0, 128, 128}, FloatAlign::End, true});
   return out;
 }
 

@@ -160,7 +160,7 @@ TEST(JsonDocObjects, ReadingErrors) {
            {R"({"type": "Image"})",
             "unknown variant `Image`, expected one of `image`, `graphic`, `shape`, `group`, "
             "`field`, `fieldStart`, `fieldEnd`, `noteRef`, `bookmarkStart`, `bookmarkEnd`, "
-            "`commentStart`, `commentEnd`, `equation`, `opaque` at line 1 column 16"},
+            "`commentStart`, `commentEnd`, `equation`, `opaque`, `rule` at line 1 column 16"},
            {R"({"kind": "shape"})", "missing field `type` at line 1 column 16"},
            {R"(["image", "m", 1, 1, "", {}, [0, 0, 0]])",
             "invalid length 3, expected an array of length 4 at line 1 column 37"},

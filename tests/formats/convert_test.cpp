@@ -615,7 +615,9 @@ TEST(RoundTrip, DocumentThroughModelAndBack) {
   EXPECT_EQ(style_of(3), "Code");
   ASSERT_NE(back.styles.get("Code"), nullptr);
   EXPECT_EQ(back.styles.get("Code")->chr.font, "Courier New");
-  EXPECT_TRUE(back.body.at(4)->para()->props.borders->bottom->is_visible());
+  // A paragraph with only a bottom border is a rule, which comes back as one.
+  ASSERT_EQ(back.body.at(4)->para()->objects.size(), 1u);
+  EXPECT_TRUE(back.body.at(4)->para()->objects[0].is<doc::InlineObject::Rule>());
   const auto num = [&](std::size_t i) { return back.body.at(i)->para()->props.numbering->num; };
   // The list interrupted by a paragraph stays one list: its items count on.
   EXPECT_EQ(num(5), num(6));

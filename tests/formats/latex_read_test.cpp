@@ -121,7 +121,8 @@ TEST(LatexRead, TextRules) {
       {"\\\"o \\c{c} \\'\\i{} \\v{s} \\'x \\^{}", "\u00F6 \u00E7 \u00ED \u0161 x\u0301 \u0302"},
       {"\\'ecole", "\u00E9cole"},
       {"\\cite{a, b,,c} \\cite{}", "[a, b, c] []"},
-      {"word\\footnote{n} word \\footnote{m}", "word (n) word (m)"},
+      {"word\\marginpar{n} word \\marginpar{m}", "word (n) word (m)"},
+      {"word\\footnotetext[3]{for no mark} word", "word (for no mark) word"},
       {"\\newcommand{\\foo}[1]{bar #1}\\def\\foo#1{bar}\\let\\a\\b\\usepackage[utf8]{inputenc}\\vspace{1em}x", "x"},
       {"\\unknowncmd[opt]{content}", "content"},
       {"\\LaTeXe", "LaTeX2\u03B5"},
@@ -461,10 +462,11 @@ TEST(LatexFixture, HandWrittenArticle) {
   const auto intro = std::find_if(all.begin(), all.end(), [](const std::string& t) { return t.starts_with("Plain"); });
   ASSERT_NE(intro, all.end());
   for (const char* piece : {"caf\u00E9", "na\u00EFve", "\u00E7a", "\u0161koda", "\u00ED", "\u00E5", "\u00DF",
-                            "\u2013", "\u2014", "\u201Cquotes\u201D", "\u00ABguillemets\u00BB", "[knuth, lamport]",
-                            " (A footnote.)"}) {
+                            "\u2013", "\u2014", "\u201Cquotes\u201D", "\u00ABguillemets\u00BB", "[knuth, lamport]"}) {
     EXPECT_NE(intro->find(piece), std::string::npos) << piece;
   }
+  ASSERT_EQ(doc.notes.size(), 1u);
+  EXPECT_EQ(texts(doc.notes[0].blocks), (Strings{"A footnote."}));
 }
 
 }  // namespace

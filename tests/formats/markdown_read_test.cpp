@@ -1,11 +1,13 @@
 // The Markdown reader: blocks, inlines, emphasis, pipe tables and lists.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "base/base64.h"
 #include "base/read_budget.h"
 #include "formats/dispatch.h"
+#include "formats/markdown.h"
 #include "formats/markdown_read.h"
 #include "formats/model.h"
 #include "reader_fixtures.h"
@@ -305,6 +307,29 @@ TEST(MarkdownReadLists, Cases) {
   EXPECT_EQ(doc.blocks[11].para()->list_level, 8);
   EXPECT_EQ(doc.blocks[8].para()->list_level, 8);
   EXPECT_EQ(doc.blocks[7].para()->list_level, 7);
+}
+
+// An ordered list starts where its first item says, and a Markdown written of it says so
+// again; a list from 1, and a bullet list, state no start.
+TEST(MarkdownReadLists, AnOrderedListStartsAtItsFirstNumber) {
+  const struct {
+    const char* in;
+    std::optional<std::uint32_t> start;
+    const char* written;
+  } cases[] = {
+      {"3. a\n4. b\n", 3, "3. a\n4. b\n"},
+      {"0. a\n1. b\n", 0, "0. a\n1. b\n"},
+      {"7) a\n", 7, "7. a\n"},
+      {"1. a\n2. b\n", std::nullopt, "1. a\n2. b\n"},
+      {"- a\n\n  5. b\n", 5, "- a\n\n    5. b\n"},
+  };
+  for (const auto& c : cases) {
+    const auto model = md::parse_markdown(c.in);
+    const formats::model::ModelParagraph* last = model.blocks.back().para();
+    ASSERT_NE(last, nullptr) << c.in;
+    EXPECT_EQ(last->list_format ? std::optional(last->list_format->start) : std::nullopt, c.start) << c.in;
+    EXPECT_EQ(md::write_markdown(md::read_markdown(c.in)), c.written) << c.in;
+  }
 }
 
 TEST(MarkdownReadImport, ByExtensionDecodesAndNormalises) {

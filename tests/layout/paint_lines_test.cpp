@@ -491,6 +491,41 @@ TEST(PaintLinesObjects, ATurnedPictureKeepsItsSizeCentredOnItsLineBox) {
   EXPECT_EQ(pic.alpha, 0.45f);
 }
 
+// A rule takes a line of its own across the text width and is drawn as long as it says,
+// where its alignment puts it, as thick as it is, grey unless it has a colour.
+TEST(PaintLinesObjects, ARuleIsDrawnAcrossItsOwnLine) {
+  using R = doc::InlineObject::Rule;
+  const struct {
+    const char* name;
+    R rule;
+    float x;
+    float width;
+    doc::Rgb color;
+  } cases[] = {
+      {"whole width", R{}, 0, 468, doc::Rgb{0xA0, 0xA0, 0xA0}},
+      {"half, centred", R{0, 50, 3, doc::Rgb{0, 128, 128}, doc::FloatAlign::Center, false}, 117, 234, doc::Rgb{0, 128, 128}},
+      {"its own width, at the end", R{100, 100, 1.5f, std::nullopt, doc::FloatAlign::End, false}, 368, 100,
+       doc::Rgb{0xA0, 0xA0, 0xA0}},
+      {"wider than the line", R{900, 100, 1.5f, std::nullopt, doc::FloatAlign::Start, true}, 0, 468,
+       doc::Rgb{0xA0, 0xA0, 0xA0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    doc::Paragraph p = para("before after");
+    ASSERT_TRUE(p.insert_object(7, c.rule, font()).has_value());
+    const auto d = body_document({p});
+    const auto l = lay_body(d, 0, 468);
+    ASSERT_EQ(l->lines.size(), 3u);  // "before", the rule, "after"
+    const auto fills = items_of<Fill>(paint(d, *l));
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_NEAR(fills[0].x, kX + c.x, 1e-3);
+    EXPECT_NEAR(fills[0].width, c.width, 1e-3);
+    EXPECT_NEAR(fills[0].height, c.rule.h, 1e-3);
+    EXPECT_NEAR(fills[0].y + fills[0].height, baseline_of(*l, 1), 1e-3);
+    EXPECT_EQ(fills[0].color, c.color);
+  }
+}
+
 TEST(PaintLinesObjects, ChartsBecomeFiguresAndEquationsTheirBoxes) {
   doc::InlineObject::Graphic chart;
   chart.w = 40;

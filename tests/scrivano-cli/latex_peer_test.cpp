@@ -398,6 +398,50 @@ TEST_F(LatexPeers, EverySampleCompilesWithHaltOnError) {
   }
 }
 
+// A document's footnotes and endnotes (one in a table) through our .docx: pandoc reads every
+// note of our Markdown and every footnote of our LaTeX (it reads no endnotes package), and the
+// PDF pdflatex makes of the LaTeX shows each note's text.
+TEST_F(LatexPeers, NotesReachPandocAndThePdf) {
+  std::ofstream(dir_.path / "noted.md") << "Drain the pump[^1] before the frost[^endnote-1].\n\n"
+                                           "| Part | Note |\n|---|---|\n| Seal | dry[^2] |\n\n"
+                                           "[^1]: Use the rotor kit.\n\n[^2]: Seven seals in a box.\n\n"
+                                           "[^endnote-1]: Frost splits the housing.\n";
+  ASSERT_EQ(cli("convert noted.md noted.docx").first, 0);
+  ASSERT_EQ(cli("convert noted.docx noted_out.md").first, 0);
+  ASSERT_EQ(cli("convert noted.docx noted_out.tex").first, 0);
+  const auto notes_read = [&](const char* file, const char* from) {
+    const auto [status, output] = run("pandoc -f " + std::string(from) + " -t json " + (dir_.path / file).string());
+    EXPECT_EQ(status, 0) << output;
+    return status == 0 ? peer::pandoc_notes(nlohmann::json::parse(output)) : 0;
+  };
+  EXPECT_EQ(notes_read("noted.docx", "docx"), 3u);
+  EXPECT_EQ(notes_read("noted_out.md", "markdown"), 3u) << read_text_file(dir_.path / "noted_out.md");
+  EXPECT_EQ(notes_read("noted_out.tex", "latex"), 2u) << read_text_file(dir_.path / "noted_out.tex");
+  const std::vector<std::string> errors = compile(dir_.path / "noted_out.tex");
+  EXPECT_TRUE(errors.empty()) << join(errors);
+  // pdftotext joins a note's number to its first word.
+  const std::string text = join(pdf_words(dir_.path / "noted_out.pdf"));
+  for (const char* note : {"Use the rotor kit.", "Seven seals in a box.", "Frost splits the housing."})
+    EXPECT_NE(text.find(note), std::string::npos) << note << "\ngot: " << text;
+}
+
+// A word longer than a line (a made word, a hash, an address) breaks within the line width:
+// pdflatex's log has no overfull line.
+TEST_F(LatexPeers, LongWordsBreakWithinTheLine) {
+  std::string made;
+  for (int i = 0; i < 400; ++i) made.push_back(static_cast<char>('a' + (i * 7 + i / 26) % 26));
+  std::ofstream(dir_.path / "long.md")
+      << "Before the word " << made << " after it.\n\n"
+      << "A hash 9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08 and "
+         "https://example.com/a/very/long/path/that/goes/on/and/on/index.html done.\n\n"
+      << "GATTACAGATTACAGATTACAGATTACAGATTACAGATTACAGATTACAGATTACAGATTACAGATTACA sequence.\n";
+  ASSERT_EQ(cli("convert long.md long.tex").first, 0);
+  EXPECT_TRUE(compile(dir_.path / "long.tex").empty());
+  const std::string log = read_text_file(dir_.path / "long.log");
+  EXPECT_EQ(log.find("Overfull \\hbox"), std::string::npos) << log;
+  EXPECT_TRUE(in_order({"Before", "the", "word"}, pdf_words(dir_.path / "long.pdf")));
+}
+
 // Lists that start two levels down, or step down more than one level, nest every level in an
 // item of the one above: pdflatex compiles them and pandoc finds an item for each level.
 TEST_F(LatexPeers, ListsStartingDeepCompile) {

@@ -46,6 +46,15 @@ inline void pandoc_inlines(const nlohmann::json& list, std::string& text, Quotes
   }
 }
 
+// The notes anywhere in a pandoc AST (its document, or any node of it).
+inline std::size_t pandoc_notes(const nlohmann::json& node) {
+  std::size_t n = 0;
+  if (node.is_object() && node.value("t", "") == "Note") ++n;
+  if (node.is_object() || node.is_array())
+    for (const auto& child : node) n += pandoc_notes(child);
+  return n;
+}
+
 inline void pandoc_blocks(const nlohmann::json& list, Outline& out, bool in_table, Quotes quotes);
 
 inline void pandoc_block(const nlohmann::json& node, Outline& out, bool in_table, Quotes quotes) {
@@ -64,6 +73,12 @@ inline void pandoc_block(const nlohmann::json& node, Outline& out, bool in_table
   } else if (t == "CodeBlock") {
     add_words(node["c"][1].get<std::string>(), out.words);
   } else if (t == "BlockQuote" || t == "Div") {
+    // A page's notes section (a note's text, as pandoc's own note content) is no part of the
+    // text's structure.
+    if (t == "Div") {
+      for (const auto& c : node["c"][0][1])
+        if (c == "footnotes" || c == "endnotes") return;
+    }
     pandoc_blocks(t == "Div" ? node["c"][1] : node["c"], out, in_table, quotes);
   } else if (t == "BulletList" || t == "OrderedList") {
     for (const auto& item : (t == "BulletList" ? node["c"] : node["c"][1])) {

@@ -88,6 +88,13 @@ void read_paragraph_props(ReadContext& ctx, const XmlElement& ppr, Rels rels,
   ParaAndMark read = read_ppr(ctx, ppr);
   para.props = std::move(read.props);
   para.mark = std::move(read.mark);
+  // A level without a list: the level of the list the paragraph's style gives.
+  if (const XmlElement* num_pr = ppr.child("w:numPr"); num_pr && !para.props.numbering) {
+    const NumberingParts parts = numbering_parts(*num_pr);
+    if (parts.level)
+      if (const auto styled = ctx.doc.styles.resolve_para(para.props).numbering)
+        para.props.numbering = doc::NumRef{styled->num, *parts.level};
+  }
   if (const XmlElement* rpr = ppr.child("w:rPr")) {
     for (const XmlNode& n : rpr->children) {
       const XmlElement* c = n.element();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "base/ascii.h"
 #include "doc/char_props.h"
 #include "doc/document.h"
 #include "docx/read/embed.h"
@@ -44,6 +45,42 @@ float crop_side(const XmlElement* rect, std::string_view name) {
   const auto v = text ? parse_int(*text) : std::nullopt;
   if (!v) return 0;
   return std::min(static_cast<float>(std::clamp<std::int64_t>(*v, 0, 100'000)) / 100'000.0f, 1.0f);
+}
+
+// A VML switch: "t" or "true" in any case.
+bool vml_on(const XmlElement& e, std::string_view name) {
+  const auto v = e.attr(name);
+  return v && (base::ascii_iequals(*v, "t") || base::ascii_iequals(*v, "true"));
+}
+
+// A VML colour: "#RRGGBB" or a colour name, either perhaps followed by a palette index in
+// brackets ("gray [3213]").
+std::optional<doc::Rgb> vml_color(std::string_view text) {
+  text = base::trim_ascii_space(text.substr(0, text.find('[')));
+  if (text.starts_with('#')) return doc::parse_hex_color(text);
+  return doc::named_color(text);
+}
+
+// A horizontal rule drawn as a VML rectangle: its width is the style's, or a share of the text
+// width (o:hrpct in tenths of a percent; a zero width with none is the whole width).
+doc::InlineObject read_rule(const XmlElement& shape, std::string_view style) {
+  doc::InlineObject::Rule rule;
+  const float w = style_size(style, "width");
+  const auto pct = shape.attr("o:hrpct");
+  const auto tenths = pct ? parse_int(*pct) : std::nullopt;
+  if (tenths && *tenths > 0) {
+    rule.percent = static_cast<float>(std::min<std::int64_t>(*tenths, 1000)) / 10.0f;
+  } else if (w > 0) {
+    rule.w = w;
+  }
+  if (const float h = style_size(style, "height"); h > 0) rule.h = h;
+  if (const auto fill = shape.attr("fillcolor")) rule.color = vml_color(*fill);
+  const std::string_view align = shape.attr("o:hralign").value_or("");
+  rule.align = align == "left"    ? doc::FloatAlign::Start
+               : align == "right" ? doc::FloatAlign::End
+                                  : doc::FloatAlign::Center;
+  rule.solid = vml_on(shape, "o:hrnoshade");
+  return doc::InlineObject(rule);
 }
 
 // Reduces the effect extents by half of the room the rotation adds, then clamps them.
@@ -227,6 +264,7 @@ std::optional<doc::InlineObject> read_vml(ReadContext& ctx, std::uint32_t level,
   const std::string_view style = shape->attr("style").value_or("");
   const float w = style_size(style, "width");
   const float h = style_size(style, "height");
+  if (vml_on(*shape, "o:hr")) return read_rule(*shape, style);
   const doc::Float placement = read_vml_float(*shape, style);
 
   if (const XmlElement* data = shape->find_descendant("v:imagedata")) {

@@ -94,16 +94,8 @@ void read_spacing(const XmlElement& e, ParaProps& out) {
 }
 
 void read_numbering(const XmlElement& e, ParaProps& out) {
-  const XmlElement* num_id = e.child("w:numId");
-  if (!num_id) return;
-  const auto num = int_attr(*num_id, "w:val");
-  if (!num) return;
-  doc::NumRef ref;
-  ref.num = static_cast<std::uint32_t>(std::clamp<std::int64_t>(*num, 0, UINT32_MAX));
-  if (const XmlElement* ilvl = e.child("w:ilvl"))
-    if (const auto level = int_attr(*ilvl, "w:val"))
-      ref.level = static_cast<std::uint8_t>(std::clamp<std::int64_t>(*level, 0, kMaxListLevel));
-  out.numbering = ref;
+  const NumberingParts parts = numbering_parts(e);
+  if (parts.num) out.numbering = doc::NumRef{*parts.num, parts.level.value_or(0)};
 }
 
 void read_tabs(const XmlElement& e, ParaProps& out) {
@@ -134,6 +126,17 @@ void read_drop_cap(const XmlElement& e, ParaProps& out) {
 }
 
 }  // namespace
+
+NumberingParts numbering_parts(const XmlElement& num_pr) {
+  NumberingParts out;
+  if (const XmlElement* num_id = num_pr.child("w:numId"))
+    if (const auto num = int_attr(*num_id, "w:val"))
+      out.num = static_cast<std::uint32_t>(std::clamp<std::int64_t>(*num, 0, UINT32_MAX));
+  if (const XmlElement* ilvl = num_pr.child("w:ilvl"))
+    if (const auto level = int_attr(*ilvl, "w:val"))
+      out.level = static_cast<std::uint8_t>(std::clamp<std::int64_t>(*level, 0, kMaxListLevel));
+  return out;
+}
 
 ParaAndMark read_ppr(const ReadContext& ctx, const XmlElement& ppr) {
   ParaAndMark out;

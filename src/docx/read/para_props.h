@@ -18,4 +18,13 @@ struct ParaAndMark {
 // child of the same name wins. Never fails, never logs.
 ParaAndMark read_ppr(const ReadContext& ctx, const XmlElement& ppr);
 
+// What a w:numPr states: its list (w:numId) and its level (w:ilvl), each only where it says.
+// read_ppr takes a list only with its numId; a numPr that names only a level takes the list
+// from the paragraph's style (see the styles reader).
+struct NumberingParts {
+  std::optional<std::uint32_t> num;
+  std::optional<std::uint8_t> level;
+};
+NumberingParts numbering_parts(const XmlElement& num_pr);
+
 }  // namespace docx::read

@@ -145,26 +145,65 @@ const XmlElement* style_cell_margins(const XmlElement& e) {
 // Table styles whose cell margins name only some sides take the others from the nearest style
 // up their basedOn chain that names them, else from the defaults. `margins` holds each style's
 // w:tblCellMar (none for the styles without).
-void settle_style_cell_margins(doc::StyleSheet& sheet, const std::vector<const XmlElement*>& margins) {
-  std::unordered_map<std::string_view, std::size_t> by_id;
+// The styles' indexes by id, for walking basedOn chains.
+using StyleIndexes = std::unordered_map<std::string_view, std::size_t>;
+StyleIndexes style_indexes(const doc::StyleSheet& sheet) {
+  StyleIndexes by_id;
   by_id.reserve(sheet.styles.size());
   for (std::size_t i = 0; i < sheet.styles.size(); ++i) by_id.emplace(sheet.styles[i].id, i);
+  return by_id;
+}
+
+// Style `i` and its ancestors up its basedOn chain, nearest first, each once.
+void style_chain(const doc::StyleSheet& sheet, const StyleIndexes& by_id, std::size_t i, std::vector<std::size_t>& chain) {
+  chain.assign(1, i);
+  std::optional<std::string> based_on = sheet.styles[i].basedOn;
+  for (std::size_t step = 0; based_on && step < doc::StyleSheet::kMaxChain; ++step) {
+    const auto it = by_id.find(*based_on);
+    if (it == by_id.end() || std::find(chain.begin(), chain.end(), it->second) != chain.end()) break;
+    chain.push_back(it->second);
+    based_on = sheet.styles[it->second].basedOn;
+  }
+}
+
+void settle_style_cell_margins(doc::StyleSheet& sheet, const std::vector<const XmlElement*>& margins) {
+  const StyleIndexes by_id = style_indexes(sheet);
   std::vector<std::size_t> chain;
   for (std::size_t i = 0; i < sheet.styles.size(); ++i) {
     if (margins[i] == nullptr || !sheet.styles[i].table) continue;
     // The style and its ancestors that state margins, nearest first.
-    chain.assign(1, i);
-    std::optional<std::string> based_on = sheet.styles[i].basedOn;
-    for (std::size_t step = 0; based_on && step < doc::StyleSheet::kMaxChain; ++step) {
-      const auto it = by_id.find(*based_on);
-      if (it == by_id.end() || std::find(chain.begin(), chain.end(), it->second) != chain.end()) break;
-      const doc::Style& base = sheet.styles[it->second];
-      if (base.kind == doc::StyleKind::Table && margins[it->second] != nullptr) chain.push_back(it->second);
-      based_on = base.basedOn;
-    }
+    style_chain(sheet, by_id, i, chain);
+    std::erase_if(chain, [&](std::size_t k) {
+      return k != i && (sheet.styles[k].kind != doc::StyleKind::Table || margins[k] == nullptr);
+    });
     doc::CellMargins out = kDefaultCellMargins;
     for (auto k = chain.rbegin(); k != chain.rend(); ++k) out = read_cell_margins(*margins[*k], out);
     sheet.styles[i].table->cellMargins = out;
+  }
+}
+
+const XmlElement* style_numbering(const XmlElement& e) {
+  const XmlElement* ppr = e.attr("w:type") != "table" ? e.child("w:pPr") : nullptr;
+  return ppr ? ppr->child("w:numPr") : nullptr;
+}
+
+// A paragraph style's numbering takes its list and its level each from the nearest style up its
+// basedOn chain whose w:numPr names it (a style may name only the level of its base's list).
+// `num_prs` holds each style's w:numPr (none for the styles without).
+void settle_style_numbering(doc::StyleSheet& sheet, const std::vector<const XmlElement*>& num_prs) {
+  const StyleIndexes by_id = style_indexes(sheet);
+  std::vector<std::size_t> chain;
+  for (std::size_t i = 0; i < sheet.styles.size(); ++i) {
+    if (num_prs[i] == nullptr || sheet.styles[i].kind != doc::StyleKind::Paragraph) continue;
+    NumberingParts parts;
+    style_chain(sheet, by_id, i, chain);
+    for (const std::size_t k : chain) {
+      if (num_prs[k] == nullptr) continue;
+      const NumberingParts own = numbering_parts(*num_prs[k]);
+      if (!parts.num) parts.num = own.num;
+      if (!parts.level) parts.level = own.level;
+    }
+    if (parts.num) sheet.styles[i].para.numbering = doc::NumRef{*parts.num, parts.level.value_or(0)};
   }
 }
 
@@ -233,6 +272,7 @@ DocxResult<void> read_styles(ReadContext& ctx, std::string_view part_name) {
       if (const auto id = e->attr("w:styleId")) file_ids.insert(*id);
   std::unordered_set<std::string> ids;
   std::vector<const XmlElement*> cell_margins;
+  std::vector<const XmlElement*> num_prs;
   std::size_t budget = kMaxStyles;
   for (const XmlNode& n : root.children) {
     const XmlElement* e = n.element();
@@ -244,9 +284,11 @@ DocxResult<void> read_styles(ReadContext& ctx, std::string_view part_name) {
     std::string id = map_style_id(ctx, *file_id);
     if (!ids.insert(id).second) continue;
     cell_margins.push_back(style_cell_margins(*e));
+    num_prs.push_back(style_numbering(*e));
     sheet.styles.push_back(read_style(ctx, *e, std::move(id)));
   }
   settle_style_cell_margins(sheet, cell_margins);
+  settle_style_numbering(sheet, num_prs);
   ctx.doc.styles = std::move(sheet);
   return {};
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "base/float_text.h"
 #include "docx/write/blocks.h"
 #include "docx/write/embed.h"
 #include "docx/write/revisions.h"
@@ -134,6 +135,38 @@ void close_frame(WriteContext& ctx, std::string& out, const doc::CharProps& prop
   xml::close_tag(out, placement.wrap == doc::Wrap::Inline ? "wp:inline" : "wp:anchor");
   xml::close_tag(out, "w:drawing");
   run_end(ctx, out, props);
+}
+
+// A length of a VML style in points, within the largest page.
+std::string vml_points(float v) {
+  std::string out = base::f32_text(std::clamp(finite_or_zero(v), 0.0f, 1584.0f));
+  out.append("pt");
+  return out;
+}
+
+// A horizontal rule as a VML rectangle marked as a rule: the whole text width (o:hrstd), a
+// share of it (o:hrpct, tenths of a percent) or a width of its own.
+void write_rule(WriteContext& ctx, std::string& out, const doc::InlineObject::Rule& rule) {
+  const bool own_width = rule.w > 0;
+  const bool whole = !own_width && !(rule.percent < 100);
+  std::string style = "width:";
+  style.append(own_width ? vml_points(rule.w) : "0");
+  style.append(";height:");
+  style.append(vml_points(rule.h));
+  const std::string id = "_x0000_i" + next_drawing_id(ctx);
+  const std::string pct = scaled_text(rule.percent, 0, 100, 10);
+  const std::string fill = "#" + hex_color(rule.color.value_or(doc::Rgb{0xA0, 0xA0, 0xA0}));
+  std::vector<xml::WriteAttr> attrs{{"id", id}, {"style", style}};
+  if (!own_width && !whole) attrs.emplace_back("o:hrpct", pct);
+  attrs.emplace_back("o:hralign", float_align_name(rule.align, true));
+  if (whole) attrs.emplace_back("o:hrstd", "t");
+  if (rule.solid) attrs.emplace_back("o:hrnoshade", "t");
+  attrs.emplace_back("o:hr", "t");
+  attrs.emplace_back("fillcolor", fill);
+  attrs.emplace_back("stroked", "f");
+  xml::open_tag(out, "w:pict");
+  xml::empty_tag(out, "v:rect", attrs);
+  xml::close_tag(out, "w:pict");
 }
 
 }  // namespace
@@ -348,6 +381,10 @@ void write_drawing_object(WriteContext& ctx, std::string& out, const doc::Inline
     open_frame(ctx, out, placement, shape->w, shape->h, id, name, "", kShapeUri);
     write_shape(ctx, out, rels, *shape, std::nullopt, 0, 0, depth);
     close_frame(ctx, out, props, placement, true);
+  } else if (const auto* rule = object.get_if<O::Rule>()) {
+    run_start(ctx, out, props);
+    write_rule(ctx, out, *rule);
+    run_end(ctx, out, props);
   } else if (const auto* group = object.get_if<O::Group>()) {
     run_start(ctx, out, props);
     xml::open_tag(out, "w:drawing");

@@ -169,6 +169,20 @@ const Record<InlineObject::Opaque>& opaque_record() {
   return r;
 }
 
+const Record<InlineObject::Rule>& rule_record() {
+  using R = InlineObject::Rule;
+  static const Record<R> r{"variant InlineObject::Rule",
+                           {
+                               {"w", &R::w, f32, kDef},
+                               {"percent", &R::percent, f32, kDef},
+                               {"h", &R::h, f32, kDef},
+                               {"color", &R::color, rgb, kOpt, kUnset},
+                               {"align", &R::align, named<doc::FloatAlign>(), kDef},
+                               {"solid", &R::solid, boolean, kDef},
+                           }};
+  return r;
+}
+
 }  // namespace
 
 // ---- Descriptors -----------------------------------------------------------------------------
@@ -193,6 +207,7 @@ const InlineObjectTagged& inline_object_tagged() {
                        T::fields<O::CommentEnd>("commentEnd", &comment_end_record),
                        T::fields<O::Equation>("equation", &equation_record),
                        T::fields<O::Opaque>("opaque", &opaque_record),
+                       T::fields<O::Rule>("rule", &rule_record),
                    }};
   return t;
 }

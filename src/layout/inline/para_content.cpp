@@ -301,6 +301,15 @@ class ContentPass {
       builder_.shape_unit(opaque->text, s, e, f);
       return;
     }
+    if (const auto* rule = obj->get_if<IO::Rule>()) {
+      // The rule takes the whole line; painting places its own length in it.
+      special(ClusterKind::Object, s, e, style, index);
+      layout_.clusters.set_advance(layout_.clusters.size() - 1, object_room_);
+      ObjectCluster& o = layout_.object_clusters.back();
+      o.ascent = std::isfinite(rule->h) ? std::clamp(rule->h, 0.25f, 100.0f) : 1.5f;
+      o.descent = 0;
+      return;
+    }
     special(ClusterKind::ZeroWidth, s, e, style);
   }
 

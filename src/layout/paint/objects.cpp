@@ -213,7 +213,21 @@ void paint_object(const doc::InlineObject& object, const ItemRect& rect, const s
     DisplayList items;
     paint_group(*group, rect, combine(parent, own), alpha, hide_ink, items);
     push_transformed(own, rect, std::move(items), out);
+  } else if (const auto* rule = object.get_if<doc::InlineObject::Rule>()) {
+    paint_rule(*rule, rect, alpha, out);
   }
+}
+
+void paint_rule(const doc::InlineObject::Rule& rule, const ItemRect& rect, float alpha, DisplayList& out) {
+  const float room = std::max(finite_or_zero(rect.w), 0.0f);
+  const float share = std::clamp(finite_or_zero(rule.percent), 0.0f, 100.0f) / 100.0f;
+  const float w = rule.w > 0 ? std::min(finite_or_zero(rule.w), room) : room * share;
+  float x = rect.x;
+  if (rule.align == doc::FloatAlign::Center) x += (room - w) * 0.5f;
+  if (rule.align == doc::FloatAlign::End) x += room - w;
+  constexpr doc::Rgb kGrey{0xA0, 0xA0, 0xA0};
+  out.push_back(Item::FillRect{x, rect.y, w, std::max(finite_or_zero(rect.h), 0.0f), alpha,
+                               rule.color.value_or(kGrey)});
 }
 
 void paint_drawing(const ItemRect& rect, doc::ShapeKind kind, const std::optional<doc::Rgb>& fill,

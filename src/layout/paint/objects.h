@@ -30,10 +30,14 @@ void push_transformed(const ItemTransform& transform, const ItemRect& rect, Disp
 // shape keeps pointing the same way on the page when the shape is turned or mirrored.
 doc::ShapeEffects compensate_shadow(const ItemTransform& transform, const doc::ShapeEffects& effects);
 
-// An image, shape or drawing group in the rectangle; any other kind draws nothing. `parent` is
+// An image, shape, drawing group or rule in the rectangle; any other kind draws nothing. `parent` is
 // the combined transform of the group the object belongs to (none at the top level).
 void paint_object(const doc::InlineObject& object, const ItemRect& rect, const std::optional<ItemTransform>& parent,
                   float alpha, bool hide_ink, DisplayList& out);
+
+// A horizontal rule in the rectangle of its line: its length (its own, or its share of the
+// rectangle's width) placed by its alignment, as tall as the rectangle.
+void paint_rule(const doc::InlineObject::Rule& rule, const ItemRect& rect, float alpha, DisplayList& out);
 
 // One drawn shape: a preset shape, or the paths of its freeform data scaled into the rectangle.
 // Freeforms drawn with an ink tool are left out when `hide_ink` is set.
