@@ -17,8 +17,9 @@
 
 namespace odt {
 
-// What of a document a package cannot hold: nothing the model has a kind for.
-inline constexpr doc::ContentKinds kWriterLeavesOut{};
+// What of a document a package cannot hold: a page's vertical alignment, which OpenDocument text
+// pages lack.
+inline constexpr doc::ContentKinds kWriterLeavesOut{doc::ContentKind::PageAlignment};
 
 // The package bytes, or a failure of the archive writer ("ODT: " and its text).
 base::Result<std::vector<std::uint8_t>> write_odt(const doc::Document& document);
