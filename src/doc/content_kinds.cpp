@@ -13,11 +13,11 @@ namespace {
 
 bool tracked(const CharProps& props) { return props.ins || props.del || props.fmtChange; }
 
-// What a section sets besides its page size and margins; `later` for every section but the
-// first, whose start is the document's.
+// What a section sets besides its page size, margins and alignment; `later` for every section
+// but the first, whose start is the document's.
 bool sets_more_than_its_page(const SectionProps& s, bool later) {
   const bool odd_or_even = s.start == SectionStart::EvenPage || s.start == SectionStart::OddPage;
-  return s.columns.count > 1 || s.lineNumbers || s.pageBorders || s.valign != VAlign::Top || (later && odd_or_even);
+  return s.columns.count > 1 || s.lineNumbers || s.pageBorders || (later && odd_or_even);
 }
 
 bool same_page(const SectionProps& a, const SectionProps& b) {
@@ -135,6 +135,10 @@ ContentKinds content_kinds(const Document& document) {
     if (sets_more_than_its_page(s, k > 0)) {
       out.add(ContentKind::PageLayouts);
       out.add(ContentKind::SectionSettings);
+    }
+    if (s.valign != VAlign::Top) {
+      out.add(ContentKind::PageLayouts);
+      out.add(ContentKind::PageAlignment);
     }
     if (k > 0 && s.start != SectionStart::Continuous && same_page(s, *sections[k - 1]))
       out.add(ContentKind::SectionBreaks);

@@ -21,10 +21,12 @@ enum class ContentKind : std::uint8_t {
   // More than one section, or a section that sets more than its page size and margins.
   PageLayouts,
   // What sections set besides page size and margins: columns, line numbers, page borders, a
-  // vertical alignment, a start on an odd or even page.
+  // start on an odd or even page.
   SectionSettings,
   // A section break that starts a new page without changing the page layout.
   SectionBreaks,
+  // Text set at the middle or the foot of its pages rather than their top.
+  PageAlignment,
   Rules,           // horizontal rules
   Fields,          // simple and complex fields
   TrackedChanges,  // tracked insertions, deletions and formatting changes

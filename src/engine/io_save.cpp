@@ -33,10 +33,10 @@ base::Result<const FileFormat*> writer_for(const Codecs& codecs, std::string_vie
 // What a save says of each kind of content its format does not hold, in ContentKind's order:
 // the kinds left out by name, and how fields and tracked changes were written instead. The
 // formatting the text formats carry only in part goes unsaid: every save in them loses some.
-constexpr std::array<std::string_view, 9> kLeftOutNames{
+constexpr std::array<std::string_view, 10> kLeftOutNames{
     "footnotes and endnotes", "comments", "headers and footers", "text boxes and drawings", "pictures",
     "sections' page layouts", "sections' layout beyond page size and margins",
-    "section breaks that keep the page layout", "horizontal rules"};
+    "section breaks that keep the page layout", "pages' vertical alignment", "horizontal rules"};
 static_assert(kLeftOutNames.size() == static_cast<std::size_t>(doc::ContentKind::Fields));
 constexpr std::string_view kFieldsAsText = "fields written as their text";
 constexpr std::string_view kChangesAsAccepted = "tracked changes written as accepted";

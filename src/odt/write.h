@@ -17,9 +17,9 @@
 
 namespace odt {
 
-// What of a document a package cannot hold: its horizontal rules, which the writer does not
-// write yet.
-inline constexpr doc::ContentKinds kWriterLeavesOut{doc::ContentKind::Rules};
+// What of a document a package cannot hold: a page's vertical alignment, which OpenDocument text
+// pages lack, and its horizontal rules, which the writer does not write yet.
+inline constexpr doc::ContentKinds kWriterLeavesOut{doc::ContentKind::PageAlignment, doc::ContentKind::Rules};
 
 // The package bytes, or a failure of the archive writer ("ODT: " and its text).
 base::Result<std::vector<std::uint8_t>> write_odt(const doc::Document& document);

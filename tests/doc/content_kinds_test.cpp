@@ -104,6 +104,13 @@ TEST(ContentKinds, WhatTheDocumentHoldsOfEachKind) {
        {K::PageLayouts}},
       {"a continuous section of the same layout", [&] { return two_sections(portrait, continuous); },
        {K::PageLayouts}},
+      {"text at the middle of its pages",
+       [&] {
+         Document d = doc_of(list_of({"a"}));
+         d.lastSection.valign = VAlign::Center;
+         return d;
+       },
+       {K::PageLayouts, K::PageAlignment}},
       {"one section in two columns",
        [&] {
          Document d = doc_of(list_of({"a"}));
